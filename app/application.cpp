@@ -1,0 +1,28 @@
+#include "app/application.h"
+
+#include "app/main_window.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/desktop_prompts.h"
+#include "platform/shell/desktop_shell.h"
+
+#include <QApplication>
+
+namespace vermilo {
+
+int runApplication(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("eGlikaro"));
+  QApplication::setApplicationDisplayName(QStringLiteral("eGlikaro"));
+
+  DesktopPrompts prompts;
+  DesktopShell shell;
+  SystemClock clock;
+  const RegionalSettings regional = RegionalSettings::fromSystem();
+  Services services{prompts, shell, clock, regional, QApplication::applicationDirPath()};
+  TForm1 form(services);
+  form.show();
+  return QApplication::exec();
+}
+
+} // namespace vermilo

@@ -1,0 +1,77 @@
+#include "bench/diary_generator.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+namespace vermilo::bench {
+
+namespace {
+
+const char* const kHours[] = {"07:00", "09:30", "12:30", "14:30", "17:30", "20:00", "23:30"};
+const char* const kNotes[] = {"", "", "", "", "po spacerze", "stres", "ćwiczenia", "przeziębienie",
+                              "kolacja u rodziny", "zapomniana insulina"};
+
+} // namespace
+
+int generateDiary(const QString& path, const DiaryShape& shape) {
+  if (QFile::exists(path) || !QFile::copy(QStringLiteral(VERMILO_INITIAL_DB), path))
+    throw std::runtime_error("generateDiary: cannot create " + path.toStdString());
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+  std::mt19937 random(shape.randomState);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Before meals lower and tighter, after meals higher and wider; clamped to 40..400 mg/dl.
+  std::normal_distribution<double> before(115.0, 30.0);
+  std::normal_distribution<double> after(160.0, 45.0);
+
+  int rows = 0;
+  const QString name = QStringLiteral("diary_generator");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open())
+      throw std::runtime_error(db.lastError().text().toStdString());
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
+                                  "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QDate first = shape.lastDay.addYears(-shape.years).addDays(1);
+    for (QDate day = first; day <= shape.lastDay; day = day.addDays(1)) {
+      const QString date = day.toString(Qt::ISODate);
+      auto add = [&](int code, const QString& hour) {
+        const bool afterMeal = code == 1 || code == 3 || code == 5;
+        const int result =
+            std::clamp(int(std::lround(afterMeal ? after(random) : before(random))), 40, 400);
+        const QString note = QString::fromUtf8(kNotes[random() % std::size(kNotes)]);
+        const double insulin = afterMeal ? 0.0 : double(2 + random() % 9);
+        insert.addBindValue(date);
+        insert.addBindValue(hour);
+        insert.addBindValue(result);
+        insert.addBindValue(double(float(result) / 18.1f));
+        insert.addBindValue(code);
+        insert.addBindValue(note);
+        insert.addBindValue(insulin);
+        if (!insert.exec())
+          throw std::runtime_error(insert.lastError().text().toStdString());
+        ++rows;
+      };
+      for (int code = 0; code < shape.measurementsPerDay; ++code)
+        if (unit(random) >= shape.missingShare)
+          add(code, QString::fromLatin1(kHours[code % std::size(kHours)]));
+      if (unit(random) < shape.noTimeOfDayShare)
+        add(7, QStringLiteral("15:45"));
+    }
+    db.commit();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return rows;
+}
+
+} // namespace vermilo::bench

@@ -1,0 +1,126 @@
+// The connection to the diary file and the data sets every window sends its statements through.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <stdexcept>
+
+namespace vermilo {
+
+class RegionalSettings;
+
+// A failed open or statement. what() is the engine's message, in UTF-8.
+class DatabaseError : public std::runtime_error {
+public:
+  explicit DatabaseError(const QString& message);
+  QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The connection (Polacz). Built from the connection text; opening never creates a file.
+class Connection {
+public:
+  // The regional settings translate date texts in statements; they must outlive the connection.
+  explicit Connection(const RegionalSettings& regional);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // "Provider=...;Data Source=<folder>\Vermilo_db.mdb;Persist Security Info=False"
+  static QString connectionTextFor(const QString& programFolder);
+  void setConnectionString(const QString& text);
+  const QString& connectionString() const { return connectionString_; }
+  // The file named by Data Source, with '/' separators.
+  QString databasePath() const;
+
+  // Opens the file read-write; throws DatabaseError when it is missing, unreadable or not a
+  // diary database. Opening an open connection does nothing.
+  void open();
+  bool isOpen() const;
+  void close();
+
+  const RegionalSettings& regional() const { return regional_; }
+  QSqlDatabase database() const;
+
+private:
+  const RegionalSettings& regional_;
+  QString connectionString_;
+  QString name_; // Qt's connection name, unique per object
+};
+
+// One value of the current row: converts to text, integer or real, or is null.
+class FieldValue {
+public:
+  FieldValue() = default;
+  explicit FieldValue(QVariant value) : value_(std::move(value)) {}
+
+  bool isNull() const;
+  QString toString() const;
+  // Throws DatabaseError when the value is null or not a number.
+  int toInt() const;
+  double toDouble() const;
+  // Date fields: throws DatabaseError when the value is not a stored date.
+  QDate toDate() const;
+  const QVariant& variant() const { return value_; }
+
+private:
+  QVariant value_;
+};
+
+// A reader (ADO, ADO2): close, set the text, set parameters, open, then walk the rows.
+// The text is the program's statement as written for the diary engine; it is translated here.
+class DataSet {
+public:
+  explicit DataSet(Connection& connection);
+
+  void close();
+  bool isActive() const { return active_; }
+  void setSql(const QString& text);
+  const QString& sql() const { return sql_; }
+  // Named parameter ":name" of the text.
+  void setParameter(const QString& name, const QVariant& value);
+  // Runs the statement; throws DatabaseError.
+  void open();
+
+  int recordCount() const;
+  bool eof() const;
+  void next();
+  // Value of a field of the current row, by name (case-insensitive, as the engine does).
+  FieldValue field(const QString& name) const;
+
+private:
+  Connection& connection_;
+  QString sql_;
+  std::map<QString, QVariant> parameters_;
+  std::vector<QSqlRecord> rows_;
+  std::size_t row_ = 0;
+  bool active_ = false;
+};
+
+// A command (ADOI): a list of SQL lines executed without a result set.
+class Command {
+public:
+  explicit Command(Connection& connection);
+
+  void close();
+  void clearSql() { lines_.clear(); }
+  void addSql(const QString& line) { lines_.append(line); }
+  // Convenience: clear and add one line.
+  void setSql(const QString& text);
+  QString sql() const { return lines_.join(QLatin1Char('\n')); }
+  // Named parameter ":name"; a parameter named in the text but never set is stored as null.
+  void setParameter(const QString& name, const QVariant& value);
+  // Runs the statement; returns the number of rows changed. Throws DatabaseError.
+  int execute();
+
+private:
+  Connection& connection_;
+  QStringList lines_;
+  std::map<QString, QVariant> parameters_;
+};
+
+} // namespace vermilo

@@ -1,0 +1,69 @@
+#include "data/schema.h"
+
+#include <stdexcept>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vermilo {
+
+namespace {
+
+// Dates are ISO text (yyyy-MM-dd), so =, BETWEEN and MAX compare them as dates.
+const char* const kStatements[] = {
+    R"(CREATE TABLE Dane (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data) IS Data),
+  Godz TEXT CHECK (Godz IS NULL OR length(Godz) <= 5),
+  Wynik INTEGER,
+  Wynik_mol REAL,
+  Pora INTEGER CHECK (Pora IS NULL OR Pora BETWEEN 0 AND 7),
+  Opis TEXT CHECK (Opis IS NULL OR length(Opis) <= 255),
+  Insulina REAL
+) STRICT)",
+    "CREATE INDEX Dane_Data_Pora ON Dane (Data, Pora)",
+    R"(CREATE TABLE Ustawienia (
+  id INTEGER PRIMARY KEY,
+  auto_zwijanie INTEGER,
+  lista_zamknieta INTEGER,
+  Grupuj_dane INTEGER,
+  Pokazuj_kolory INTEGER,
+  Kolor_malo_krwi INTEGER,
+  Kolor_duzo_krwi INTEGER,
+  liczba_za_malo INTEGER,
+  liczba_za_duzo INTEGER,
+  Liczba_norma1 INTEGER,
+  Liczba_norma2 INTEGER,
+  Kolor_norma_krwi INTEGER,
+  Zapis INTEGER
+) STRICT)",
+    R"(CREATE TABLE Dawkowanie (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Id_User INTEGER,
+  Krew TEXT,
+  Dawka REAL,
+  Liczba_od INTEGER,
+  Liczba_do INTEGER
+) STRICT)",
+    R"(CREATE TABLE Testy (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Test TEXT
+) STRICT)",
+    // Colours are 0x00BBGGRR: low red (211,47,47), high purple (123,31,162), norm green (46,125,50).
+    R"(INSERT INTO Ustawienia (id, auto_zwijanie, lista_zamknieta, Grupuj_dane, Pokazuj_kolory,
+  Kolor_malo_krwi, Kolor_duzo_krwi, liczba_za_malo, liczba_za_duzo, Liczba_norma1, Liczba_norma2,
+  Kolor_norma_krwi, Zapis)
+VALUES (1, 1, 0, 1, 1, 3092435, 10624891, 75, 230, 80, 99, 3308846, 1))",
+};
+
+} // namespace
+
+void createInitialDatabase(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  for (const char* statement : kStatements) {
+    if (!query.exec(QString::fromUtf8(statement)))
+      throw std::runtime_error(query.lastError().text().toStdString());
+  }
+}
+
+} // namespace vermilo

@@ -1,0 +1,12 @@
+// The tables of the diary file and the settings row a new diary starts with.
+#pragma once
+
+#include <QSqlDatabase>
+
+namespace vermilo {
+
+// Creates the four tables, their index and the settings row id = 1 in an empty database.
+// Used only by the build, which produces the initial diary file; the program never calls it.
+void createInitialDatabase(QSqlDatabase& db);
+
+} // namespace vermilo

@@ -1,0 +1,19 @@
+// The real prompts: Qt dialogs and the message window library.
+#pragma once
+
+#include "platform/prompts/prompts.h"
+
+namespace vermilo {
+
+class DesktopPrompts final : public Prompts {
+public:
+  void message(Icon icon, const QString& title, const QString& text) override;
+  bool ask(const QString& title, const QString& text) override;
+  quint8 messageWindow(const QString& title, const QString& text, int kind) override;
+  QString saveFileName(const QString& title, const QString& filter,
+                       const QString& suggestedName) override;
+  std::optional<QColor> chooseColor(const QColor& initial) override;
+  int printerCount() override;
+};
+
+} // namespace vermilo

@@ -1,0 +1,38 @@
+// Everything a person answers: message boxes, the message window, file and colour dialogs.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace vermilo {
+
+class Prompts {
+public:
+  enum class Icon { Information, Warning, Error };
+
+  virtual ~Prompts() = default;
+
+  // Standard message box with one OK button.
+  virtual void message(Icon icon, const QString& title, const QString& text) = 0;
+  // Standard yes/no box; true for yes.
+  virtual bool ask(const QString& title, const QString& text) = 0;
+  // The message window of libLirenta (kind 1 notice, kind 4 question). Returns its byte.
+  virtual quint8 messageWindow(const QString& title, const QString& text, int kind) = 0;
+  // Save-file dialog; filter in Qt's form ("Bitmapa (*.bmp)"). Empty when cancelled.
+  virtual QString saveFileName(const QString& title, const QString& filter,
+                               const QString& suggestedName) = 0;
+  // Colour dialog; nothing when cancelled.
+  virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+  // Number of printers installed on this machine.
+  virtual int printerCount() = 0;
+
+  void information(const QString& title, const QString& text) {
+    message(Icon::Information, title, text);
+  }
+  void warning(const QString& title, const QString& text) { message(Icon::Warning, title, text); }
+  void error(const QString& title, const QString& text) { message(Icon::Error, title, text); }
+};
+
+} // namespace vermilo

@@ -1,0 +1,45 @@
+#include "tests/support/scripted_prompts.h"
+
+namespace vermilo::test {
+
+QList<ScriptedPrompts::Call> ScriptedPrompts::callsOf(Kind kind) const {
+  QList<Call> found;
+  for (const Call& call : calls_)
+    if (call.kind == kind)
+      found.append(call);
+  return found;
+}
+
+void ScriptedPrompts::message(Icon icon, const QString& title, const QString& text) {
+  calls_.append({Kind::Message, title, text, int(icon)});
+}
+
+bool ScriptedPrompts::ask(const QString& title, const QString& text) {
+  calls_.append({Kind::Ask, title, text, 0});
+  return asks_.isEmpty() ? false : asks_.dequeue();
+}
+
+quint8 ScriptedPrompts::messageWindow(const QString& title, const QString& text, int kind) {
+  calls_.append({Kind::MessageWindow, title, text, kind});
+  if (!windows_.isEmpty())
+    return windows_.dequeue();
+  return kind == 4 ? 0 : 1;
+}
+
+QString ScriptedPrompts::saveFileName(const QString& title, const QString& filter,
+                                      const QString& suggestedName) {
+  calls_.append({Kind::SaveFileName, title, filter + QLatin1Char('|') + suggestedName, 0});
+  return fileNames_.isEmpty() ? QString() : fileNames_.dequeue();
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(const QColor& initial) {
+  calls_.append({Kind::ChooseColor, QString(), initial.name(), 0});
+  return colors_.isEmpty() ? std::nullopt : colors_.dequeue();
+}
+
+int ScriptedPrompts::printerCount() {
+  calls_.append({Kind::PrinterCount, QString(), QString(), printers_});
+  return printers_;
+}
+
+} // namespace vermilo::test

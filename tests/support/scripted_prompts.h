@@ -1,0 +1,52 @@
+// Prompts that play back scripted answers and record what the program asked.
+#pragma once
+
+#include "platform/prompts/prompts.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace vermilo::test {
+
+class ScriptedPrompts final : public Prompts {
+public:
+  enum class Kind { Message, Ask, MessageWindow, SaveFileName, ChooseColor, PrinterCount };
+
+  struct Call {
+    Kind kind;
+    QString title;
+    QString text;
+    int detail = 0; // icon of a message, kind of the message window
+  };
+
+  // Answers are taken in order; without one, a question declines, a message window returns 0
+  // for a question and 1 for a notice, and dialogs are cancelled.
+  void answerAsk(bool yes) { asks_.enqueue(yes); }
+  void answerMessageWindow(quint8 result) { windows_.enqueue(result); }
+  void answerSaveFileName(const QString& name) { fileNames_.enqueue(name); }
+  void answerColor(std::optional<QColor> color) { colors_.enqueue(color); }
+  void setPrinterCount(int count) { printers_ = count; }
+
+  const QList<Call>& calls() const { return calls_; }
+  QList<Call> callsOf(Kind kind) const;
+  const Call& last() const { return calls_.back(); }
+  void clear() { calls_.clear(); }
+
+  void message(Icon icon, const QString& title, const QString& text) override;
+  bool ask(const QString& title, const QString& text) override;
+  quint8 messageWindow(const QString& title, const QString& text, int kind) override;
+  QString saveFileName(const QString& title, const QString& filter,
+                       const QString& suggestedName) override;
+  std::optional<QColor> chooseColor(const QColor& initial) override;
+  int printerCount() override;
+
+private:
+  QList<Call> calls_;
+  QQueue<bool> asks_;
+  QQueue<quint8> windows_;
+  QQueue<QString> fileNames_;
+  QQueue<std::optional<QColor>> colors_;
+  int printers_ = 1;
+};
+
+} // namespace vermilo::test

@@ -1,0 +1,25 @@
+#include "tests/support/scripted_shell.h"
+
+namespace vermilo::test {
+
+bool ScriptedShell::open(const QString& fileOrUrl) {
+  calls_.append({Kind::Open, fileOrUrl, {}, {}});
+  return result_;
+}
+
+bool ScriptedShell::print(const QString& file) {
+  calls_.append({Kind::Print, file, {}, {}});
+  return result_;
+}
+
+bool ScriptedShell::startProgram(const QString& program, const QString& argument) {
+  calls_.append({Kind::StartProgram, program, argument, {}});
+  return result_;
+}
+
+bool ScriptedShell::sendMail(const MailMessage& mail) {
+  calls_.append({Kind::SendMail, mail.to, {}, mail});
+  return result_;
+}
+
+} // namespace vermilo::test
