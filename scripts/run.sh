@@ -27,4 +27,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display found. Vermilo runs on a virtual screen, served by VNC on this machine only:"
   echo "  connect a VNC viewer to localhost:5973 (from elsewhere: ssh -L 5973:localhost:5973 <this host>)"
 fi
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 exec "$program_folder/Vermilo"
