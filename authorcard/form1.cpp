@@ -148,6 +148,7 @@ void Form1::buildBody() {
   Panel1->setColour(Qt::white);
 
   nameLine = makeLine(Panel1, settings_.authorName, QRect(10, 8, 448, 20));
+  nameLine->setObjectName(QStringLiteral("nameLine"));
   QFont nameFont = nameLine->font();
   nameFont.setBold(true);
   nameFont.setPixelSize(13);
@@ -159,6 +160,7 @@ void Form1::buildBody() {
     y += 18;
   }
   divider = new QFrame(Panel1);
+  divider->setObjectName(QStringLiteral("divider"));
   divider->setGeometry(8, 72, 452, 2);
   divider->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   y = 80;
@@ -168,6 +170,7 @@ void Form1::buildBody() {
   }
 
   addressGroup = new QGroupBox(QStringLiteral(" Adresy e-mail "), Panel1);
+  addressGroup->setObjectName(QStringLiteral("addressGroup"));
   addressGroup->setGeometry(264, 136, 196, 64);
   Label6 = makeLink(addressGroup, QStringLiteral("Label6"), settings_.email,
                     QStringLiteral("Kontakt z autorem na ") + settings_.mailService,
@@ -178,8 +181,10 @@ void Form1::buildBody() {
   connect(Label14, &ClickableLabel::clicked, this, &Form1::Label14Click);
 
   telephoneGroup = new QGroupBox(QStringLiteral(" Telefon "), Panel1);
+  telephoneGroup->setObjectName(QStringLiteral("telephoneGroup"));
   telephoneGroup->setGeometry(8, 136, 248, 64);
   telephoneLine = makeLine(telephoneGroup, settings_.telephone, QRect(12, 28, 228, 16));
+  telephoneLine->setObjectName(QStringLiteral("telephoneLine"));
 
   pictureFrame1 = makePanel(Panel1, QStringLiteral("pictureFrame1"), QRect(24, 208, 241, 81));
   pictureFrame2 = makePanel(Panel1, QStringLiteral("pictureFrame2"), QRect(272, 208, 145, 81));
