@@ -8,7 +8,7 @@ namespace authorcard {
 
 struct CardSettings {
   QString authorName;
-  // Specialisation and interests above the divider, studies below it.
+  // What the author works on and cares about above the divider, studies below it.
   QStringList profileAbove;
   QStringList profileBelow;
   QString telephone;
@@ -26,7 +26,7 @@ struct CardSettings {
 inline CardSettings defaultCardSettings() {
   CardSettings s;
   s.authorName = QStringLiteral("Jan Kowalski");
-  s.profileAbove = {QStringLiteral("Specjalizacja: programy użytkowe dla komputerów osobistych"),
+  s.profileAbove = {QStringLiteral("Dziedzina: programy użytkowe dla komputerów osobistych"),
                     QStringLiteral("Zainteresowania: bazy danych, wykresy, zdrowie")};
   s.profileBelow = {QStringLiteral("Studia: informatyka stosowana"),
                     QStringLiteral("Wydział Przykładowy, Uczelnia Przykładowa"),
