@@ -32,6 +32,13 @@ public:
   }
 
 protected:
+  StepEnabled stepEnabled() const override {
+    // Both directions lead out of the empty state, though it sits on the lowest date.
+    if (date() == minimumDate())
+      return StepUpEnabled | StepDownEnabled;
+    return QDateEdit::stepEnabled();
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     // A digit typed over the hint starts from a real date so that the sections exist.
     if (date() == minimumDate() && !event->text().isEmpty() && event->text().at(0).isDigit()) {

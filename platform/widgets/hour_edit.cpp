@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace vermilo {
@@ -9,6 +11,29 @@ namespace vermilo {
 HourEdit::HourEdit(QWidget* parent) : QLineEdit(parent) {
   setInputMask(QStringLiteral("99:99;_"));
   setAlignment(Qt::AlignCenter);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  shownText_ = hourText();
+  // A key the mask refuses still makes QLineEdit signal; pass on real changes only.
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (hourText() == shownText_)
+      return;
+    shownText_ = hourText();
+    emit hourTextChanged(shownText_);
+  });
+}
+
+QSize HourEdit::sizeHint() const {
+  const QSize base = QLineEdit::sizeHint();
+  const QFontMetrics fm = fontMetrics();
+  const QMargins margins = textMargins();
+  // The digits, a character of air on each side, and the cursor.
+  const int text = fm.horizontalAdvance(QStringLiteral("00:00")) + 2 * fm.averageCharWidth() +
+                   margins.left() + margins.right() + 4;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QSize full =
+      style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, base.height()), this);
+  return QSize(full.width(), base.height());
 }
 
 void HourEdit::setHourText(const QString& text) {

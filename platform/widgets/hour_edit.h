@@ -29,13 +29,22 @@ public:
   // The hour as a time, invalid unless every place holds a digit and the time exists.
   QTime time() const;
 
+  // Wide enough for "00:00" rather than a line edit's usual width.
+  QSize sizeHint() const override;
+
 signals:
+  // After every change, with the text as hourText() gives it (QLineEdit::textChanged
+  // passes the text without its blanks).
+  void hourTextChanged(const QString& text);
   // Enter or Return, whether or not every place is filled.
   void enterPressed();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+
+private:
+  QString shownText_;
 };
 
 } // namespace vermilo

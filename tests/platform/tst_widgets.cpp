@@ -220,21 +220,51 @@ private slots:
     QCOMPARE(spy.size(), 3);
   }
 
-  void userChangesAreSignalled() {
+  // Leaving the empty state from the keyboard starts from the reference date (today, as the
+  // window knows it), not from the far past the empty state stands on.
+  void keyboardLeavesTheEmptyState_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("arrow up") << QString() << int(Qt::Key_Up) << QDate(2026, 12, 16);
+    QTest::newRow("page down") << QString() << int(Qt::Key_PageDown) << QDate(2026, 12, 16);
+    QTest::newRow("typed day") << "24" << 0 << QDate(2026, 12, 24);
+  }
+  void keyboardLeavesTheEmptyState() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QDate, expected);
     DatePicker picker;
     picker.setReferenceDate(QDate(2026, 12, 16));
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.setFocus();
     QSignalSpy spy(&picker, &DatePicker::dateChanged);
+    if (key)
+      QTest::keyClick(picker.dateEdit(), Qt::Key(key));
+    QTest::keyClicks(picker.dateEdit(), typed);
+    QCOMPARE(picker.date(), expected);
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(spy.last().at(0).toDate(), expected);
+  }
 
-    // Stepping out of the empty state starts from the reference date, not from the far past.
-    QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
-    QCOMPARE(picker.date(), QDate(2026, 12, 16));
-    // A day picked in the calendar.
-    picker.calendarWidget()->setSelectedDate(QDate(2026, 12, 24));
+  void popupOfAnEmptyPickerOpensOnTheReferenceMonth() {
+    DatePicker picker;
+    picker.setReferenceDate(QDate(2026, 12, 16));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QDateEdit* edit = picker.dateEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+    QCalendarWidget* calendar = picker.calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), 2026);
+    QCOMPARE(calendar->monthShown(), 12);
+    QVERIFY(picker.isEmpty()); // opening chooses nothing
+
+    QSignalSpy spy(&picker, &DatePicker::dateChanged);
+    calendar->setSelectedDate(QDate(2026, 12, 24));
     QCOMPARE(picker.date(), QDate(2026, 12, 24));
-    QCOMPARE(spy.size(), 2);
-    QCOMPARE(spy.at(1).at(0).toDate(), QDate(2026, 12, 24));
+    QCOMPARE(spy.size(), 1);
   }
 
   // Weeks start on Monday and names are Polish whatever the locale of the machine.
@@ -279,10 +309,15 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     edit.setFocus();
     edit.setCursorPosition(0);
+    QSignalSpy spy(&edit, &HourEdit::hourTextChanged);
     QTest::keyClicks(&edit, typed);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(edit.hourText(), shown);
     QCOMPARE(edit.text().size(), 5);
+    // Every typed digit is signalled with the blanks, as the field shows it.
+    QCOMPARE(spy.isEmpty(), shown == QStringLiteral("__:__"));
+    if (!spy.isEmpty())
+      QCOMPARE(spy.last().at(0).toString(), shown);
   }
 
   void setHours_data() {
