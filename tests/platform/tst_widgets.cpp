@@ -135,6 +135,18 @@ private slots:
     QTRY_VERIFY(shot(toggle) == onLook);
   }
 
+  void focusIsVisible() {
+    ToggleSwitch toggle;
+    toggle.resize(toggle.sizeHint());
+    toggle.show();
+    QVERIFY(QTest::qWaitForWindowActive(&toggle));
+    toggle.clearFocus();
+    const QImage unfocused = shot(toggle);
+    toggle.setFocus();
+    QTRY_VERIFY(toggle.hasFocus());
+    QVERIFY(shot(toggle) != unfocused);
+  }
+
   void disabledIgnoresClickAndSpace() {
     ToggleSwitch toggle;
     toggle.resize(toggle.sizeHint());
