@@ -1,14 +1,18 @@
 // The connection to the diary file and the data sets every window sends its statements through.
 #pragma once
 
+#include "data/jet_sql.h"
+
+#include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace vermilo {
 
@@ -45,9 +49,12 @@ public:
 
   const RegionalSettings& regional() const { return regional_; }
   QSqlDatabase database() const;
+  // The statement translated for the engine; repeated statements are translated once.
+  const TranslatedStatement& translated(const QString& text);
 
 private:
   const RegionalSettings& regional_;
+  QHash<QString, TranslatedStatement> translations_; // by date format + statement text
   QString connectionString_;
   QString name_; // Qt's connection name, unique per object
 };
@@ -57,8 +64,13 @@ class FieldValue {
 public:
   FieldValue() = default;
   explicit FieldValue(QVariant value) : value_(std::move(value)) {}
+  // A value read by a data set: dates and reals are written as texts by `regional`.
+  FieldValue(QVariant value, const RegionalSettings* regional, bool isDate)
+      : value_(std::move(value)), regional_(regional), isDate_(isDate) {}
 
   bool isNull() const;
+  // Null is the empty text; a date is a date text of the short date format; a real uses the
+  // decimal separator of the regional settings.
   QString toString() const;
   // Throws DatabaseError when the value is null or not a number.
   int toInt() const;
@@ -69,34 +81,47 @@ public:
 
 private:
   QVariant value_;
+  const RegionalSettings* regional_ = nullptr;
+  bool isDate_ = false;
 };
 
 // A reader (ADO, ADO2): close, set the text, set parameters, open, then walk the rows.
 // The text is the program's statement as written for the diary engine; it is translated here.
+// Only the statements the program knows are run (see jet_sql.h). The result is read whole, so
+// the record count is known at once. The fields `Data` and `dat` hold dates: their toString()
+// is the date text of the regional settings, ready to go between '#' signs again.
 class DataSet {
 public:
   explicit DataSet(Connection& connection);
 
   void close();
   bool isActive() const { return active_; }
+  // Setting the text also forgets the parameters of the previous statement.
   void setSql(const QString& text);
   const QString& sql() const { return sql_; }
-  // Named parameter ":name" of the text.
+  // Named parameter ":name" of the text (case-insensitive). ":Data" takes a date text of the
+  // short date format (or a QDate); a parameter never set is null.
   void setParameter(const QString& name, const QVariant& value);
-  // Runs the statement; throws DatabaseError.
+  // Runs the statement; throws DatabaseError (unknown statement, bad date text, engine error).
   void open();
 
   int recordCount() const;
   bool eof() const;
   void next();
   // Value of a field of the current row, by name (case-insensitive, as the engine does).
+  // Throws DatabaseError when there is no current row or no such field.
   FieldValue field(const QString& name) const;
+  // Names of the result's fields, in order.
+  const QStringList& fieldNames() const { return columns_; }
 
 private:
   Connection& connection_;
   QString sql_;
-  std::map<QString, QVariant> parameters_;
-  std::vector<QSqlRecord> rows_;
+  std::map<QString, QVariant> parameters_; // keys in lower case
+  QStringList columns_;
+  std::vector<bool> dateColumns_;
+  std::vector<QVariant> values_; // row after row
+  std::size_t rowCount_ = 0;
   std::size_t row_ = 0;
   bool active_ = false;
 };
@@ -107,7 +132,11 @@ public:
   explicit Command(Connection& connection);
 
   void close();
-  void clearSql() { lines_.clear(); }
+  // Clearing the text also forgets the parameters of the previous statement.
+  void clearSql() {
+    lines_.clear();
+    parameters_.clear();
+  }
   void addSql(const QString& line) { lines_.append(line); }
   // Convenience: clear and add one line.
   void setSql(const QString& text);
@@ -116,11 +145,14 @@ public:
   void setParameter(const QString& name, const QVariant& value);
   // Runs the statement; returns the number of rows changed. Throws DatabaseError.
   int execute();
+  // The id given to the row of the last INSERT executed.
+  qint64 lastInsertId() const { return lastInsertId_; }
 
 private:
   Connection& connection_;
   QStringList lines_;
-  std::map<QString, QVariant> parameters_;
+  std::map<QString, QVariant> parameters_; // keys in lower case
+  qint64 lastInsertId_ = 0;
 };
 
 } // namespace vermilo
