@@ -1,14 +1,15 @@
 // The connection to the diary file and the data sets every window sends its statements through.
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace vermilo {
 
@@ -57,8 +58,13 @@ class FieldValue {
 public:
   FieldValue() = default;
   explicit FieldValue(QVariant value) : value_(std::move(value)) {}
+  // A value read by a data set: dates and reals are written as texts by `regional`.
+  FieldValue(QVariant value, const RegionalSettings* regional, bool isDate)
+      : value_(std::move(value)), regional_(regional), isDate_(isDate) {}
 
   bool isNull() const;
+  // Null is the empty text; a date is a date text of the short date format; a real uses the
+  // decimal separator of the regional settings.
   QString toString() const;
   // Throws DatabaseError when the value is null or not a number.
   int toInt() const;
@@ -69,6 +75,8 @@ public:
 
 private:
   QVariant value_;
+  const RegionalSettings* regional_ = nullptr;
+  bool isDate_ = false;
 };
 
 // A reader (ADO, ADO2): close, set the text, set parameters, open, then walk the rows.
@@ -79,6 +87,7 @@ public:
 
   void close();
   bool isActive() const { return active_; }
+  // Setting the text also forgets the parameters of the previous statement.
   void setSql(const QString& text);
   const QString& sql() const { return sql_; }
   // Named parameter ":name" of the text.
@@ -90,13 +99,19 @@ public:
   bool eof() const;
   void next();
   // Value of a field of the current row, by name (case-insensitive, as the engine does).
+  // Throws DatabaseError when there is no current row or no such field.
   FieldValue field(const QString& name) const;
+  // Names of the result's fields, in order.
+  const QStringList& fieldNames() const { return columns_; }
 
 private:
   Connection& connection_;
   QString sql_;
-  std::map<QString, QVariant> parameters_;
-  std::vector<QSqlRecord> rows_;
+  std::map<QString, QVariant> parameters_; // keys in lower case
+  QStringList columns_;
+  std::vector<bool> dateColumns_;
+  std::vector<QVariant> values_; // row after row
+  std::size_t rowCount_ = 0;
   std::size_t row_ = 0;
   bool active_ = false;
 };
@@ -107,7 +122,11 @@ public:
   explicit Command(Connection& connection);
 
   void close();
-  void clearSql() { lines_.clear(); }
+  // Clearing the text also forgets the parameters of the previous statement.
+  void clearSql() {
+    lines_.clear();
+    parameters_.clear();
+  }
   void addSql(const QString& line) { lines_.append(line); }
   // Convenience: clear and add one line.
   void setSql(const QString& text);
@@ -116,11 +135,14 @@ public:
   void setParameter(const QString& name, const QVariant& value);
   // Runs the statement; returns the number of rows changed. Throws DatabaseError.
   int execute();
+  // The id given to the row of the last INSERT executed.
+  qint64 lastInsertId() const { return lastInsertId_; }
 
 private:
   Connection& connection_;
   QStringList lines_;
-  std::map<QString, QVariant> parameters_;
+  std::map<QString, QVariant> parameters_; // keys in lower case
+  qint64 lastInsertId_ = 0;
 };
 
 } // namespace vermilo

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cmath>
 
@@ -12,25 +13,57 @@ namespace {
 const QString kPolishDate = QStringLiteral("yyyy-MM-dd");
 const QString kPolishTime = QStringLiteral("HH:mm:ss");
 
-// Reduces a locale's short date pattern to one of the four shapes the program works with.
+// Reduces a locale's short date pattern to one of the shapes the program works with: year first
+// or day first, one separator '-' or '.', two-digit day and month, four-digit year.
 QString normalizedDateFormat(const QString& pattern) {
+  static const QRegularExpression yearFirst(QStringLiteral("^y+([-.])M+\\1d+$"));
+  static const QRegularExpression dayFirst(QStringLiteral("^d+([-.])M+\\1y+$"));
   const QString p = pattern.trimmed();
-  const qsizetype y = p.indexOf(QLatin1Char('y'));
-  const qsizetype d = p.indexOf(QLatin1Char('d'));
-  const qsizetype m = p.indexOf(QLatin1Char('M'));
-  if (y < 0 || d < 0 || m < 0)
-    return kPolishDate;
-  const QString seps = QString(p).remove(QRegularExpression(QStringLiteral("[yMd]")));
-  if (seps.isEmpty())
-    return kPolishDate;
-  const QChar sep = seps.front();
-  if (sep != QLatin1Char('-') && sep != QLatin1Char('.'))
-    return kPolishDate;
-  if (y < m && m < d)
-    return QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd");
-  if (d < m && m < y)
-    return QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
+  if (const auto m = yearFirst.match(p); m.hasMatch())
+    return QStringLiteral("yyyy") + m.captured(1) + QStringLiteral("MM") + m.captured(1) +
+           QStringLiteral("dd");
+  if (const auto m = dayFirst.match(p); m.hasMatch())
+    return QStringLiteral("dd") + m.captured(1) + QStringLiteral("MM") + m.captured(1) +
+           QStringLiteral("yyyy");
   return kPolishDate;
+}
+
+// Rounds the decimal digits of a number as it is written (shortest text that reads back as the
+// same double), half away from zero: 5.55 is "5,6" although the double lies just below 5.55.
+QString roundedDecimal(double value, int decimals) {
+  QString text = QString::number(std::abs(value), 'f', QLocale::FloatingPointShortest);
+  qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point < 0) {
+    point = text.size();
+    text += QLatin1Char('.');
+  }
+  text += QString(decimals + 1, QLatin1Char('0'));
+  // Digits without the point, cut after `decimals` places; the next digit decides the rounding.
+  QString digits = text.left(point) + text.mid(point + 1, decimals);
+  const bool up = text.at(point + 1 + decimals) >= QLatin1Char('5');
+  if (up) {
+    qsizetype i = digits.size() - 1;
+    while (i >= 0 && digits.at(i) == QLatin1Char('9')) {
+      digits[i] = QLatin1Char('0');
+      --i;
+    }
+    if (i < 0)
+      digits.prepend(QLatin1Char('1'));
+    else
+      digits[i] = QChar(digits.at(i).unicode() + 1);
+  }
+  QString whole = digits.left(digits.size() - decimals);
+  while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+    whole.remove(0, 1);
+  if (whole.isEmpty())
+    whole = QStringLiteral("0");
+  QString result = whole;
+  if (decimals > 0)
+    result += QLatin1Char('.') + digits.right(decimals);
+  const bool zero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  if (value < 0 && !zero)
+    result.prepend(QLatin1Char('-'));
+  return result;
 }
 
 } // namespace
@@ -47,17 +80,17 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale) {
   if (locale.language() == QLocale::C)
     return RegionalSettings();
   const QString date = normalizedDateFormat(locale.dateFormat(QLocale::ShortFormat));
-  if (date == kPolishDate && locale.decimalPoint() != QStringLiteral(",") &&
-      locale.decimalPoint() != QStringLiteral("."))
-    return RegionalSettings();
   QString time = locale.timeFormat(QLocale::LongFormat);
   // Time zones in a long time format make no sense for an hour of a measurement.
   time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  if (time.trimmed().isEmpty())
+  time = time.trimmed();
+  if (time.isEmpty())
     time = kPolishTime;
+  // A separator other than a comma or a point (or one of several characters) would not read
+  // back through the number fields; the Polish comma stands in for it.
   const QString point = locale.decimalPoint();
-  const QChar separator = point.size() == 1 ? point.front() : QLatin1Char(',');
-  return RegionalSettings(date, time.trimmed(), separator);
+  const QChar separator = point == QStringLiteral(".") ? QLatin1Char('.') : QLatin1Char(',');
+  return RegionalSettings(date, time, separator);
 }
 
 RegionalSettings RegionalSettings::fromSystem() { return fromLocale(QLocale::system()); }
@@ -73,7 +106,19 @@ QString RegionalSettings::formatDate(const QDate& date) const {
 }
 
 std::optional<QDate> RegionalSettings::parseDate(const QString& text) const {
-  const QDate date = QDate::fromString(text.trimmed(), shortDateFormat_);
+  // The order and separator of the short date format; one-digit days and months are read too.
+  const QStringList parts = text.trimmed().split(dateSeparator());
+  if (parts.size() != 3)
+    return std::nullopt;
+  static const QRegularExpression oneOrTwo(QStringLiteral("^[0-9]{1,2}$"));
+  static const QRegularExpression four(QStringLiteral("^[0-9]{4}$"));
+  const QString& year = yearFirst() ? parts[0] : parts[2];
+  const QString& month = parts[1];
+  const QString& day = yearFirst() ? parts[2] : parts[0];
+  if (!four.match(year).hasMatch() || !oneOrTwo.match(month).hasMatch() ||
+      !oneOrTwo.match(day).hasMatch())
+    return std::nullopt;
+  const QDate date(year.toInt(), month.toInt(), day.toInt());
   if (!date.isValid())
     return std::nullopt;
   return date;
@@ -84,13 +129,9 @@ QString RegionalSettings::formatTime(const QTime& time) const {
 }
 
 QString RegionalSettings::formatNumber(double value, int decimals) const {
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(value * scale) / scale;
-  QString text = QString::number(rounded, 'f', decimals);
-  if (text.startsWith(QLatin1Char('-')) && text.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0)
-    text.remove(0, 1);
-  text.replace(QLatin1Char('.'), decimalSeparator_);
-  return text;
+  if (!std::isfinite(value))
+    return QString::number(value);
+  return roundedDecimal(value, decimals).replace(QLatin1Char('.'), decimalSeparator_);
 }
 
 QString RegionalSettings::formatInteger(qint64 value) const { return QString::number(value); }

@@ -32,7 +32,8 @@ public:
 
   // A date written with the short date format: the program's "date text".
   QString formatDate(const QDate& date) const;
-  // Parses a date text of the short date format; nothing when it does not parse.
+  // Parses a date text of the short date format (its order and separator; one-digit days and
+  // months are read too); nothing when it does not parse.
   std::optional<QDate> parseDate(const QString& text) const;
   QString formatTime(const QTime& time) const;
 

@@ -15,27 +15,28 @@ const char* const kStatements[] = {
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data) IS Data),
   Godz TEXT CHECK (Godz IS NULL OR length(Godz) <= 5),
-  Wynik INTEGER,
+  Wynik INTEGER CHECK (Wynik IS NULL OR Wynik BETWEEN 0 AND 5499),
   Wynik_mol REAL,
   Pora INTEGER CHECK (Pora IS NULL OR Pora BETWEEN 0 AND 7),
   Opis TEXT CHECK (Opis IS NULL OR length(Opis) <= 255),
   Insulina REAL
 ) STRICT)",
     "CREATE INDEX Dane_Data_Pora ON Dane (Data, Pora)",
+    // Flags are 0 or 1 and colours 24-bit 0x00BBGGRR, as the settings dialog writes them.
     R"(CREATE TABLE Ustawienia (
   id INTEGER PRIMARY KEY,
-  auto_zwijanie INTEGER,
-  lista_zamknieta INTEGER,
-  Grupuj_dane INTEGER,
-  Pokazuj_kolory INTEGER,
-  Kolor_malo_krwi INTEGER,
-  Kolor_duzo_krwi INTEGER,
+  auto_zwijanie INTEGER CHECK (auto_zwijanie IN (0, 1)),
+  lista_zamknieta INTEGER CHECK (lista_zamknieta IN (0, 1)),
+  Grupuj_dane INTEGER CHECK (Grupuj_dane IN (0, 1)),
+  Pokazuj_kolory INTEGER CHECK (Pokazuj_kolory IN (0, 1)),
+  Kolor_malo_krwi INTEGER CHECK (Kolor_malo_krwi BETWEEN 0 AND 16777215),
+  Kolor_duzo_krwi INTEGER CHECK (Kolor_duzo_krwi BETWEEN 0 AND 16777215),
   liczba_za_malo INTEGER,
   liczba_za_duzo INTEGER,
   Liczba_norma1 INTEGER,
   Liczba_norma2 INTEGER,
-  Kolor_norma_krwi INTEGER,
-  Zapis INTEGER
+  Kolor_norma_krwi INTEGER CHECK (Kolor_norma_krwi BETWEEN 0 AND 16777215),
+  Zapis INTEGER CHECK (Zapis IN (0, 1))
 ) STRICT)",
     R"(CREATE TABLE Dawkowanie (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -49,7 +50,8 @@ const char* const kStatements[] = {
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   Test TEXT
 ) STRICT)",
-    // Colours are 0x00BBGGRR: low red (211,47,47), high purple (123,31,162), norm green (46,125,50).
+    // Colours are 0x00BBGGRR: low red (211,47,47), high purple (123,31,162), norm green
+    // (46,125,50).
     R"(INSERT INTO Ustawienia (id, auto_zwijanie, lista_zamknieta, Grupuj_dane, Pokazuj_kolory,
   Kolor_malo_krwi, Kolor_duzo_krwi, liczba_za_malo, liczba_za_duzo, Liczba_norma1, Liczba_norma2,
   Kolor_norma_krwi, Zapis)
