@@ -166,7 +166,7 @@ void TestHeaderSummary::yearList_data() {
   QTest::newRow("empty diary: the current year alone")
       << QList<Measurement>{} << QStringList{QStringLiteral("2026")} << 0;
   QTest::newRow("oldest first, current year selected")
-      << QList<Measurement>{at(0, "08:00", 100, 0), at(700, "08:00", 100, 0),
+      << QList<Measurement>{at(0, "08:00", 100, 0), at(800, "08:00", 100, 0),
                             at(400, "08:00", 100, 0), at(401, "09:00", 100, 1)}
       << QStringList{QStringLiteral("2024"), QStringLiteral("2025"), QStringLiteral("2026")} << 2;
   QTest::newRow("current year missing: first selected")

@@ -217,10 +217,10 @@ void TestMainWindow::closedDialogRunsTheLoadAgain() {
   QWidget dialog(f.form.get(), Qt::Dialog);
   dialog.show();
   dialog.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
   dialog.close();
   f.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  QTRY_COMPARE(QGuiApplication::focusWindow(), f.form->windowHandle());
   QTRY_COMPARE(f.status(), kLoaded);
   QCOMPARE(f.panelWidth(), 58);
   QCOMPARE(f.child<QComboBox>("cmb_rok")->count(), 1); // not repeated by the second load
@@ -238,10 +238,11 @@ void TestMainWindow::messageBoxIsNoActivation() {
                   QMessageBox::Ok, f.form.get());
   box.show();
   box.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&box));
+  // A dialog shares its parent's activation, so wait for the focus itself.
+  QTRY_COMPARE(QGuiApplication::focusWindow(), box.windowHandle());
   box.close();
   f.form->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  QTRY_COMPARE(QGuiApplication::focusWindow(), f.form->windowHandle());
   QVERIFY(!timer->isActive());
 }
 
