@@ -4,10 +4,6 @@
 #include "app/header_summary.h"
 #include "app/services.h"
 #include "app/settings_record.h"
-// database.h uses these without including them.
-#include <QSqlRecord>
-#include <vector>
-
 #include "data/database.h"
 
 #include <QIcon>

@@ -7,7 +7,6 @@
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 
-#include <QSqlRecord>
 #include <QTest>
 
 using vermilo::test::Measurement;
