@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vermilo {
 
 namespace {
@@ -106,7 +108,8 @@ TForm1::TForm1(Services services, QWidget* parent)
   Timer1->setInterval(300);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-  // The window sees its keys before the focused control does.
+  // The window sees its keys before the focused control does; the same filter follows the mouse
+  // over the start page and the clicks on the pictures.
   qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 
@@ -144,8 +147,10 @@ void TForm1::FormCreate() {
 
   setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 
-  for (QDateEdit* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2})
+  for (QDateEdit* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
+    picker->setDisplayFormat(regional.shortDateFormat());
     picker->setDate(today);
+  }
   godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
 }
 
@@ -466,8 +471,17 @@ void TForm1::FormResize() {
 }
 
 void TForm1::setResultsUpperPanelHeight(int height) {
-  const int total = Splitter1->height() > 0 ? Splitter1->height() : this->height();
-  Splitter1->setSizes({height, std::max(0, total - height - Splitter1->handleWidth())});
+  upperPanelHeight_ = height;
+  applyUpperPanelHeight();
+}
+
+void TForm1::applyUpperPanelHeight() {
+  // A splitter that has not been laid out yet gets the height when it has.
+  const int total = Splitter1->height() - Splitter1->handleWidth();
+  if (total <= 0)
+    return;
+  const int upper = std::clamp(upperPanelHeight_, 0, total);
+  Splitter1->setSizes({upper, total - upper});
 }
 
 void TForm1::resetCreditLine() {
@@ -490,6 +504,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (FormKeyDown(key->key()))
           return true;
     }
+    return false;
+  }
+  if (watched == Splitter1 && event->type() == QEvent::Resize) {
+    applyUpperPanelHeight();
     return false;
   }
   if (watched == Label8) {

@@ -104,6 +104,7 @@ private:
   void letWindowRepaint();
   void applyHeaderSummary(const HeaderSummary& summary);
   void setResultsUpperPanelHeight(int height);
+  void applyUpperPanelHeight();
   void resetCreditLine();
   void showDialogPlaceholder(const QString& caption);
   // Opens the connection when it is closed; reports the engine's message and returns false
@@ -118,6 +119,7 @@ private:
   bool busyCursor_ = false;
   bool activationPending_ = true;
   bool shownOnce_ = false;
+  int upperPanelHeight_ = 0;
 
   // Header.
   QFrame* Panel1 = nullptr;

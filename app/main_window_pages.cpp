@@ -76,7 +76,6 @@ void TForm1::buildHeader() {
   white.setColor(QPalette::Window, Qt::white);
   Panel1->setPalette(white);
   Panel1->setMouseTracking(true);
-  Panel1->installEventFilter(this);
 
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(13, 4, 8, 4);
@@ -88,7 +87,6 @@ void TForm1::buildHeader() {
   Image1->setPixmap(artwork::glyph(artwork::Glyph::Menu, 32, kTitleBlue));
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->setToolTip(QStringLiteral("Pokaż / Ukryj opcję"));
-  Image1->installEventFilter(this);
   row->addWidget(Image1, 0, Qt::AlignVCenter);
 
   Panel_naglowek = new QFrame(Panel1);
@@ -184,7 +182,6 @@ void TForm1::buildNavigation() {
     auto* button = Pnel_przyciskow->addButton(
         QStringLiteral("btn_") + QString::fromLatin1(e.name), QString::fromUtf8(e.caption),
         QString::fromUtf8(e.hint), artwork::badgeIcon(e.glyph, e.badge));
-    button->installEventFilter(this);
     connect(button, &QAbstractButton::clicked, e.action, &QAction::trigger);
   };
   Pnel_przyciskow->addCategory(QColor(244, 244, 244));
@@ -231,7 +228,6 @@ QFrame* TForm1::titleBar(const QString& objectName, const QString& caption, QLab
                       : objectName == QLatin1String("Panel4") ? QStringLiteral("Image9")
                                                               : QStringLiteral("Image7"),
                       bar);
-    (*back)->installEventFilter(this);
     row->addWidget(*back);
   }
   auto* text = new QLabel(caption, bar);
@@ -250,12 +246,10 @@ QWidget* TForm1::buildStartPage() {
   Image2 = new PictureView(artwork::startPicture(), page);
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setMouseTracking(true);
-  Image2->installEventFilter(this);
   stack->addWidget(Image2, 0, 0);
 
   // The logo, the credit line and the status line lie over the picture.
   auto* overlay = new QWidget(page);
-  overlay->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   auto* column = new QVBoxLayout(overlay);
   column->setContentsMargins(12, 10, 14, 14);
   auto* top = new QHBoxLayout;
@@ -264,7 +258,6 @@ QWidget* TForm1::buildStartPage() {
   Image4->setFixedSize(71, 73);
   Image4->setPixmap(artwork::logo());
   Image4->setMouseTracking(true);
-  Image4->installEventFilter(this);
   top->addWidget(Image4, 0, Qt::AlignTop);
   top->addStretch(1);
   Label8 = new QLabel(QStringLiteral("Vermilo — dziennik glukozy, wersja 2.5"), overlay);
@@ -278,7 +271,6 @@ QWidget* TForm1::buildStartPage() {
   grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
   Label8->setPalette(grey);
   Label8->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Label8->installEventFilter(this);
   top->addWidget(Label8, 0, Qt::AlignTop);
   column->addLayout(top);
   column->addStretch(1);
@@ -295,7 +287,6 @@ QWidget* TForm1::buildStartPage() {
   stack->addWidget(overlay, 0, 0);
   // Mouse moves over the empty parts of the overlay belong to the picture beneath.
   overlay->setMouseTracking(true);
-  overlay->installEventFilter(this);
   return page;
 }
 
