@@ -16,9 +16,9 @@ namespace vermilo {
 
 namespace {
 
-const QString kProvider = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
-const QString kDataSource = QStringLiteral("Data Source=");
-const QString kFileName = QStringLiteral("Vermilo_db.mdb");
+const auto kProvider = QLatin1String("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+const auto kDataSource = QLatin1String("Data Source=");
+const auto kFileName = QLatin1String("Vermilo_db.mdb");
 
 QString engineMessage(const QSqlError& error) {
   QString text = error.databaseText();
@@ -52,7 +52,7 @@ QSqlQuery runStatement(Connection& connection, const QString& text,
                        const std::map<QString, QVariant>& parameters) {
   if (!connection.isOpen())
     throw DatabaseError(QStringLiteral("Połączenie z bazą danych jest zamknięte."));
-  const TranslatedStatement statement = translateJetSql(text, connection.regional());
+  const TranslatedStatement& statement = connection.translated(text);
   QSqlQuery query(connection.database());
   query.setForwardOnly(true);
   if (!query.prepare(statement.sql))
@@ -170,6 +170,18 @@ void Connection::close() {
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
+const TranslatedStatement& Connection::translated(const QString& text) {
+  // The same text reads differently under another date format, so the format is in the key.
+  const QString key = regional_.shortDateFormat() + QLatin1Char('|') + text;
+  if (const auto found = translations_.constFind(key); found != translations_.cend())
+    return *found;
+  TranslatedStatement statement = translateJetSql(text, regional_);
+  // Date literals make many texts; a plain reset keeps the cache small.
+  if (translations_.size() >= 1024)
+    translations_.clear();
+  return *translations_.insert(key, std::move(statement));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 bool FieldValue::isNull() const { return value_.isNull(); }
@@ -235,6 +247,7 @@ DataSet::DataSet(Connection& connection) : connection_(connection) {}
 
 void DataSet::close() {
   columns_.clear();
+  columnByName_.clear();
   dateColumns_.clear();
   values_.clear();
   rowCount_ = 0;
@@ -282,11 +295,15 @@ void DataSet::next() {
 }
 
 FieldValue DataSet::field(const QString& name) const {
-  qsizetype column = 0;
-  while (column < columns_.size() && columns_.at(column).compare(name, Qt::CaseInsensitive) != 0)
-    ++column;
-  if (column == columns_.size())
-    throw DatabaseError(QStringLiteral("Nie znaleziono pola ") + name + QLatin1Char('.'));
+  qsizetype column = columnByName_.value(name, -1);
+  if (column < 0) {
+    column = 0;
+    while (column < columns_.size() && columns_.at(column).compare(name, Qt::CaseInsensitive) != 0)
+      ++column;
+    if (column == columns_.size())
+      throw DatabaseError(QStringLiteral("Nie znaleziono pola ") + name + QLatin1Char('.'));
+    columnByName_.insert(name, column);
+  }
   if (!active_ || eof())
     throw DatabaseError(
         QStringLiteral("Brak bieżącego rekordu: początek lub koniec zestawu danych."));

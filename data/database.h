@@ -1,7 +1,10 @@
 // The connection to the diary file and the data sets every window sends its statements through.
 #pragma once
 
+#include "data/jet_sql.h"
+
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -46,9 +49,12 @@ public:
 
   const RegionalSettings& regional() const { return regional_; }
   QSqlDatabase database() const;
+  // The statement translated for the engine; repeated statements are translated once.
+  const TranslatedStatement& translated(const QString& text);
 
 private:
   const RegionalSettings& regional_;
+  QHash<QString, TranslatedStatement> translations_; // by date format + statement text
   QString connectionString_;
   QString name_; // Qt's connection name, unique per object
 };
@@ -110,7 +116,8 @@ private:
   std::map<QString, QVariant> parameters_; // keys in lower case
   QStringList columns_;
   std::vector<bool> dateColumns_;
-  std::vector<QVariant> values_; // row after row
+  mutable QHash<QString, qsizetype> columnByName_; // names as the caller spells them
+  std::vector<QVariant> values_;                   // row after row
   std::size_t rowCount_ = 0;
   std::size_t row_ = 0;
   bool active_ = false;

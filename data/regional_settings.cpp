@@ -10,8 +10,9 @@ namespace vermilo {
 
 namespace {
 
-const QString kPolishDate = QStringLiteral("yyyy-MM-dd");
-const QString kPolishTime = QStringLiteral("HH:mm:ss");
+// Functions rather than global texts: settings may be built during static initialisation.
+QString polishDate() { return QStringLiteral("yyyy-MM-dd"); }
+QString polishTime() { return QStringLiteral("HH:mm:ss"); }
 
 // Reduces a locale's short date pattern to one of the shapes the program works with: year first
 // or day first, one separator '-' or '.', two-digit day and month, four-digit year.
@@ -25,7 +26,7 @@ QString normalizedDateFormat(const QString& pattern) {
   if (const auto m = dayFirst.match(p); m.hasMatch())
     return QStringLiteral("dd") + m.captured(1) + QStringLiteral("MM") + m.captured(1) +
            QStringLiteral("yyyy");
-  return kPolishDate;
+  return polishDate();
 }
 
 // Rounds the decimal digits of a number as it is written (shortest text that reads back as the
@@ -69,7 +70,7 @@ QString roundedDecimal(double value, int decimals) {
 } // namespace
 
 RegionalSettings::RegionalSettings()
-    : RegionalSettings(kPolishDate, kPolishTime, QLatin1Char(',')) {}
+    : RegionalSettings(polishDate(), polishTime(), QLatin1Char(',')) {}
 
 RegionalSettings::RegionalSettings(QString shortDateFormat, QString longTimeFormat,
                                    QChar decimalSeparator)
@@ -85,7 +86,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale) {
   time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
   time = time.trimmed();
   if (time.isEmpty())
-    time = kPolishTime;
+    time = polishTime();
   // A separator other than a comma or a point (or one of several characters) would not read
   // back through the number fields; the Polish comma stands in for it.
   const QString point = locale.decimalPoint();

@@ -9,11 +9,13 @@ namespace vermilo {
 
 namespace {
 
-// Dates are ISO text (yyyy-MM-dd), so =, BETWEEN and MAX compare them as dates.
+// Dates are ISO text (yyyy-MM-dd), so =, BETWEEN and MAX compare them as dates. date() alone
+// lets days up to 31 through in every month; the '+0 days' modifier normalises 02-30 away, so
+// only real days are stored.
 const char* const kStatements[] = {
     R"(CREATE TABLE Dane (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
-  Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data) IS Data),
+  Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data, '+0 days') IS Data),
   Godz TEXT CHECK (Godz IS NULL OR length(Godz) <= 5),
   Wynik INTEGER CHECK (Wynik IS NULL OR Wynik BETWEEN 0 AND 5499),
   Wynik_mol REAL,
