@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +75,8 @@ private slots:
   void closedDialogRunsTheLoadAgain();
   void messageBoxIsNoActivation();
   void missingDatabase();
+  void unreadableSettingsStopTheLoad();
+  void creditLineFollowsTheMouse();
   void workingFolder_data();
   void workingFolder();
 };
@@ -269,6 +272,43 @@ void TestMainWindow::missingDatabase() {
   QVERIFY(!f.prompts.last().text.isEmpty());
   QCOMPARE(f.page(), 0);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  // The file comes back: the next activation loads, and the buttons stay hidden.
+  QVERIFY(QFile::copy(QStringLiteral(VERMILO_INITIAL_DB), f.folder.databasePath()));
+  QFile::setPermissions(f.folder.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+  f.form->FormActivate();
+  QTRY_COMPARE(f.status(), kLoaded);
+  QVERIFY(buttons->isHidden());
+  QCOMPARE(f.panelWidth(), 210);
+}
+
+void TestMainWindow::unreadableSettingsStopTheLoad() {
+  Fixture f;
+  vermilo::test::execOnFile(f.folder.databasePath(), QStringLiteral("DELETE FROM Ustawienia"));
+  f.start();
+  QTRY_COMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
+  QCOMPARE(f.prompts.last().detail, static_cast<int>(vermilo::Prompts::Icon::Error));
+  QVERIFY(!f.prompts.last().text.isEmpty());
+  QCOMPARE(f.status(), QStringLiteral("Odczyt ustawień..."));
+  QCOMPARE(f.child<QLabel>("et_data")->text(), QStringLiteral("-"));
+  // Neither the hourglass nor the moving bar stays behind.
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QVERIFY(f.form->findChild<QProgressBar*>(QStringLiteral("pasek"))->maximum() > 0);
+}
+
+void TestMainWindow::creditLineFollowsTheMouse() {
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  auto* credit = f.child<QLabel>("Label8");
+  QVERIFY(credit->font().italic());
+  QVERIFY(!credit->font().underline());
+  QTest::mouseMove(credit);
+  QTRY_VERIFY(credit->font().underline());
+  QVERIFY(credit->font().italic());
+  QTest::mouseMove(f.child<QLabel>("Image4"));
+  QTRY_VERIFY(!credit->font().underline());
+  QVERIFY(credit->font().italic());
 }
 
 void TestMainWindow::workingFolder_data() {
