@@ -77,6 +77,7 @@ private slots:
   void missingDatabase();
   void unreadableSettingsStopTheLoad();
   void creditLineFollowsTheMouse();
+  void resizeSplitsTheResultsPage();
   void workingFolder_data();
   void workingFolder();
 };
@@ -336,6 +337,17 @@ void TestMainWindow::workingFolder() {
     QCOMPARE(file.readAll(), QByteArray("<html>zapisany raport</html>"));
   }
   QTRY_COMPARE(f.status(), kLoaded);
+}
+
+void TestMainWindow::resizeSplitsTheResultsPage() {
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  f.child<QStackedWidget>("PC1")->setCurrentIndex(3);
+  f.form->resize(1000, 700);
+  // Half the page below the 65-pixel header, less the header, plus 30.
+  QTRY_COMPARE(f.form->findChild<QWidget*>(QStringLiteral("Panel_gora"))->height(),
+               (700 - 65) / 2 - 65 + 30);
 }
 
 QTEST_MAIN(TestMainWindow)
