@@ -247,7 +247,6 @@ DataSet::DataSet(Connection& connection) : connection_(connection) {}
 
 void DataSet::close() {
   columns_.clear();
-  columnByName_.clear();
   dateColumns_.clear();
   values_.clear();
   rowCount_ = 0;
@@ -295,14 +294,14 @@ void DataSet::next() {
 }
 
 FieldValue DataSet::field(const QString& name) const {
-  qsizetype column = columnByName_.value(name, -1);
+  // Most callers spell the name as the statement does; an exact compare is the cheap first try.
+  qsizetype column = columns_.indexOf(name);
   if (column < 0) {
     column = 0;
     while (column < columns_.size() && columns_.at(column).compare(name, Qt::CaseInsensitive) != 0)
       ++column;
     if (column == columns_.size())
       throw DatabaseError(QStringLiteral("Nie znaleziono pola ") + name + QLatin1Char('.'));
-    columnByName_.insert(name, column);
   }
   if (!active_ || eof())
     throw DatabaseError(

@@ -87,6 +87,9 @@ private:
 
 // A reader (ADO, ADO2): close, set the text, set parameters, open, then walk the rows.
 // The text is the program's statement as written for the diary engine; it is translated here.
+// Only the statements the program knows are run (see jet_sql.h). The result is read whole, so
+// the record count is known at once. The fields `Data` and `dat` hold dates: their toString()
+// is the date text of the regional settings, ready to go between '#' signs again.
 class DataSet {
 public:
   explicit DataSet(Connection& connection);
@@ -96,9 +99,10 @@ public:
   // Setting the text also forgets the parameters of the previous statement.
   void setSql(const QString& text);
   const QString& sql() const { return sql_; }
-  // Named parameter ":name" of the text.
+  // Named parameter ":name" of the text (case-insensitive). ":Data" takes a date text of the
+  // short date format (or a QDate); a parameter never set is null.
   void setParameter(const QString& name, const QVariant& value);
-  // Runs the statement; throws DatabaseError.
+  // Runs the statement; throws DatabaseError (unknown statement, bad date text, engine error).
   void open();
 
   int recordCount() const;
@@ -116,8 +120,7 @@ private:
   std::map<QString, QVariant> parameters_; // keys in lower case
   QStringList columns_;
   std::vector<bool> dateColumns_;
-  mutable QHash<QString, qsizetype> columnByName_; // names as the caller spells them
-  std::vector<QVariant> values_;                   // row after row
+  std::vector<QVariant> values_; // row after row
   std::size_t rowCount_ = 0;
   std::size_t row_ = 0;
   bool active_ = false;

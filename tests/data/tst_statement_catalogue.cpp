@@ -550,6 +550,67 @@ private slots:
     QCOMPARE(test::rowCount(folder_->databasePath(), QStringLiteral("Dane")), 8);
   }
 
+  // A command reused for the next statement does not carry the values of the previous one.
+  void parametersDoNotOutliveTheirStatement() {
+    prepare(EmptyDane);
+    const RegionalSettings regional;
+    Connection polacz(regional);
+    polacz.setConnectionString(Connection::connectionTextFor(folder_->path()));
+    polacz.open();
+    Command command(polacz);
+    const QString insert = QStringLiteral(
+        "INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis,Insulina) VALUES (:Data, "
+        ":Godz, :Wynik, :Wynik_mol, :Pora, :Opis,:Insulina);");
+    for (const bool withOpis : {true, false}) {
+      command.close();
+      command.clearSql();
+      command.addSql(insert);
+      command.setParameter(QStringLiteral("Data"), QStringLiteral("2026-12-14"));
+      command.setParameter(QStringLiteral("Pora"), withOpis ? 0 : 1);
+      if (withOpis)
+        command.setParameter(QStringLiteral("opis"), QStringLiteral("pierwszy"));
+      command.execute();
+    }
+    DataSet reader(polacz);
+    reader.setSql(QStringLiteral("SELECT * FROM Dane WHERE Data=#2026-12-14# ") +
+                  QString::fromLatin1(kOrderBy));
+    reader.open();
+    QCOMPARE(render(reader, QStringLiteral("Pora,Opis,Godz"), false),
+             QStringLiteral("0/pierwszy/<null>;1/<null>/<null>"));
+  }
+
+  void fieldValues_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("isDate");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("integer"); // null: toInt throws
+    QTest::newRow("null") << QVariant() << false << "" << QVariant();
+    QTest::newRow("whole number") << QVariant(qint64(120)) << false << "120" << QVariant(120);
+    QTest::newRow("real") << QVariant(130.5) << false << "130,5" << QVariant(131);
+    QTest::newRow("real without fraction") << QVariant(130.0) << false << "130" << QVariant(130);
+    QTest::newRow("text number") << QVariant("42") << false << "42" << QVariant(42);
+    QTest::newRow("text") << QVariant("po spacerze") << false << "po spacerze" << QVariant();
+    QTest::newRow("stored date") << QVariant("2026-01-05") << true << "05.01.2026" << QVariant();
+  }
+  void fieldValues() {
+    QFETCH(QVariant, value);
+    QFETCH(bool, isDate);
+    QFETCH(QString, text);
+    QFETCH(QVariant, integer);
+    const RegionalSettings regional = settingsFor(QStringLiteral("dd.MM.yyyy"));
+    const FieldValue field(value, &regional, isDate);
+    QCOMPARE(field.isNull(), value.isNull());
+    QCOMPARE(field.toString(), text);
+    if (integer.isNull())
+      QVERIFY_THROWS_EXCEPTION(DatabaseError, field.toInt());
+    else
+      QCOMPARE(field.toInt(), integer.toInt());
+    if (isDate)
+      QCOMPARE(field.toDate(), QDate::fromString(value.toString(), Qt::ISODate));
+    else
+      QVERIFY_THROWS_EXCEPTION(DatabaseError, field.toDate());
+  }
+
   void writeTestTable() {
     prepare(Diary);
     const RegionalSettings regional;
