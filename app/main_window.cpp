@@ -1,13 +1,579 @@
 #include "app/main_window.h"
 
+#include "app/picture_view.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
+#include "platform/widgets/category_buttons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
 namespace vermilo {
 
+namespace {
+
+constexpr int kNavigationClosed = 58;
+constexpr int kNavigationOpen = 210;
+
+const QString kTitle = QStringLiteral("eGlikaro");
+
+// 0x00BBGGRR, as the settings row stores colours.
+QColor colorFromBgr(int value) {
+  const auto v = static_cast<quint32>(value);
+  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>((v >> 16) & 0xFF));
+}
+
+QAction* makeAction(QObject* parent, const char* name) {
+  auto* action = new QAction(parent);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+} // namespace
+
 TForm1::TForm1(Services services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)) {
+    : QMainWindow(parent), Polacz(services.regional), ADO(Polacz), ADO2(Polacz), ADOI(Polacz),
+      services_(std::move(services)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Glikaro 2.5 - MS JET"));
   resize(1042, 668);
   setMinimumSize(770, 530);
+
+  Nowe_badanie = makeAction(this, "Nowe_badanie");
+  Wyniki_pocz = makeAction(this, "Wyniki_pocz");
+  Usun_wyniki = makeAction(this, "Usun_wyniki");
+  ustawienia = makeAction(this, "ustawienia");
+  Obliczanie_WW = makeAction(this, "Obliczanie_WW");
+  Dawkowanie = makeAction(this, "Dawkowanie");
+  Wyslij_baze = makeAction(this, "Wyslij_baze");
+  Save_Test = makeAction(this, "Save_Test");
+  O_programie = makeAction(this, "O_programie");
+  Zamknij = makeAction(this, "Zamknij");
+  connect(Nowe_badanie, &QAction::triggered, this, &TForm1::Nowe_badanieExecute);
+  connect(Wyniki_pocz, &QAction::triggered, this, &TForm1::Wyniki_poczExecute);
+  connect(Usun_wyniki, &QAction::triggered, this, &TForm1::Usun_wynikiExecute);
+  connect(ustawienia, &QAction::triggered, this, &TForm1::ustawieniaExecute);
+  connect(Obliczanie_WW, &QAction::triggered, this, &TForm1::Obliczanie_WWExecute);
+  connect(Dawkowanie, &QAction::triggered, this, &TForm1::DawkowanieExecute);
+  connect(Wyslij_baze, &QAction::triggered, this, &TForm1::Wyslij_bazeExecute);
+  connect(Save_Test, &QAction::triggered, this, &TForm1::Save_TestExecute);
+  connect(O_programie, &QAction::triggered, this, &TForm1::O_programieExecute);
+  connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
+
+  buildHeader();
+  buildNavigation();
+  buildPages();
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Panel1);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(Listwa);
+  row->addWidget(PC1, 1);
+  column->addLayout(row, 1);
+  setCentralWidget(central);
+  Listwa->setFixedWidth(kNavigationOpen);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(300);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  // The window sees its keys before the focused control does; the same filter follows the mouse
+  // over the start page and the clicks on the pictures.
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
+
+void TForm1::FormCreate() {
+  // A folder that exists already keeps what it holds.
+  QDir().mkpath(QDir(services_.programFolder).filePath(QStringLiteral("tmp_obj")));
+
+  showPage(PageStart);
+  setBusyCursor(true);
+  Polacz.setConnectionString(Connection::connectionTextFor(services_.programFolder));
+  order_by = QStringLiteral(" ORDER BY Data,Godz,Pora ;");
+  if (isNavigationOpen())
+    closeNavigation();
+
+  const QDate today = services_.clock.today();
+  const RegionalSettings& regional = services_.regional;
+  cmb_wyniki->clear();
+  cmb_wyniki->addItem(QStringLiteral("Dzisiejszy dzień: ") + regional.formatDate(today));
+  cmb_wyniki->addItem(QStringLiteral("Z wczoraj: ") + regional.formatDate(today.addDays(-1)));
+  for (const char* item :
+       {"Według innej daty...", "Ostatnie 7 dni", "Z miesiąca...", "Według przedziału dat",
+        "Wszystkie z roku", "Maksymalny wynik pomiaru glukozy", "Minimalny wynik pomiaru glukozy",
+        "Wyniki według pory dnia"})
+    cmb_wyniki->addItem(QString::fromUtf8(item));
+  et_wyniki_gora->clear();
+  cmb_wyniki->setCurrentIndex(0);
+
+  setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
+
+  for (QDateEdit* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
+    picker->setDisplayFormat(regional.shortDateFormat());
+    picker->setDate(today);
+  }
+  godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
+}
+
+void TForm1::FormDestroy() {
+  setBusyCursor(true);
+  setWindowTitle(QStringLiteral("Zamykanie..."));
+  ADO.close();
+  ADO2.close();
+  ADOI.close();
+  if (Polacz.isOpen())
+    Polacz.close();
+  setBusyCursor(false);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The first showing counts as an activation even where the desktop gives no focus to it.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    activationPending_ = false;
+    FormActivate();
+  }
+}
+
+void TForm1::focusWindowChanged(QWindow* window) {
+  // Drop-down lists and tips come and go without taking the window's place.
+  if (window == nullptr || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+    return;
+  if (window == windowHandle()) {
+    if (activationPending_) {
+      activationPending_ = false;
+      FormActivate();
+    }
+    return;
+  }
+  QWidget* widget = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == window)
+      widget = top;
+  const bool prompt = widget != nullptr && (qobject_cast<QMessageBox*>(widget) != nullptr ||
+                                            qobject_cast<QFileDialog*>(widget) != nullptr ||
+                                            qobject_cast<QColorDialog*>(widget) != nullptr ||
+                                            widget->inherits("lirenta::MessageWindow"));
+  activationPending_ = !prompt;
+}
+
+void TForm1::FormActivate() { Timer1->start(); }
+
+void TForm1::Timer1Timer() {
+  Timer1->stop();
+  setBusyBarMoving(true);
+  letWindowRepaint();
+  setStatus(QStringLiteral("Łączenie z bazą danych. Proszę czekać..."));
+  try {
+    Polacz.open();
+  } catch (const DatabaseError&) {
+    closeNavigation();
+    Pnel_przyciskow->setEnabled(false);
+    Pnel_przyciskow->hide();
+    setBusyCursor(false);
+    QFont font = et_laczenie->font();
+    font.setBold(true);
+    et_laczenie->setFont(font);
+    QPalette red = et_laczenie->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    et_laczenie->setPalette(red);
+    setStatus(QStringLiteral("Błąd połączenia do bazy danych!\nSprawdź czy baza danych: "
+                             "[Vermilo_db.mdb] jest na dysku"));
+    setBusyBarMoving(false);
+    return;
+  }
+  setStatus(QStringLiteral("Połączenie do bazy wykonano z powodzeniem"));
+  setStatus(QStringLiteral("Odczyt ustawień..."));
+  try {
+    Odczyt_danych();
+    Statystyka();
+  } catch (const DatabaseError& error) {
+    // The status line keeps its last text; the busy feedback must not stay behind.
+    setBusyBarMoving(false);
+    setBusyCursor(false);
+    services_.prompts.error(kTitle, error.message());
+    return;
+  }
+  QFont font = et_laczenie->font();
+  font.setBold(false);
+  et_laczenie->setFont(font);
+  QPalette grey = et_laczenie->palette();
+  grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+  et_laczenie->setPalette(grey);
+  setStatus(QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM"));
+  setBusyBarMoving(false);
+  if (Ust.lista_zamknieta != 0)
+    closeNavigation();
+  else
+    openNavigation();
+  setBusyCursor(false);
+}
+
+void TForm1::Odczyt_danych() {
+  readSettingsRecord(ADO, Ust);
+  if (Ust.Zapis == 1) {
+    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO"));
+    et_zapis->setText(QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"));
+  } else {
+    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO - PRZED ŚNIADANIEM"));
+    et_zapis->setText(QStringLiteral("Tryb zapisu: Okrojony"));
+  }
+  et_zapis->repaint();
+  Grupowanie1->setEnabled(Ust.Grupuj_dane != 0);
+
+  // Emptied first: the load runs at every activation and must not repeat the years.
+  const int year = services_.clock.today().year();
+  const QStringList years = readYearList(ADO, year);
+  cmb_rok->clear();
+  cmb_rok->addItems(years);
+  cmb_rok->setCurrentIndex(yearToSelect(years, year));
+}
+
+void TForm1::Statystyka() {
+  HeaderSummary summary;
+  try {
+    computeHeaderSummary(ADO, Ust, services_.clock, services_.regional, summary);
+  } catch (...) {
+    // What was computed before the failing statement still reaches the labels.
+    applyHeaderSummary(summary);
+    throw;
+  }
+  applyHeaderSummary(summary);
+}
+
+void TForm1::applyHeaderSummary(const HeaderSummary& summary) {
+  const auto write = [](QLabel* label, const std::optional<QString>& text,
+                        const std::optional<int>& color) {
+    if (color) {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, colorFromBgr(*color));
+      label->setPalette(palette);
+    }
+    if (text)
+      label->setText(*text);
+    label->repaint();
+  };
+  write(et_data, summary.dateLine, std::nullopt);
+  write(et_wynik, summary.resultText, summary.resultColor);
+  write(et_srednia, summary.averageText, summary.averageColor);
+}
+
+bool TForm1::isNavigationOpen() const { return Listwa->width() > kNavigationClosed; }
+
+void TForm1::openNavigation() { Listwa->setFixedWidth(kNavigationOpen); }
+
+void TForm1::closeNavigation() { Listwa->setFixedWidth(kNavigationClosed); }
+
+void TForm1::Image1Click() {
+  if (isNavigationOpen())
+    closeNavigation();
+  else
+    openNavigation();
+}
+
+bool TForm1::ensureConnection() {
+  if (Polacz.isOpen())
+    return true;
+  try {
+    Polacz.open();
+    return true;
+  } catch (const DatabaseError& error) {
+    setBusyCursor(false);
+    services_.prompts.error(kTitle, error.message());
+    return false;
+  }
+}
+
+void TForm1::Nowe_badanieExecute() {
+  if (currentPage() == PageEditor)
+    return;
+  setBusyCursor(true);
+  if (!ensureConnection())
+    return;
+  setStatus(QString());
+  showPage(PageEditor);
+  godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
+  cofnij_do->clear();
+  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+    closeNavigation();
+  setBusyCursor(false);
+}
+
+void TForm1::Wyniki_poczExecute() {
+  if (currentPage() == PageSearch)
+    return;
+  setStatus(QString());
+  showPage(PageSearch);
+  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+    closeNavigation();
+}
+
+void TForm1::Usun_wynikiExecute() {
+  if (currentPage() == PageDelete)
+    return;
+  setStatus(QString());
+  showPage(PageDelete);
+  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+    closeNavigation();
+}
+
+void TForm1::Img_cofnijClick() {
+  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+    openNavigation();
+  if (!cofnij_do->text().trimmed().isEmpty()) {
+    showPage(cofnij_do->text().trimmed().toInt());
+    cofnij_do->clear();
+  } else if (currentPage() != PageStart) {
+    showPage(PageStart);
+  }
+  setBusyCursor(false);
+}
+
+void TForm1::Anuluj_nowyClick() {
+  if (!cofnij_do->text().trimmed().isEmpty()) {
+    showPage(cofnij_do->text().trimmed().toInt());
+    cofnij_do->clear();
+  } else {
+    if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+      openNavigation();
+    showPage(PageStart);
+  }
+  setBusyCursor(false);
+}
+
+void TForm1::showDialogPlaceholder(const QString& caption) {
+  // Each tool comes as a modal window of its own; until it exists, an empty one stands in.
+  QDialog dialog(this);
+  dialog.setWindowTitle(caption);
+  auto* column = new QVBoxLayout(&dialog);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  column->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  dialog.resize(360, 120);
+  dialog.exec();
+}
+
+void TForm1::ustawieniaExecute() {
+  setStatus(QString());
+  showDialogPlaceholder(QStringLiteral("Ustawienia"));
+}
+
+void TForm1::Obliczanie_WWExecute() { showDialogPlaceholder(QStringLiteral("Kalkulatory")); }
+
+void TForm1::DawkowanieExecute() { showDialogPlaceholder(QStringLiteral("Dawkowanie")); }
+
+void TForm1::Wyslij_bazeExecute() { showDialogPlaceholder(QStringLiteral("Wyślij bazę")); }
+
+void TForm1::Save_TestExecute() { showDialogPlaceholder(QStringLiteral("Test zapisu")); }
+
+void TForm1::O_programieExecute() {
+  setStatus(QString());
+  showDialogPlaceholder(QStringLiteral("O programie"));
+}
+
+void TForm1::ZamknijExecute() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The end comes without a question, whatever other windows are open.
+  event->accept();
+  QMainWindow::closeEvent(event);
+  QCoreApplication::quit();
+}
+
+bool TForm1::FormKeyDown(int key) {
+  switch (key) {
+  case Qt::Key_F2:
+    Nowe_badanie->trigger();
+    return true;
+  case Qt::Key_F3:
+    Wyniki_pocz->trigger();
+    return true;
+  case Qt::Key_F4:
+    Usun_wyniki->trigger();
+    return true;
+  case Qt::Key_Escape:
+    FormKeyPress();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TForm1::FormKeyPress() {
+  const int page = currentPage();
+  if (page == PageResults) {
+    showPage(PageSearch);
+    return;
+  }
+  if (page == PageColumns) {
+    showPage(PageResults);
+    return;
+  }
+  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+    openNavigation();
+  if (page != PageStart)
+    Img_cofnijClick();
+  else
+    ZamknijExecute();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TForm1::FormResize() {
+  // The page control fills the client area below the header.
+  const int pageHeight = height() - Panel1->height();
+  setResultsUpperPanelHeight(pageHeight / 2 - Panel1->height() + 30);
+  gora_dol->setIcon(listShownIcon_);
+  gora_dol2->setIcon(chartShownIcon_);
+}
+
+void TForm1::setResultsUpperPanelHeight(int height) {
+  upperPanelHeight_ = height;
+  applyUpperPanelHeight();
+}
+
+void TForm1::applyUpperPanelHeight() {
+  // A splitter that has not been laid out yet gets the height when it has.
+  const int total = Splitter1->height() - Splitter1->handleWidth();
+  if (total <= 0)
+    return;
+  const int upper = std::clamp(upperPanelHeight_, 0, total);
+  Splitter1->setSizes({upper, total - upper});
+}
+
+void TForm1::resetCreditLine() {
+  QFont font = Label8->font();
+  if (font.underline()) {
+    font.setUnderline(false);
+    Label8->setFont(font);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Keys of this window only, and not while a drop-down list or menu is open.
+    if (widget != nullptr && widget->window() == this &&
+        QApplication::activePopupWidget() == nullptr &&
+        QApplication::activeModalWidget() == nullptr) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+        if (FormKeyDown(key->key()))
+          return true;
+    }
+    return false;
+  }
+  if (watched == Splitter1 && event->type() == QEvent::Resize) {
+    applyUpperPanelHeight();
+    return false;
+  }
+  if (watched == Label8) {
+    if (event->type() == QEvent::Enter) {
+      QFont font = Label8->font();
+      font.setUnderline(true);
+      Label8->setFont(font);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      O_programie->trigger();
+      return true;
+    }
+    return false;
+  }
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    if (watched == Image2 || watched == Image4 || watched == Panel1 ||
+        (watched->parent() == Image2->parent() && watched != Label8 && watched != et_laczenie) ||
+        watched->parent() == Pnel_przyciskow)
+      resetCreditLine();
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Image1) {
+      Image1Click();
+      return true;
+    }
+    if (watched == Image7 || watched == Image8 || watched == Image9) {
+      Img_cofnijClick();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showPage(int index) {
+  if (index >= 0 && index < PC1->count())
+    PC1->setCurrentIndex(index);
+}
+
+int TForm1::currentPage() const { return PC1->currentIndex(); }
+
+void TForm1::setStatus(const QString& text) {
+  et_laczenie->setText(text);
+  letWindowRepaint();
+}
+
+void TForm1::letWindowRepaint() {
+  // Repaints and timers run; the person's keys and clicks wait for the end of the step.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::setBusyCursor(bool busy) {
+  if (busy == busyCursor_)
+    return;
+  busyCursor_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::setBusyBarMoving(bool moving) {
+  if (moving) {
+    pasek->setRange(0, 0);
+  } else {
+    pasek->setRange(0, 100);
+    pasek->setValue(0);
+  }
 }
 
 } // namespace vermilo

@@ -1,19 +1,196 @@
 // The main window: header, navigation panel and the pages of the diary.
 #pragma once
 
+#include "app/header_summary.h"
 #include "app/services.h"
+#include "app/settings_record.h"
+#include "data/database.h"
 
+#include <QIcon>
 #include <QMainWindow>
 
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QWindow;
+
 namespace vermilo {
+
+class CategoryButtons;
+class PictureView;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
 public:
+  enum Page { PageStart = 0, PageEditor, PageSearch, PageResults, PageColumns, PageDelete };
+
   explicit TForm1(Services services, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The settings record, filled by every deferred load.
+  SettingsRecord Ust;
+
+  // The connection and the shared data sets.
+  Connection Polacz;
+  DataSet ADO;
+  DataSet ADO2;
+  Command ADOI;
+
+  void Odczyt_danych();
+  void Statystyka();
+
+  bool isNavigationOpen() const;
+  void openNavigation();
+  void closeNavigation();
+
+  // Handlers of the shell.
+  void FormActivate();
+  void Timer1Timer();
+  void FormResize();
+  void Image1Click();
+  void Img_cofnijClick();
+  void Anuluj_nowyClick();
+  void Nowe_badanieExecute();
+  void Wyniki_poczExecute();
+  void Usun_wynikiExecute();
+  void ustawieniaExecute();
+  void Obliczanie_WWExecute();
+  void DawkowanieExecute();
+  void Wyslij_bazeExecute();
+  void Save_TestExecute();
+  void O_programieExecute();
+  void ZamknijExecute();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
+  void FormCreate();
+  void FormDestroy();
+  // F2, F3, F4 and Esc; true when the key was used.
+  bool FormKeyDown(int key);
+  void FormKeyPress();
+
+  void buildHeader();
+  void buildNavigation();
+  void buildPages();
+  QWidget* buildStartPage();
+  QWidget* buildEditorPage();
+  QWidget* buildSearchPage();
+  QWidget* buildResultsPage();
+  QWidget* buildColumnsPage();
+  QWidget* buildDeletePage();
+  // A page's coloured title bar with its caption and, when given, its back image.
+  QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
+
+  void showPage(int index);
+  int currentPage() const;
+  void setStatus(const QString& text);
+  void setBusyCursor(bool busy);
+  void setBusyBarMoving(bool moving);
+  void letWindowRepaint();
+  void applyHeaderSummary(const HeaderSummary& summary);
+  void setResultsUpperPanelHeight(int height);
+  void applyUpperPanelHeight();
+  void resetCreditLine();
+  void showDialogPlaceholder(const QString& caption);
+  // Opens the connection when it is closed; reports the engine's message and returns false
+  // when that fails.
+  bool ensureConnection();
+  // Activation from another window of the program starts the deferred load; a prompt (message
+  // box, message window, file or colour dialog) coming and going does not.
+  void focusWindowChanged(QWindow* window);
+
   Services services_;
+  QString order_by;
+  bool busyCursor_ = false;
+  bool activationPending_ = true;
+  bool shownOnce_ = false;
+  int upperPanelHeight_ = 0;
+
+  // Header.
+  QFrame* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QFrame* Panel_naglowek = nullptr;
+  QLabel* et_data = nullptr;
+  QLabel* et_wynik = nullptr;
+  QLabel* et_srednia = nullptr;
+  QLineEdit* global_srednia = nullptr;
+
+  // Navigation panel.
+  QFrame* Listwa = nullptr;
+  CategoryButtons* Pnel_przyciskow = nullptr;
+  QLabel* et_odswiez = nullptr;
+  QProgressBar* pasek = nullptr;
+
+  // Actions of the navigation buttons.
+  QAction* Nowe_badanie = nullptr;
+  QAction* Wyniki_pocz = nullptr;
+  QAction* Usun_wyniki = nullptr;
+  QAction* ustawienia = nullptr;
+  QAction* Obliczanie_WW = nullptr;
+  QAction* Dawkowanie = nullptr;
+  QAction* Wyslij_baze = nullptr;
+  QAction* Save_Test = nullptr;
+  QAction* O_programie = nullptr;
+  QAction* Zamknij = nullptr;
+
+  QStackedWidget* PC1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Start page.
+  PictureView* Image2 = nullptr;
+  QLabel* Image4 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* et_laczenie = nullptr;
+
+  // Editor page.
+  QLabel* Image8 = nullptr;
+  QLabel* et_zapis = nullptr;
+  QComboBox* cmb_pora = nullptr;
+  QDateEdit* Data_wyn = nullptr;
+  QLineEdit* godz_wyn = nullptr;
+  QLineEdit* cofnij_do = nullptr;
+  QPushButton* Anuluj_nowy = nullptr;
+
+  // Search wizard page.
+  QLabel* Image9 = nullptr;
+  QComboBox* cmb_wyniki = nullptr;
+  QDateEdit* Data1 = nullptr;
+  QDateEdit* Data2 = nullptr;
+  QComboBox* cmb_rok = nullptr;
+  QPushButton* Button4 = nullptr;
+
+  // Results page.
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel_gora = nullptr;
+  QToolButton* gora_dol = nullptr;
+  QToolButton* gora_dol2 = nullptr;
+  QLabel* et_wyniki_gora = nullptr;
+  QMenu* listMenu_ = nullptr;
+  QAction* Grupowanie1 = nullptr;
+  QIcon listShownIcon_;
+  QIcon chartShownIcon_;
+
+  // Deletion wizard page.
+  QLabel* Image7 = nullptr;
+  QDateEdit* Data_usun1 = nullptr;
+  QDateEdit* Data_usun2 = nullptr;
+  QComboBox* cmb_rok2 = nullptr;
+  QPushButton* anuluj_usun = nullptr;
 };
 
 } // namespace vermilo

@@ -1,0 +1,104 @@
+#include "app/header_summary.h"
+
+#include "data/clock.h"
+#include "data/database.h"
+#include "data/normalize_date.h"
+#include "data/regional_settings.h"
+
+#include <array>
+
+namespace vermilo {
+
+namespace {
+const QString kNoData = QStringLiteral("Brak danych");
+}
+
+int headerLevelColor(int value, const SettingsRecord& settings) {
+  if (value >= settings.liczba_za_duzo)
+    return settings.Kolor_duzo_krwi;
+  if (value <= settings.liczba_za_malo)
+    return settings.Kolor_malo_krwi;
+  return kBlack;
+}
+
+QString polishDayName(const QDate& date) {
+  static const std::array<const char*, 7> names = {"Poniedziałek", "Wtorek", "Środa",    "Czwartek",
+                                                   "Piątek",       "Sobota", "Niedziela"};
+  const int day = date.dayOfWeek();
+  if (day < 1 || day > 7)
+    return {};
+  return QString::fromUtf8(names[static_cast<std::size_t>(day - 1)]);
+}
+
+QString headerTimeOfDayCaption(int code) {
+  static const std::array<const char*, 7> captions = {
+      "Na czczo",   "Po śniadaniu", "Przed obiadem", "Po obiedzie", "Przed kolacją",
+      "Po kolacji", "Noc"};
+  if (code < 0 || code > 6)
+    return {};
+  return QString::fromUtf8(captions[static_cast<std::size_t>(code)]);
+}
+
+void computeHeaderSummary(DataSet& ado, const SettingsRecord& settings, const Clock& clock,
+                          const RegionalSettings& regional, HeaderSummary& into) {
+  ado.close();
+  ado.setSql(QStringLiteral("SELECT MAX(Data) as dat FROM Dane;"));
+  ado.open();
+  const FieldValue latest = ado.field(QStringLiteral("dat"));
+  if (latest.isNull()) {
+    // An empty diary: the colours stay as they were.
+    into.dateLine = kNoData;
+    into.resultText = kNoData;
+    into.averageText = kNoData;
+    ado.close();
+    return;
+  }
+  const QString latestText = regional.formatDate(latest.toDate());
+  ado.close();
+
+  ado.setSql(QStringLiteral("SELECT MAX(Pora) AS pora FROM Dane WHERE Data=#") + latestText +
+             QStringLiteral("# ;"));
+  ado.open();
+  const int code = ado.field(QStringLiteral("pora")).toInt();
+  ado.close();
+  const QString caption = headerTimeOfDayCaption(code);
+  const QString dayName = polishDayName(latest.toDate());
+
+  ado.setSql(QStringLiteral("SELECT Data,Godz,Wynik FROM Dane WHERE Data=#") + latestText +
+             QStringLiteral("# AND Pora=") + QString::number(code) + QStringLiteral(";"));
+  ado.open();
+  const QString today = regional.formatDate(clock.today());
+  const QString rowDate =
+      Normalizuj_date(regional.formatDate(ado.field(QStringLiteral("Data")).toDate()), today);
+  into.dateLine = rowDate + QStringLiteral(" (") + dayName + QStringLiteral(");  Godz: ") +
+                  ado.field(QStringLiteral("Godz")).toString() + QStringLiteral(";  Pora dnia: ") +
+                  caption;
+  const int result = ado.field(QStringLiteral("Wynik")).toInt();
+  into.resultColor = headerLevelColor(result, settings);
+  into.resultText = QString::number(result);
+  ado.close();
+
+  // Eight calendar days, today included.
+  ado.setSql(QStringLiteral("SELECT Wynik FROM Dane WHERE Data BETWEEN #") +
+             regional.formatDate(clock.today().addDays(-7)) + QStringLiteral("# AND #") + today +
+             QStringLiteral("# ;"));
+  ado.open();
+  qint64 sum = 0;
+  qint64 count = 0;
+  while (!ado.eof()) {
+    sum += ado.field(QStringLiteral("Wynik")).toInt();
+    ++count;
+    ado.next();
+  }
+  ado.close();
+  if (count == 0) {
+    into.averageColor = kBlack;
+    into.averageText = kNoData;
+    return;
+  }
+  const qint64 average = sum / count;
+  into.averageColor = headerLevelColor(static_cast<int>(average), settings);
+  into.averageText = QString::number(average);
+}
+
+} // namespace vermilo
