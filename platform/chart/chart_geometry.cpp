@@ -34,15 +34,18 @@ double niceTickInterval(double span, int ticks) {
 }
 
 QPointF depthOffset(double depthPixels, double rotationDegrees, bool orthogonal) {
-  const double degrees = 45.0 + (orthogonal ? 0.0 : rotationDegrees);
-  const double radians = degrees * std::numbers::pi / 180.0;
-  // Screen y grows downwards, so "up" is negative.
-  return {depthPixels * std::cos(radians), -depthPixels * std::sin(radians)};
+  const double diagonal = depthPixels * std::numbers::sqrt2 / 2;
+  if (orthogonal)
+    return {diagonal, -diagonal};
+  // Turning the chart about its vertical axis swings the depth from the right (0 degrees)
+  // through straight back (90) to the left (180); the view from above stays.
+  const double radians = rotationDegrees * std::numbers::pi / 180.0;
+  return {diagonal * std::cos(radians), -diagonal};
 }
 
 double depthPixels(double chartWidth, double chartHeight, int depthPercent) {
   const int percent = std::clamp(depthPercent, 1, 100);
-  return std::min(chartWidth, chartHeight) * 0.5 * percent / 100.0;
+  return std::min(chartWidth, chartHeight) * 0.8 * percent / 100.0;
 }
 
 QString bitmapFileName(const QString& name) { return name + QStringLiteral(".bmp"); }

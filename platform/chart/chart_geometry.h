@@ -26,8 +26,8 @@ AxisRange autoRange(const std::vector<double>& values, double headroom = 0.05);
 double niceTickInterval(double span, int ticks = 8);
 
 // Screen offset of the full depth of a 3D view. The unrotated (orthogonal) view recedes up and
-// to the right at 45 degrees; a rotation turns that direction by the given degrees, so 0 and
-// 360 coincide with it.
+// to the right at 45 degrees; a rotation (0..360 degrees) swings the sideways part of the depth
+// as if the chart turned about its vertical axis, so 0 and 360 coincide with the unrotated view.
 QPointF depthOffset(double depthPixels, double rotationDegrees, bool orthogonal);
 
 // Depth of a 3D view in pixels for a chart of the given size and depth percent (1..100).

@@ -38,9 +38,13 @@ QPen outline(const QColor& color, double width = 1.0) {
   return pen;
 }
 
-// A face lit from the top left: flat faces bright, steep ones a little darker.
-QColor shaded(const QColor& color, double flatness) {
-  return color.lighter(100 + static_cast<int>(45 * flatness));
+// A ribbon face lit from above: faces going down to the right show their lit top side, faces
+// going up their shaded underside. `slope` runs from -1 (straight up) to 1 (straight down).
+QColor ribbonFace(const QColor& color, double slope) {
+  const double light = 0.45 + 0.25 * slope;
+  return QColor::fromRgbF(color.redF() + (1 - color.redF()) * light,
+                          color.greenF() + (1 - color.greenF()) * light,
+                          color.blueF() + (1 - color.blueF()) * light);
 }
 
 int seriesCount(const SceneInput& in, SeriesKind kind) {
@@ -133,8 +137,7 @@ void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPoin
       const QColor color = pointColor(series, series.points[i + 1]);
       const QPointF a = at[i], b = at[i + 1];
       const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-      const double flatness = length > 0 ? std::abs(b.x() - a.x()) / length : 1.0;
-      const QColor face = shaded(color, flatness);
+      const QColor face = ribbonFace(color, length > 0 ? (b.y() - a.y()) / length : 0.0);
       // Outlined in its own colour, so neighbouring faces join without seams.
       addShape(scene, polygonPath(QPolygonF{a, b, b + thickness, a + thickness}),
                outline(face, 0.8), face);
@@ -218,6 +221,7 @@ QPointF onEllipse(QPointF centre, double rx, double ry, double degrees) {
 // A pie; in 3D a cylinder seen from above: the front half of its rim is a wall below the top.
 void addPie(Scene& scene, const SceneInput& in, int index) {
   const ChartSeries& series = (*in.series)[index];
+  scene.labelBounds = in.plot;
   double total = 0.0;
   for (const ChartPoint& p : series.points)
     total += std::max(0.0, p.y);
@@ -225,7 +229,7 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
   const double tilt = in.threeD ? 0.55 : 1.0;
   const double thicknessRatio = in.threeD ? 0.6 * in.depthFraction : 0.0;
   const double rx =
-      std::max(1.0, std::min(r.width() * 0.38, r.height() * 0.82 / (2 * tilt + thicknessRatio)));
+      std::max(1.0, std::min(r.width() * 0.34, r.height() * 0.82 / (2 * tilt + thicknessRatio)));
   const double ry = rx * tilt;
   const double thickness = rx * thicknessRatio;
   const QPointF centre = r.center() - QPointF(0, thickness / 2);
@@ -236,11 +240,12 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
     QColor color;
   };
   std::vector<Slice> slices;
-  double angle = 90.0 + in.rotation;
+  // Clockwise from twelve o'clock, turned by the rotation.
+  double angle = 90.0 - in.rotation;
   for (const ChartPoint& p : series.points) {
     const double sweep = total > 0 ? 360.0 * std::max(0.0, p.y) / total : 0.0;
-    slices.push_back({angle, angle + sweep, pointColor(series, p)});
-    angle += sweep;
+    slices.push_back({angle - sweep, angle, pointColor(series, p)});
+    angle -= sweep;
   }
   std::vector<QPainterPath> hitAreas(slices.size());
 
@@ -356,8 +361,13 @@ void paintScene(QPainter& painter, const Scene& scene, const QFont& markFont) {
   const QFontMetricsF metrics(markFont);
   for (const SceneLabel& label : scene.labels) {
     const QSizeF size(metrics.horizontalAdvance(label.text) + 8, metrics.height() + 2);
-    const QRectF box(label.anchor.x() - size.width() / 2, label.anchor.y() - size.height(),
-                     size.width(), size.height());
+    QRectF box(label.anchor.x() - size.width() / 2, label.anchor.y() - size.height(), size.width(),
+               size.height());
+    if (!scene.labelBounds.isEmpty()) {
+      const QRectF& b = scene.labelBounds;
+      box.moveLeft(std::clamp(box.left(), b.left(), std::max(b.left(), b.right() - box.width())));
+      box.moveTop(std::clamp(box.top(), b.top(), std::max(b.top(), b.bottom() - box.height())));
+    }
     painter.setPen(QPen(label.frame, 1.0));
     painter.setBrush(QColor(255, 255, 238));
     painter.drawRoundedRect(box, 3, 3);

@@ -50,6 +50,7 @@ struct Scene {
   std::vector<SceneShape> shapes; // in painting order
   std::vector<SceneLabel> labels;
   std::vector<SceneHit> hits;
+  QRectF labelBounds; // marks are kept inside it when set
 };
 
 Scene buildScene(const SceneInput& input);
