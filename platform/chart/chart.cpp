@@ -496,7 +496,9 @@ void Chart::paintOverlay(QPainter& painter) {
       clip = clip.united(clip.translated(sceneInput().depth));
     painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
   }
-  paintScene(painter, buildCurrentScene(), smallFont());
+  SceneInput input = sceneInput();
+  input.withHits = false;
+  paintScene(painter, buildScene(input), smallFont());
   painter.restore();
 
   const QRectF whole = m_chart->mapRectToScene(m_chart->rect());
@@ -529,9 +531,13 @@ void Chart::handleClick(const QPointF& scenePosition) {
 
 QPointF Chart::pointPosition(int series, int point) {
   layoutNow();
-  const ChartPoint& p = m_series.at(series).points.at(point);
-  const QPointF scene = mapValue(p.x, p.y);
-  return m_view->mapTo(this, m_view->mapFromScene(scene));
+  SceneInput input = sceneInput();
+  input.withHits = false;
+  const Scene scene = buildScene(input);
+  const auto& anchors = scene.anchors.at(series);
+  if (point < 0 || point >= static_cast<int>(anchors.size()))
+    return {};
+  return m_view->mapTo(this, m_view->mapFromScene(anchors[point]));
 }
 
 QColor Chart::legendColor(int series) {

@@ -75,7 +75,8 @@ public:
   void renderTo(QPaintDevice& device);
   bool print(QPrinter& printer); // landscape, whole page, not proportional, margins 0
 
-  // Where a point is drawn, in widget coordinates (front of the 3D view).
+  // Where a point is drawn, in widget coordinates: on the front edge of its line or ribbon, at
+  // the top of its bar, inside its pie slice.
   QPointF pointPosition(int series, int point);
   QColor legendColor(int series);
   QChart* qchart() const { return m_chart; }

@@ -146,20 +146,25 @@ void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPoin
       QPainterPath path;
       path.moveTo(at[i - 1] + thickness);
       path.lineTo(at[i] + thickness);
-      addShape(scene, path, outline(pointColor(series, series.points[i]).darker(130)), Qt::NoBrush);
+      addShape(scene, path, outline(pointColor(series, series.points[i]).darker(110), 0.8),
+               Qt::NoBrush);
     }
   }
-  // The front edge of the ribbon, or the line itself in 2D, each segment in its point's colour.
-  for (size_t i = 1; i < at.size(); ++i) {
+  // The front edge of the ribbon, or the line itself in 2D: a segment takes the colour of the
+  // point it leads to, and runs of one colour are drawn as one path for clean joins.
+  for (size_t i = 1; i < at.size();) {
+    const QColor color = pointColor(series, series.points[i]);
     QPainterPath path;
     path.moveTo(at[i - 1]);
-    path.lineTo(at[i]);
-    addShape(scene, path, outline(pointColor(series, series.points[i]), series.lineWidth),
-             Qt::NoBrush);
+    for (; i < at.size() && pointColor(series, series.points[i]) == color; ++i)
+      path.lineTo(at[i]);
+    addShape(scene, path, outline(color, series.lineWidth), Qt::NoBrush);
   }
   for (size_t i = 0; i < at.size(); ++i)
     addMarker(scene, series, pointColor(series, series.points[i]), at[i]);
-  addLineHits(scene, index, at, series.lineWidth);
+  scene.anchors[index] = at;
+  if (in.withHits)
+    addLineHits(scene, index, at, series.lineWidth);
   if (series.marksVisible) {
     for (size_t i = 0; i < at.size(); ++i)
       scene.labels.push_back(
@@ -174,6 +179,7 @@ void addBars(Scene& scene, const SceneInput& in, int index, int slot, int slotCo
   const double barWidth = in.threeD ? groupWidth : groupWidth / slotCount;
   const double shift = in.threeD ? 0.0 : -groupWidth / 2 + barWidth * (slot + 0.5);
   const QPointF d = back - front;
+  scene.anchors[index].resize(series.points.size());
   std::vector<size_t> order(series.points.size());
   for (size_t i = 0; i < order.size(); ++i)
     order[i] = in.depth.x() >= 0 ? i : order.size() - 1 - i;
@@ -203,7 +209,9 @@ void addBars(Scene& scene, const SceneInput& in, int index, int slot, int slotCo
     fill.setColorAt(0, color.lighter(125));
     fill.setColorAt(1, color);
     addShape(scene, polygonPath(QPolygonF(face)), outline(color.darker(150)), fill);
-    scene.hits.push_back({hit.simplified(), index, static_cast<int>(i)});
+    scene.anchors[index][i] = QPointF(face.center().x(), face.top());
+    if (in.withHits)
+      scene.hits.push_back({hit.simplified(), index, static_cast<int>(i)});
     if (series.marksVisible) {
       const QPointF anchor = (in.threeD && d.y() < 0)
                                  ? QPointF(face.center().x(), face.top()) + d / 2
@@ -294,8 +302,12 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
     addShape(scene, polygonPath(face), outline(QColor(255, 255, 255), 1.5), fill);
     hitAreas[k].addPolygon(face);
   }
+  scene.anchors[index].clear();
   for (size_t k = 0; k < slices.size(); ++k) {
-    scene.hits.push_back({hitAreas[k], index, static_cast<int>(k)});
+    scene.anchors[index].push_back(
+        onEllipse(centre, rx * 0.6, ry * 0.6, (slices[k].from + slices[k].to) / 2));
+    if (in.withHits)
+      scene.hits.push_back({hitAreas[k], index, static_cast<int>(k)});
     if (series.marksVisible) {
       const double middle = (slices[k].from + slices[k].to) / 2;
       QPointF anchor = onEllipse(centre, rx * 1.18, ry * 1.18 + 8, middle);
@@ -314,6 +326,7 @@ Scene buildScene(const SceneInput& in) {
   Scene scene;
   if (in.series == nullptr || !in.map)
     return scene;
+  scene.anchors.resize(in.series->size());
   const auto& all = *in.series;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].kind == SeriesKind::Pie && !all[i].points.empty()) {

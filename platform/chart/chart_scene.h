@@ -44,13 +44,15 @@ struct SceneInput {
   double rotation = 0.0;          // degrees; turns the pie
   double valueFloor = 0.0;        // where bars start
   std::vector<double> gridValues; // value-axis ticks drawn on the 3D walls
+  bool withHits = true;           // painting alone does not need the click areas
 };
 
 struct Scene {
   std::vector<SceneShape> shapes; // in painting order
   std::vector<SceneLabel> labels;
   std::vector<SceneHit> hits;
-  QRectF labelBounds; // marks are kept inside it when set
+  QRectF labelBounds;                        // marks are kept inside it when set
+  std::vector<std::vector<QPointF>> anchors; // where each point is drawn, per series
 };
 
 Scene buildScene(const SceneInput& input);

@@ -3,12 +3,12 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QValueAxis>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 #include <cmath>
 
@@ -242,6 +242,10 @@ private slots:
     QTest::newRow("threshold line") << "line" << false << 2 << 12;
     QTest::newRow("bar") << "bar" << false << 0 << 3;
     QTest::newRow("bar in 3D") << "bar" << true << 0 << 4;
+    QTest::newRow("result in 3D") << "line" << true << 1 << 7;
+    QTest::newRow("threshold ribbon in 3D") << "line" << true << 4 << 20;
+    QTest::newRow("pie slice") << "pie" << false << 0 << 2;
+    QTest::newRow("pie slice in 3D") << "pie" << true << 0 << 1;
   }
   void clickReportsSeriesAndPoint() {
     QFETCH(QString, kind);
