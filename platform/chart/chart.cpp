@@ -67,6 +67,13 @@ QFont smallFont() {
   return font;
 }
 
+// Text painted over the scene is sized in pixels of the screen, so that a picture or a printout,
+// which scales the scene, scales the text with it instead of sizing it for its own resolution.
+QFont sceneFont(QFont font, const QWidget* widget) {
+  font.setPixelSize(qMax(1, qRound(font.pointSizeF() * widget->logicalDpiY() / 72.0)));
+  return font;
+}
+
 QValueAxis* valueAxis(QChart* chart, Qt::Orientation orientation) {
   const auto axes = chart->axes(orientation);
   return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
@@ -408,8 +415,10 @@ void Chart::applyRanges() {
 
 void Chart::applyMargins() {
   const QSizeF size = m_view->viewport()->size();
-  const double titleHeight = m_title.isEmpty() ? 4 : QFontMetricsF(titleFont()).height() + 6;
-  const double footHeight = m_foot.isEmpty() ? 0 : QFontMetricsF(smallFont()).height() + 2;
+  const double titleHeight =
+      m_title.isEmpty() ? 4 : QFontMetricsF(sceneFont(titleFont(), this)).height() + 6;
+  const double footHeight =
+      m_foot.isEmpty() ? 0 : QFontMetricsF(sceneFont(smallFont(), this)).height() + 2;
   double top = size.height() * m_margins[0] / 100 + titleHeight;
   double left = size.width() * m_margins[1] / 100;
   double right = size.width() * m_margins[2] / 100;
@@ -498,23 +507,23 @@ void Chart::paintOverlay(QPainter& painter) {
   }
   SceneInput input = sceneInput();
   input.withHits = false;
-  paintScene(painter, buildScene(input), smallFont());
+  paintScene(painter, buildScene(input), sceneFont(smallFont(), this));
   painter.restore();
 
   const QRectF whole = m_chart->mapRectToScene(m_chart->rect());
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
   if (!m_title.isEmpty()) {
-    painter.setFont(titleFont());
+    painter.setFont(sceneFont(titleFont(), this));
     painter.setPen(Qt::black);
     const QRectF box(whole.left() + 3, whole.top() + whole.height() * m_margins[0] / 100 + 2,
-                     whole.width() - 3 - 10, QFontMetricsF(titleFont()).height());
+                     whole.width() - 3 - 10, QFontMetricsF(sceneFont(titleFont(), this)).height());
     painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_title);
   }
   if (!m_foot.isEmpty()) {
-    painter.setFont(smallFont());
+    painter.setFont(sceneFont(smallFont(), this));
     painter.setPen(QColor(128, 128, 128));
-    const double height = QFontMetricsF(smallFont()).height();
+    const double height = QFontMetricsF(sceneFont(smallFont(), this)).height();
     painter.drawText(
         QRectF(whole.left() + 6, whole.bottom() - height - 2, whole.width() - 16, height),
         Qt::AlignRight | Qt::AlignVCenter, m_foot);

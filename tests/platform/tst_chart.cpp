@@ -361,6 +361,10 @@ private slots:
       save(c, "line_3d");
       c.setOrthogonal(true);
       save(c, "line_3d_ortho");
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(folder + "/chart_print.pdf");
+      QVERIFY(c.print(printer));
     }
     {
       Chart c;
