@@ -21,6 +21,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace chart {
 
@@ -337,7 +338,6 @@ void Chart::rebuildQtSeries() {
       for (const auto& [label, at] : categories)
         if (!axis->categoriesLabels().contains(label))
           axis->append(label, at + 0.5);
-      axis->setLabelsAngle(categories.size() > 8 ? -40 : 0);
     }
     if (y == nullptr) {
       y = new QValueAxis;
@@ -405,6 +405,28 @@ void Chart::applyRanges() {
     x->setTickAnchor(0.0);
     x->setTickInterval(std::max(1.0, niceTickInterval(xr.span(), 12)));
   }
+  if (auto* categories = qobject_cast<QCategoryAxis*>(x)) {
+    // Qt Charts cuts labels wider than their category: turn them when they would not fit.
+    const QFontMetricsF metrics(categories->labelsFont());
+    double widest = 0;
+    for (const QString& label : categories->categoriesLabels())
+      widest = std::max(widest, metrics.horizontalAdvance(label));
+    const double room =
+        m_view->viewport()->width() * 0.85 / std::max(1, categories->count()) * 100.0 / 110.0;
+    const double slanted = (widest + metrics.height()) * std::numbers::sqrt2 / 2;
+    categories->setLabelsAngle(widest <= room ? 0 : slanted <= room ? -45 : -90);
+  }
+  // The value axis goes to the side the 3D depth does not recede to, so the walls never cover
+  // its labels.
+  const Qt::Alignment side =
+      m_view3D && sceneInput().depth.x() < -0.5 ? Qt::AlignRight : Qt::AlignLeft;
+  if (y->alignment() != side) {
+    m_chart->removeAxis(y);
+    m_chart->addAxis(y, side);
+    for (QAbstractSeries* proxy : m_proxies)
+      if (qobject_cast<QLineSeries*>(proxy) != nullptr)
+        proxy->attachAxis(y);
+  }
   const double step = niceTickInterval(yr.span(), 8);
   y->setTickAnchor(0.0);
   y->setTickInterval(step);
@@ -450,11 +472,11 @@ void Chart::layoutNow() {
     QCoreApplication::sendEvent(viewport, &event);
     viewport->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
-  // Drawings of removed series and axes go away only with their deferred deletion.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   m_chart->resize(viewport->size());
   m_view->scene()->setSceneRect(QRectF(QPointF(0, 0), viewport->size()));
   syncNow();
+  // Drawings of removed series and axes go away only with their deferred deletion.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   applyMargins();
   m_chart->layout()->activate();
 }

@@ -51,11 +51,12 @@ void fillResultsChart(Chart& c, int count) {
 
 void fillBars(Chart& c) {
   const int s = c.addSeries(SeriesKind::Bar, QColor(30, 90, 200), "Ilość wyników");
-  const QStringList bands{"0 - 40",    "41 - 60",   "61 - 80",  "81 - 100",
-                          "101 - 120", "121 - 140", "141 - 160"};
-  const int counts[] = {0, 3, 12, 25, 31, 18, 7};
-  for (int i = 0; i < bands.size(); ++i)
-    c.addPoint(s, counts[i], {}, bands[i]);
+  const int counts[] = {0, 3, 12, 25, 31, 18, 7, 9, 4, 2, 1, 0, 1, 0};
+  for (int i = 0; i < 14; ++i) {
+    const QString band = i == 0 ? QString("0 - 40")
+                                : QString("%1 - %2").arg(21 + 20 * i).arg(40 + 20 * i);
+    c.addPoint(s, counts[i], {}, band);
+  }
 }
 
 void fillPie(Chart& c) {
@@ -359,7 +360,11 @@ private slots:
       c.setRotation(30);
       c.setDepthPercent(15);
       save(c, "line_3d");
+      c.setRotation(150);
+      c.setDepthPercent(40);
+      save(c, "line_3d_rot150");
       c.setOrthogonal(true);
+      c.setDepthPercent(15);
       save(c, "line_3d_ortho");
       QPrinter printer(QPrinter::HighResolution);
       printer.setOutputFormat(QPrinter::PdfFormat);
@@ -374,8 +379,11 @@ private slots:
       c.setFootText("Vermilo");
       fillBars(c);
       c.setMarksVisible(0, true);
+      save(c, "bar_2d");
       c.setView3D(true);
       save(c, "bar_3d");
+      c.setRotation(120);
+      save(c, "bar_3d_rot120");
     }
     {
       Chart c;
@@ -384,6 +392,7 @@ private slots:
       c.setFootText("Vermilo");
       fillPie(c);
       c.setMarksVisible(0, true);
+      save(c, "pie_2d");
       c.setView3D(true);
       c.setRotation(360);
       save(c, "pie_3d");
