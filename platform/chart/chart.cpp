@@ -235,12 +235,17 @@ AxisRange Chart::yRange() { return m_zoomed ? m_y : autoYRange(); }
 void Chart::zoom(double percent) {
   m_x = zoomRange(xRange(), percent);
   m_y = zoomRange(yRange(), percent);
+  // A pie has no axes; it grows and shrinks as an axis span would shrink and grow.
+  const double span = 1.0 - 2.0 * (percent - 100.0) / 100.0;
+  if (span > 0.0)
+    m_pieScale = std::clamp(m_pieScale / span, 0.05, 20.0);
   m_zoomed = true;
   changed(false);
 }
 
 void Chart::resetZoom() {
   m_zoomed = false;
+  m_pieScale = 1.0;
   changed(false);
 }
 
@@ -506,6 +511,7 @@ SceneInput Chart::sceneInput() {
   in.depth = depthOffset(depthPixels(size.width(), size.height(), m_depthPercent), m_rotation,
                          m_orthogonal);
   in.depthFraction = m_depthPercent / 100.0;
+  in.pieScale = m_pieScale;
   in.rotation = (m_view3D && !m_orthogonal) ? m_rotation : 0.0;
   const AxisRange yr = yRange();
   in.valueFloor = std::clamp(0.0, yr.min, yr.max);
@@ -521,12 +527,10 @@ void Chart::paintOverlay(QPainter& painter) {
   const QRectF plot = m_chart->mapRectToScene(m_chart->plotArea());
   painter.save();
   // Zoomed-in series stay inside the plot (and its walls).
-  if (hasAxes()) {
-    QRectF clip = plot;
-    if (m_view3D)
-      clip = clip.united(clip.translated(sceneInput().depth));
-    painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
-  }
+  QRectF clip = plot;
+  if (m_view3D && hasAxes())
+    clip = clip.united(clip.translated(sceneInput().depth));
+  painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
   SceneInput input = sceneInput();
   input.withHits = false;
   paintScene(painter, buildScene(input), sceneFont(smallFont(), this));

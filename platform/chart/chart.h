@@ -114,6 +114,7 @@ private:
   double m_margins[4] = {2, 1, 2, 0}; // top, left, right, bottom
   bool m_zoomed = false;
   AxisRange m_x, m_y;
+  double m_pieScale = 1.0;
   bool m_view3D = false;
   int m_depthPercent = 15;
   int m_rotation = 0;

@@ -237,6 +237,7 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
   const double tilt = in.threeD ? 0.55 : 1.0;
   const double thicknessRatio = in.threeD ? 0.6 * in.depthFraction : 0.0;
   const double rx =
+      in.pieScale *
       std::max(1.0, std::min(r.width() * 0.34, r.height() * 0.82 / (2 * tilt + thicknessRatio)));
   const double ry = rx * tilt;
   const double thickness = rx * thicknessRatio;

@@ -42,6 +42,7 @@ struct SceneInput {
   QPointF depth;                  // offset of the full depth (3D only)
   double depthFraction = 0.15;    // depth percent / 100, for the pie's thickness
   double rotation = 0.0;          // degrees; turns the pie
+  double pieScale = 1.0;          // zoom of a pie
   double valueFloor = 0.0;        // where bars start
   std::vector<double> gridValues; // value-axis ticks drawn on the 3D walls
   bool withHits = true;           // painting alone does not need the click areas

@@ -53,8 +53,8 @@ void fillBars(Chart& c) {
   const int s = c.addSeries(SeriesKind::Bar, QColor(30, 90, 200), "Ilość wyników");
   const int counts[] = {0, 3, 12, 25, 31, 18, 7, 9, 4, 2, 1, 0, 1, 0};
   for (int i = 0; i < 14; ++i) {
-    const QString band = i == 0 ? QString("0 - 40")
-                                : QString("%1 - %2").arg(21 + 20 * i).arg(40 + 20 * i);
+    const QString band =
+        i == 0 ? QString("0 - 40") : QString("%1 - %2").arg(21 + 20 * i).arg(40 + 20 * i);
     c.addPoint(s, counts[i], {}, band);
   }
 }
@@ -155,6 +155,18 @@ private slots:
     auto* x = qobject_cast<QValueAxis*>(c.qchart()->axes(Qt::Horizontal).first());
     QCOMPARE(x->min(), c.autoXRange().min);
     QCOMPARE(x->max(), c.autoXRange().max);
+  }
+
+  void pieZoomsAndResets() {
+    Chart c;
+    c.resize(500, 400);
+    fillPie(c);
+    const QImage original = c.toImage();
+    c.zoom(110);
+    const QImage larger = c.toImage();
+    QVERIFY(larger != original);
+    c.resetZoom();
+    QCOMPARE(c.toImage(), original);
   }
 
   void singleResultAxisSpansThresholds_data() {
