@@ -341,6 +341,29 @@ private slots:
     QCOMPARE(c.toImage(), flat);
   }
 
+  void emptyAndSinglePointChartsDrawInEveryView_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("no points") << 0;
+    QTest::newRow("one point") << 1;
+  }
+  void emptyAndSinglePointChartsDrawInEveryView() {
+    QFETCH(int, points);
+    Chart c;
+    c.resize(400, 300);
+    fillResultsChart(c, points);
+    const int bars = c.addSeries(SeriesKind::Bar, Qt::blue);
+    for (int i = 0; i < points; ++i)
+      c.addPoint(bars, 0);
+    for (bool view3D : {false, true}) {
+      c.setView3D(view3D);
+      c.zoom(110);
+      QVERIFY(!c.toImage().isNull());
+      QVERIFY(c.yRange().span() > 0);
+      c.resetZoom();
+      QVERIFY(c.xRange().span() > 0);
+    }
+  }
+
   void renderFillsAnyDeviceSize() {
     Chart c;
     c.resize(400, 300);
