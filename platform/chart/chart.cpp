@@ -587,7 +587,15 @@ QColor Chart::legendColor(int series) {
 
 void Chart::render(QPainter& painter, const QRectF& target) {
   layoutNow();
-  m_view->render(&painter, target, m_view->viewport()->rect(), Qt::IgnoreAspectRatio);
+  // Stretched to the target in both directions, not proportionally.
+  const QRect source = m_view->viewport()->rect();
+  if (source.isEmpty())
+    return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / source.width(), target.height() / source.height());
+  m_view->render(&painter, QRectF(source), source);
+  painter.restore();
 }
 
 void Chart::renderTo(QPaintDevice& device) {
