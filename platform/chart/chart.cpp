@@ -521,8 +521,6 @@ SceneInput Chart::sceneInput() {
   return in;
 }
 
-Scene Chart::buildCurrentScene() { return buildScene(sceneInput()); }
-
 void Chart::paintOverlay(QPainter& painter) {
   const QRectF plot = m_chart->mapRectToScene(m_chart->plotArea());
   painter.save();
@@ -559,7 +557,9 @@ void Chart::paintOverlay(QPainter& painter) {
 
 void Chart::handleClick(const QPointF& scenePosition) {
   syncNow();
-  const auto [series, point] = hitTest(buildCurrentScene(), scenePosition);
+  SceneInput input = sceneInput();
+  input.hitWindow = QRectF(scenePosition - QPointF(2, 2), QSizeF(4, 4));
+  const auto [series, point] = hitTest(buildScene(input), scenePosition);
   if (series >= 0)
     emit seriesClicked(series, point);
 }

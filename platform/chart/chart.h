@@ -96,7 +96,6 @@ private:
   void applyMargins();
   void layoutNow();
   SceneInput sceneInput();
-  Scene buildCurrentScene();
   void paintOverlay(QPainter& painter);
   void handleClick(const QPointF& scenePosition);
   QPointF mapValue(double x, double y);

@@ -104,11 +104,23 @@ void addMarker(Scene& scene, const ChartSeries& series, const QColor& color, QPo
 
 // Hit areas of a line: each point owns the stretch from the middle of the segment before it to
 // the middle of the segment after it.
-void addLineHits(Scene& scene, int seriesIndex, const std::vector<QPointF>& at, double width) {
+void addLineHits(Scene& scene, int seriesIndex, const std::vector<QPointF>& at, double width,
+                 const QRectF& window) {
   QPainterPathStroker stroker;
-  stroker.setWidth(std::max(9.0, width + 6.0));
+  const double reach = std::max(9.0, width + 6.0);
+  stroker.setWidth(reach);
   stroker.setCapStyle(Qt::RoundCap);
   for (size_t i = 0; i < at.size(); ++i) {
+    // Long series: only the stretches near the click are worth outlining.
+    if (!window.isEmpty()) {
+      QRectF span(at[i], at[i]);
+      if (i > 0)
+        span |= QRectF(at[i - 1], at[i]).normalized();
+      if (i + 1 < at.size())
+        span |= QRectF(at[i], at[i + 1]).normalized();
+      if (!span.adjusted(-reach, -reach, reach, reach).intersects(window))
+        continue;
+    }
     QPainterPath path;
     path.moveTo(i > 0 ? (at[i - 1] + at[i]) / 2 : at[i]);
     path.lineTo(at[i]);
@@ -164,7 +176,7 @@ void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPoin
     addMarker(scene, series, pointColor(series, series.points[i]), at[i]);
   scene.anchors[index] = at;
   if (in.withHits)
-    addLineHits(scene, index, at, series.lineWidth);
+    addLineHits(scene, index, at, series.lineWidth, in.hitWindow);
   if (series.marksVisible) {
     for (size_t i = 0; i < at.size(); ++i)
       scene.labels.push_back(

@@ -46,6 +46,7 @@ struct SceneInput {
   double valueFloor = 0.0;        // where bars start
   std::vector<double> gridValues; // value-axis ticks drawn on the 3D walls
   bool withHits = true;           // painting alone does not need the click areas
+  QRectF hitWindow;               // when set, click areas are only built near it
 };
 
 struct Scene {
