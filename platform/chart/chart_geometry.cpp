@@ -1,0 +1,59 @@
+#include "platform/chart/chart_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace chart {
+
+AxisRange zoomRange(AxisRange range, double percent) {
+  const double shift = range.span() * (percent - 100.0) / 100.0;
+  return {range.min + shift, range.max - shift};
+}
+
+AxisRange autoRange(const std::vector<double>& values, double headroom) {
+  if (values.empty())
+    return {0.0, 1.0};
+  const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  double pad = (*hi - *lo) * headroom;
+  if (pad <= 0.0)
+    pad = std::max(1.0, std::abs(*lo) * 0.1);
+  return {*lo - pad, *hi + pad};
+}
+
+double niceTickInterval(double span, int ticks) {
+  if (!(span > 0.0) || ticks < 1)
+    return 1.0;
+  const double raw = span / ticks;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (raw <= step * power)
+      return step * power;
+  }
+  return 10.0 * power;
+}
+
+QPointF depthOffset(double depthPixels, double rotationDegrees, bool orthogonal) {
+  const double diagonal = depthPixels * std::numbers::sqrt2 / 2;
+  if (orthogonal)
+    return {diagonal, -diagonal};
+  // Turning the chart about its vertical axis swings the depth from the right (0 degrees)
+  // through straight back (90) to the left (180); the view from above stays.
+  const double radians = rotationDegrees * std::numbers::pi / 180.0;
+  return {diagonal * std::cos(radians), -diagonal};
+}
+
+double depthPixels(double chartWidth, double chartHeight, int depthPercent) {
+  const int percent = std::clamp(depthPercent, 1, 100);
+  return std::min(chartWidth, chartHeight) * 0.8 * percent / 100.0;
+}
+
+QString bitmapFileName(const QString& name) { return name + QStringLiteral(".bmp"); }
+
+QString markText(double value) {
+  if (std::abs(value - std::round(value)) < 1e-9)
+    return QString::number(static_cast<long long>(std::llround(value)));
+  return QString::number(value, 'g', 6);
+}
+
+} // namespace chart

@@ -1,0 +1,414 @@
+#include "platform/chart/chart_scene.h"
+#include "platform/chart/chart_geometry.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace chart {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QColor pointColor(const ChartSeries& series, const ChartPoint& point) {
+  return point.color.isValid() ? point.color : series.color;
+}
+
+QPainterPath polygonPath(const QPolygonF& polygon) {
+  QPainterPath path;
+  path.addPolygon(polygon);
+  path.closeSubpath();
+  return path;
+}
+
+void addShape(Scene& scene, QPainterPath path, QPen pen, QBrush brush) {
+  scene.shapes.push_back({std::move(path), std::move(pen), std::move(brush)});
+}
+
+QPen outline(const QColor& color, double width = 1.0) {
+  QPen pen(color, width);
+  pen.setJoinStyle(Qt::RoundJoin);
+  pen.setCapStyle(Qt::RoundCap);
+  return pen;
+}
+
+// A ribbon face lit from above: faces going down to the right show their lit top side, faces
+// going up their shaded underside. `slope` runs from -1 (straight up) to 1 (straight down).
+QColor ribbonFace(const QColor& color, double slope) {
+  const double light = 0.45 + 0.25 * slope;
+  return QColor::fromRgbF(color.redF() + (1 - color.redF()) * light,
+                          color.greenF() + (1 - color.greenF()) * light,
+                          color.blueF() + (1 - color.blueF()) * light);
+}
+
+int seriesCount(const SceneInput& in, SeriesKind kind) {
+  return static_cast<int>(
+      std::count_if(in.series->begin(), in.series->end(),
+                    [kind](const ChartSeries& s) { return s.kind == kind && !s.points.empty(); }));
+}
+
+// Walls of the 3D box: back wall, the side wall and the floor that face the viewer.
+void addWalls(Scene& scene, const SceneInput& in) {
+  const QPointF d = in.depth;
+  const QRectF r = in.plot;
+  const QColor wallPen(190, 190, 190);
+  QLinearGradient backFill(r.topLeft() + d, r.bottomLeft() + d);
+  backFill.setColorAt(0, QColor(255, 255, 255));
+  backFill.setColorAt(1, QColor(240, 242, 245));
+  addShape(scene, polygonPath(QRectF(r.translated(d))), outline(wallPen), backFill);
+
+  const bool leftSide = d.x() >= 0;
+  const QPointF sideTop = leftSide ? r.topLeft() : r.topRight();
+  const QPointF sideBottom = leftSide ? r.bottomLeft() : r.bottomRight();
+  addShape(scene, polygonPath(QPolygonF{sideTop, sideTop + d, sideBottom + d, sideBottom}),
+           outline(wallPen), QColor(228, 231, 236));
+
+  const bool floor = d.y() <= 0;
+  const QPointF edgeLeft = floor ? r.bottomLeft() : r.topLeft();
+  const QPointF edgeRight = floor ? r.bottomRight() : r.topRight();
+  addShape(scene, polygonPath(QPolygonF{edgeLeft, edgeRight, edgeRight + d, edgeLeft + d}),
+           outline(wallPen), QColor(214, 218, 224));
+
+  // Grid lines of the value axis run along the side wall and across the back wall.
+  QPen grid(QColor(200, 204, 210), 1.0, Qt::DotLine);
+  for (double value : in.gridValues) {
+    const double y = in.map(0.0, value).y();
+    if (y < r.top() - 0.5 || y > r.bottom() + 0.5)
+      continue;
+    QPainterPath path;
+    const QPointF side(sideTop.x(), y);
+    path.moveTo(side);
+    path.lineTo(side + d);
+    path.lineTo(QPointF(leftSide ? r.right() : r.left(), y) + d);
+    addShape(scene, path, grid, Qt::NoBrush);
+  }
+}
+
+void addMarker(Scene& scene, const ChartSeries& series, const QColor& color, QPointF at) {
+  if (!series.markersVisible)
+    return;
+  const double half = series.markerSize + 0.5;
+  QPainterPath path;
+  if (series.marker == MarkerShape::Circle)
+    path.addEllipse(at, half, half);
+  else
+    path.addRect(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
+  addShape(scene, path, outline(color.darker(150)), color.lighter(115));
+}
+
+// Hit areas of a line: each point owns the stretch from the middle of the segment before it to
+// the middle of the segment after it.
+void addLineHits(Scene& scene, int seriesIndex, const std::vector<QPointF>& at, double width,
+                 const QRectF& window) {
+  QPainterPathStroker stroker;
+  const double reach = std::max(9.0, width + 6.0);
+  stroker.setWidth(reach);
+  stroker.setCapStyle(Qt::RoundCap);
+  for (size_t i = 0; i < at.size(); ++i) {
+    // Long series: only the stretches near the click are worth outlining.
+    if (!window.isEmpty()) {
+      QRectF span(at[i], at[i]);
+      if (i > 0)
+        span |= QRectF(at[i - 1], at[i]).normalized();
+      if (i + 1 < at.size())
+        span |= QRectF(at[i], at[i + 1]).normalized();
+      if (!span.adjusted(-reach, -reach, reach, reach).intersects(window))
+        continue;
+    }
+    QPainterPath path;
+    path.moveTo(i > 0 ? (at[i - 1] + at[i]) / 2 : at[i]);
+    path.lineTo(at[i]);
+    if (i + 1 < at.size())
+      path.lineTo((at[i] + at[i + 1]) / 2);
+    QPainterPath area = stroker.createStroke(path);
+    area.addEllipse(at[i], 5, 5);
+    scene.hits.push_back({area, seriesIndex, static_cast<int>(i)});
+  }
+}
+
+void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPointF back) {
+  const ChartSeries& series = (*in.series)[index];
+  std::vector<QPointF> at;
+  at.reserve(series.points.size());
+  for (const ChartPoint& p : series.points)
+    at.push_back(in.map(p.x, p.y) + front);
+
+  if (in.threeD) {
+    // The ribbon: one shaded face per segment, drawn from the far side towards the viewer.
+    const QPointF thickness = back - front;
+    std::vector<size_t> order(at.size() > 1 ? at.size() - 1 : 0);
+    for (size_t i = 0; i < order.size(); ++i)
+      order[i] = in.depth.x() >= 0 ? i : order.size() - 1 - i;
+    for (size_t i : order) {
+      const QColor color = pointColor(series, series.points[i + 1]);
+      const QPointF a = at[i], b = at[i + 1];
+      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+      const QColor face = ribbonFace(color, length > 0 ? (b.y() - a.y()) / length : 0.0);
+      // Outlined in its own colour, so neighbouring faces join without seams.
+      addShape(scene, polygonPath(QPolygonF{a, b, b + thickness, a + thickness}),
+               outline(face, 0.8), face);
+    }
+    for (size_t i = 1; i < at.size(); ++i) {
+      QPainterPath path;
+      path.moveTo(at[i - 1] + thickness);
+      path.lineTo(at[i] + thickness);
+      addShape(scene, path, outline(pointColor(series, series.points[i]).darker(110), 0.8),
+               Qt::NoBrush);
+    }
+  }
+  // The front edge of the ribbon, or the line itself in 2D: a segment takes the colour of the
+  // point it leads to, and runs of one colour are drawn as one path for clean joins.
+  for (size_t i = 1; i < at.size();) {
+    const QColor color = pointColor(series, series.points[i]);
+    QPainterPath path;
+    path.moveTo(at[i - 1]);
+    for (; i < at.size() && pointColor(series, series.points[i]) == color; ++i)
+      path.lineTo(at[i]);
+    addShape(scene, path, outline(color, series.lineWidth), Qt::NoBrush);
+  }
+  for (size_t i = 0; i < at.size(); ++i)
+    addMarker(scene, series, pointColor(series, series.points[i]), at[i]);
+  scene.anchors[index] = at;
+  if (in.withHits)
+    addLineHits(scene, index, at, series.lineWidth, in.hitWindow);
+  if (series.marksVisible) {
+    for (size_t i = 0; i < at.size(); ++i)
+      scene.labels.push_back(
+          {at[i] - QPointF(0, series.lineWidth + 4), markText(series.points[i].y), series.color});
+  }
+}
+
+void addBars(Scene& scene, const SceneInput& in, int index, int slot, int slotCount, QPointF front,
+             QPointF back) {
+  const ChartSeries& series = (*in.series)[index];
+  const double groupWidth = 0.7;
+  const double barWidth = in.threeD ? groupWidth : groupWidth / slotCount;
+  const double shift = in.threeD ? 0.0 : -groupWidth / 2 + barWidth * (slot + 0.5);
+  const QPointF d = back - front;
+  scene.anchors[index].resize(series.points.size());
+  std::vector<size_t> order(series.points.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = in.depth.x() >= 0 ? i : order.size() - 1 - i;
+  for (size_t i : order) {
+    const ChartPoint& p = series.points[i];
+    const QColor color = pointColor(series, p);
+    const double x = p.x + shift;
+    const QPointF top = in.map(x - barWidth / 2, p.y) + front;
+    const QPointF base = in.map(x + barWidth / 2, in.valueFloor) + front;
+    const QRectF face = QRectF(top, base).normalized();
+    QPainterPath hit = polygonPath(QPolygonF(face));
+    if (in.threeD) {
+      const bool rightSide = d.x() >= 0;
+      const QPointF s1 = rightSide ? face.topRight() : face.topLeft();
+      const QPointF s2 = rightSide ? face.bottomRight() : face.bottomLeft();
+      const QPolygonF side{s1, s1 + d, s2 + d, s2};
+      addShape(scene, polygonPath(side), outline(color.darker(160)), color.darker(135));
+      const bool topSide = d.y() <= 0;
+      const QPointF t1 = topSide ? face.topLeft() : face.bottomLeft();
+      const QPointF t2 = topSide ? face.topRight() : face.bottomRight();
+      const QPolygonF cap{t1, t2, t2 + d, t1 + d};
+      addShape(scene, polygonPath(cap), outline(color.darker(140)), color.lighter(135));
+      hit.addPolygon(side);
+      hit.addPolygon(cap);
+    }
+    QLinearGradient fill(face.topLeft(), face.topRight());
+    fill.setColorAt(0, color.lighter(125));
+    fill.setColorAt(1, color);
+    addShape(scene, polygonPath(QPolygonF(face)), outline(color.darker(150)), fill);
+    scene.anchors[index][i] = QPointF(face.center().x(), face.top());
+    if (in.withHits)
+      scene.hits.push_back({hit.simplified(), index, static_cast<int>(i)});
+    if (series.marksVisible) {
+      const QPointF anchor = (in.threeD && d.y() < 0)
+                                 ? QPointF(face.center().x(), face.top()) + d / 2
+                                 : QPointF(face.center().x(), face.top());
+      scene.labels.push_back({anchor - QPointF(0, 4), markText(p.y), series.color});
+    }
+  }
+}
+
+QPointF onEllipse(QPointF centre, double rx, double ry, double degrees) {
+  const double a = degrees * kPi / 180.0;
+  return {centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a)};
+}
+
+// A pie; in 3D a cylinder seen from above: the front half of its rim is a wall below the top.
+void addPie(Scene& scene, const SceneInput& in, int index) {
+  const ChartSeries& series = (*in.series)[index];
+  scene.labelBounds = in.plot;
+  double total = 0.0;
+  for (const ChartPoint& p : series.points)
+    total += std::max(0.0, p.y);
+  const QRectF r = in.plot;
+  const double tilt = in.threeD ? 0.55 : 1.0;
+  const double thicknessRatio = in.threeD ? 0.6 * in.depthFraction : 0.0;
+  const double rx =
+      in.pieScale *
+      std::max(1.0, std::min(r.width() * 0.34, r.height() * 0.82 / (2 * tilt + thicknessRatio)));
+  const double ry = rx * tilt;
+  const double thickness = rx * thicknessRatio;
+  const QPointF centre = r.center() - QPointF(0, thickness / 2);
+  const QPointF down(0, thickness);
+
+  struct Slice {
+    double from, to;
+    QColor color;
+  };
+  std::vector<Slice> slices;
+  // Clockwise from twelve o'clock, turned by the rotation.
+  double angle = 90.0 - in.rotation;
+  for (const ChartPoint& p : series.points) {
+    const double sweep = total > 0 ? 360.0 * std::max(0.0, p.y) / total : 0.0;
+    slices.push_back({angle - sweep, angle, pointColor(series, p)});
+    angle -= sweep;
+  }
+  std::vector<QPainterPath> hitAreas(slices.size());
+
+  if (in.threeD && thickness > 0) {
+    for (size_t k = 0; k < slices.size(); ++k) {
+      const Slice& s = slices[k];
+      // Walk the rim in one-degree steps and close a wall over every run that faces the viewer.
+      QPolygonF topEdge;
+      auto flush = [&] {
+        if (topEdge.size() >= 2) {
+          QPolygonF wall = topEdge;
+          for (auto it = topEdge.crbegin(); it != topEdge.crend(); ++it)
+            wall << *it + down;
+          QLinearGradient fill(centre - QPointF(rx, 0), centre + QPointF(rx, 0));
+          fill.setColorAt(0, s.color.darker(170));
+          fill.setColorAt(0.45, s.color.darker(105));
+          fill.setColorAt(1, s.color.darker(190));
+          addShape(scene, polygonPath(wall), outline(s.color.darker(200), 0.8), fill);
+          hitAreas[k].addPolygon(wall);
+        }
+        topEdge.clear();
+      };
+      const int steps = std::max(1, static_cast<int>(std::ceil(s.to - s.from)));
+      for (int i = 0; i <= steps; ++i) {
+        const double a = s.from + (s.to - s.from) * i / steps;
+        const bool facing = std::sin(a * kPi / 180.0) <= 0.0;
+        if (facing)
+          topEdge << onEllipse(centre, rx, ry, a);
+        else
+          flush();
+      }
+      flush();
+    }
+  }
+  for (size_t k = 0; k < slices.size(); ++k) {
+    const Slice& s = slices[k];
+    if (s.to - s.from <= 0.0)
+      continue;
+    QPolygonF face{centre};
+    const int steps = std::max(2, static_cast<int>(std::ceil(s.to - s.from)));
+    for (int i = 0; i <= steps; ++i)
+      face << onEllipse(centre, rx, ry, s.from + (s.to - s.from) * i / steps);
+    QLinearGradient fill(centre - QPointF(0, ry), centre + QPointF(0, ry));
+    fill.setColorAt(0, s.color.lighter(130));
+    fill.setColorAt(1, s.color);
+    addShape(scene, polygonPath(face), outline(QColor(255, 255, 255), 1.5), fill);
+    hitAreas[k].addPolygon(face);
+  }
+  scene.anchors[index].clear();
+  for (size_t k = 0; k < slices.size(); ++k) {
+    scene.anchors[index].push_back(
+        onEllipse(centre, rx * 0.6, ry * 0.6, (slices[k].from + slices[k].to) / 2));
+    if (in.withHits)
+      scene.hits.push_back({hitAreas[k], index, static_cast<int>(k)});
+    if (series.marksVisible) {
+      const double middle = (slices[k].from + slices[k].to) / 2;
+      QPointF anchor = onEllipse(centre, rx * 1.18, ry * 1.18 + 8, middle);
+      if (std::sin(middle * kPi / 180.0) < 0)
+        anchor += down + QPointF(0, 14);
+      const ChartPoint& p = series.points[k];
+      scene.labels.push_back(
+          {anchor, p.label.isEmpty() ? markText(p.y) : p.label, slices[k].color});
+    }
+  }
+}
+
+} // namespace
+
+Scene buildScene(const SceneInput& in) {
+  Scene scene;
+  if (in.series == nullptr || !in.map)
+    return scene;
+  scene.anchors.resize(in.series->size());
+  const auto& all = *in.series;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].kind == SeriesKind::Pie && !all[i].points.empty()) {
+      addPie(scene, in, static_cast<int>(i)); // a pie fills the chart on its own
+      return scene;
+    }
+  }
+  if (in.threeD)
+    addWalls(scene, in);
+
+  // In 3D every series gets its own slice of the depth; the first series is in front.
+  const int slotCount =
+      std::max(1, seriesCount(in, SeriesKind::Line) + seriesCount(in, SeriesKind::Bar));
+  const int barSlots = std::max(1, seriesCount(in, SeriesKind::Bar));
+  std::vector<int> visible;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!all[i].points.empty())
+      visible.push_back(static_cast<int>(i));
+  if (in.threeD)
+    std::reverse(visible.begin(), visible.end());
+  int barSlot = 0;
+  for (int position = 0; position < static_cast<int>(visible.size()); ++position) {
+    const int index = visible[position];
+    const int slot = in.threeD ? static_cast<int>(visible.size()) - 1 - position : 0;
+    const QPointF front =
+        in.threeD ? in.depth * (static_cast<double>(slot) / slotCount) : QPointF();
+    const QPointF back = in.threeD ? in.depth * ((slot + 0.85) / slotCount) : QPointF();
+    if (all[index].kind == SeriesKind::Line)
+      addLine(scene, in, index, front, back);
+    else if (all[index].kind == SeriesKind::Bar)
+      addBars(scene, in, index, barSlot++, barSlots, front, back);
+  }
+  return scene;
+}
+
+void paintScene(QPainter& painter, const Scene& scene, const QFont& markFont) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const SceneShape& shape : scene.shapes) {
+    painter.setPen(shape.pen);
+    painter.setBrush(shape.brush);
+    painter.drawPath(shape.path);
+  }
+  painter.setFont(markFont);
+  const QFontMetricsF metrics(markFont);
+  for (const SceneLabel& label : scene.labels) {
+    const QSizeF size(metrics.horizontalAdvance(label.text) + 8, metrics.height() + 2);
+    QRectF box(label.anchor.x() - size.width() / 2, label.anchor.y() - size.height(), size.width(),
+               size.height());
+    if (!scene.labelBounds.isEmpty()) {
+      const QRectF& b = scene.labelBounds;
+      box.moveLeft(std::clamp(box.left(), b.left(), std::max(b.left(), b.right() - box.width())));
+      box.moveTop(std::clamp(box.top(), b.top(), std::max(b.top(), b.bottom() - box.height())));
+    }
+    painter.setPen(QPen(label.frame, 1.0));
+    painter.setBrush(QColor(255, 255, 238));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(box, Qt::AlignCenter, label.text);
+  }
+  painter.restore();
+}
+
+std::pair<int, int> hitTest(const Scene& scene, const QPointF& position) {
+  for (auto it = scene.hits.crbegin(); it != scene.hits.crend(); ++it) {
+    if (it->area.contains(position))
+      return {it->series, it->point};
+  }
+  return {-1, -1};
+}
+
+} // namespace chart

@@ -1,0 +1,65 @@
+// Builds what the chart paints over Qt Charts' frame: series in 2D or extruded 3D, walls and
+// value marks, as a list of shapes that is also used to find the point under a click.
+#pragma once
+
+#include "platform/chart/chart_model.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPainterPath>
+#include <QPen>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace chart {
+
+struct SceneShape {
+  QPainterPath path;
+  QPen pen = Qt::NoPen;
+  QBrush brush = Qt::NoBrush;
+};
+
+struct SceneLabel {
+  QPointF anchor; // the label sits centred above this point
+  QString text;
+  QColor frame;
+};
+
+// A region a click can hit, topmost last.
+struct SceneHit {
+  QPainterPath area;
+  int series = -1;
+  int point = -1;
+};
+
+struct SceneInput {
+  const std::vector<ChartSeries>* series = nullptr;
+  std::function<QPointF(double x, double y)> map; // value to position on the front plane
+  QRectF plot;                                    // plot area, same coordinates as map
+  bool threeD = false;
+  QPointF depth;                  // offset of the full depth (3D only)
+  double depthFraction = 0.15;    // depth percent / 100, for the pie's thickness
+  double rotation = 0.0;          // degrees; turns the pie
+  double pieScale = 1.0;          // zoom of a pie
+  double valueFloor = 0.0;        // where bars start
+  std::vector<double> gridValues; // value-axis ticks drawn on the 3D walls
+  bool withHits = true;           // painting alone does not need the click areas
+  QRectF hitWindow;               // when set, click areas are only built near it
+};
+
+struct Scene {
+  std::vector<SceneShape> shapes; // in painting order
+  std::vector<SceneLabel> labels;
+  std::vector<SceneHit> hits;
+  QRectF labelBounds;                        // marks are kept inside it when set
+  std::vector<std::vector<QPointF>> anchors; // where each point is drawn, per series
+};
+
+Scene buildScene(const SceneInput& input);
+void paintScene(QPainter& painter, const Scene& scene, const QFont& markFont);
+// The series and point under a position, or {-1, -1}.
+std::pair<int, int> hitTest(const Scene& scene, const QPointF& position);
+
+} // namespace chart

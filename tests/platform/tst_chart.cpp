@@ -1,0 +1,439 @@
+// Tests of the chart component: zoom, ranges, bitmap and print output, clicks, legend, 3D.
+#include "platform/chart/chart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+#include <cmath>
+
+using namespace chart;
+
+namespace {
+
+// Realistic glucose values between 60 and 250 mg/dl.
+std::vector<double> glucoseValues(int count) {
+  std::vector<double> values;
+  for (int i = 0; i < count; ++i)
+    values.push_back(std::round(140 + 70 * std::sin(i * 0.45) + 35 * std::sin(i * 1.7 + 1.0)));
+  return values;
+}
+
+// The five series of the results chart.
+void fillResultsChart(Chart& c, int count) {
+  const QColor low(Qt::red), high(Qt::magenta), norm(0, 160, 0);
+  c.addSeries(SeriesKind::Line, Qt::red, "Hipoglikemia (70)");
+  c.addSeries(SeriesKind::Line, Qt::blue, "Wyniki");
+  c.addSeries(SeriesKind::Line, Qt::magenta, "Hiperglikemia (180)");
+  c.addSeries(SeriesKind::Line, Qt::green, "Poziom normalny Min (80)");
+  c.addSeries(SeriesKind::Line, Qt::green, "Poziom normalny Max (140)");
+  for (int s : {0, 2, 3, 4})
+    c.setLineWidth(s, 3);
+  c.setLineWidth(1, 2);
+  c.setMarkers(1, MarkerShape::Circle, 3, true);
+  for (double v : glucoseValues(count)) {
+    c.addPoint(0, 70, low);
+    c.addPoint(1, v);
+    c.addPoint(2, 180, high);
+    c.addPoint(3, 80, norm);
+    c.addPoint(4, 140, norm);
+  }
+  c.setLeftAxisTitle("Poziom glukozy (mg/dl)");
+  c.setBottomAxisTitle("Przedział czasowy", false);
+  c.setTitle("Poziom glukozy we krwi: Ostatnie 60 wyników - Średnia: 142 mg/dl");
+  c.setFootText("Vermilo - dziennik glukozy");
+}
+
+void fillBars(Chart& c) {
+  const int s = c.addSeries(SeriesKind::Bar, QColor(30, 90, 200), "Ilość wyników");
+  const int counts[] = {0, 3, 12, 25, 31, 18, 7, 9, 4, 2, 1, 0, 1, 0};
+  for (int i = 0; i < 14; ++i) {
+    const QString band =
+        i == 0 ? QString("0 - 40") : QString("%1 - %2").arg(21 + 20 * i).arg(40 + 20 * i);
+    c.addPoint(s, counts[i], {}, band);
+  }
+}
+
+void fillPie(Chart& c) {
+  const int s = c.addSeries(SeriesKind::Pie, Qt::gray, "Statystyka");
+  c.addPoint(s, 42, QColor(0, 160, 0), "W normie: 42");
+  c.addPoint(s, 6, QColor(220, 0, 0), "Hipoglikemia: 6");
+  c.addPoint(s, 15, QColor(200, 0, 200), "Hiperglikemia: 15");
+  c.addPoint(s, 9, QColor(120, 120, 120), "Pozostałe: 9");
+}
+
+void fill(Chart& c, const QString& kind) {
+  if (kind == "line")
+    fillResultsChart(c, 30);
+  else if (kind == "bar")
+    fillBars(c);
+  else
+    fillPie(c);
+}
+
+bool near(QColor a, QColor b, int tolerance = 40) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue()) <=
+         tolerance;
+}
+
+int countColor(const QImage& image, QColor color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixelColor(x, y) == color;
+  return n;
+}
+
+} // namespace
+
+class TestChart : public QObject {
+  Q_OBJECT
+
+private slots:
+  void zoomArithmetic_data() {
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("newMin");
+    QTest::addColumn<double>("newMax");
+    QTest::newRow("in keeps 80 %") << 0.0 << 100.0 << 110.0 << 10.0 << 90.0;
+    QTest::newRow("out widens to 120 %") << 0.0 << 100.0 << 90.0 << -10.0 << 110.0;
+    QTest::newRow("glucose axis in") << 50.0 << 250.0 << 110.0 << 70.0 << 230.0;
+    QTest::newRow("100 leaves the range") << -3.0 << 7.0 << 100.0 << -3.0 << 7.0;
+  }
+  void zoomArithmetic() {
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, percent);
+    QFETCH(double, newMin);
+    QFETCH(double, newMax);
+    const AxisRange r = zoomRange({min, max}, percent);
+    QCOMPARE(r.min, newMin);
+    QCOMPARE(r.max, newMax);
+  }
+
+  void zoomInThenOutCompounds() {
+    Chart c;
+    c.resize(800, 500);
+    fillResultsChart(c, 20);
+    const AxisRange x0 = c.autoXRange(), y0 = c.autoYRange();
+    c.zoom(110);
+    const AxisRange y1{y0.min + 0.1 * y0.span(), y0.max - 0.1 * y0.span()};
+    QCOMPARE(c.yRange().min, y1.min);
+    QCOMPARE(c.yRange().max, y1.max);
+    c.zoom(90);
+    // The second step works on the narrowed span, so the two do not cancel out.
+    QCOMPARE(c.yRange().min, y1.min - 0.1 * y1.span());
+    QCOMPARE(c.yRange().max, y1.max + 0.1 * y1.span());
+    QVERIFY(std::abs(c.yRange().min - (y0.min + 0.02 * y0.span())) < 1e-9);
+    QVERIFY(std::abs(c.xRange().max - (x0.max - 0.02 * x0.span())) < 1e-9);
+
+    // The axes Qt Charts draws follow.
+    QImage image = c.toImage();
+    auto* y = qobject_cast<QValueAxis*>(c.qchart()->axes(Qt::Vertical).first());
+    QCOMPARE(y->min(), c.yRange().min);
+    QCOMPARE(y->max(), c.yRange().max);
+  }
+
+  void threeZoomsAndResetReturnToAutomaticRanges() {
+    Chart c;
+    c.resize(800, 500);
+    fillResultsChart(c, 20);
+    for (int i = 0; i < 3; ++i)
+      c.zoom(110);
+    QVERIFY(c.yRange().span() < c.autoYRange().span() * 0.6);
+    c.resetZoom();
+    QCOMPARE(c.xRange(), c.autoXRange());
+    QCOMPARE(c.yRange(), c.autoYRange());
+    QImage image = c.toImage();
+    auto* x = qobject_cast<QValueAxis*>(c.qchart()->axes(Qt::Horizontal).first());
+    QCOMPARE(x->min(), c.autoXRange().min);
+    QCOMPARE(x->max(), c.autoXRange().max);
+  }
+
+  void pieZoomsAndResets() {
+    Chart c;
+    c.resize(500, 400);
+    fillPie(c);
+    const QImage original = c.toImage();
+    c.zoom(110);
+    const QImage larger = c.toImage();
+    QVERIFY(larger != original);
+    c.resetZoom();
+    QCOMPARE(c.toImage(), original);
+  }
+
+  void singleResultAxisSpansThresholds_data() {
+    QTest::addColumn<double>("result");
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::newRow("between") << 140.0 << 75.0 << 230.0;
+    QTest::newRow("above high") << 410.0 << 75.0 << 410.0;
+    QTest::newRow("below low") << 40.0 << 40.0 << 230.0;
+  }
+  void singleResultAxisSpansThresholds() {
+    QFETCH(double, result);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    Chart c;
+    c.resize(600, 400);
+    fillResultsChart(c, 0);
+    c.addPoint(0, 75, Qt::red);
+    c.addPoint(1, result);
+    c.addPoint(2, 230, Qt::magenta);
+    const AxisRange y = c.yRange();
+    QVERIFY(y.min <= lowest && y.max >= highest);
+    QVERIFY(y.min < lowest && y.max > highest); // the circles are not cut by the frame
+    QImage image = c.toImage();
+    auto* axis = qobject_cast<QValueAxis*>(c.qchart()->axes(Qt::Vertical).first());
+    QVERIFY(axis->min() <= 75 && axis->max() >= 230);
+  }
+
+  void saveBitmapAppendsExtension_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain name") << "wykres"
+                                << "wykres.bmp";
+    QTest::newRow("already .bmp") << "wykres.bmp"
+                                  << "wykres.bmp.bmp";
+  }
+  void saveBitmapAppendsExtension() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    Chart c;
+    c.resize(640, 360);
+    fillResultsChart(c, 10);
+    QVERIFY(c.saveBitmap(dir.filePath(name)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QFile file(dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("BM"));
+    const QImage image(dir.filePath(written));
+    QCOMPARE(image.size(), QSize(640, 360));
+  }
+
+  void saveBitmapReportsFailure() {
+    Chart c;
+    c.resize(200, 100);
+    QVERIFY(!c.saveBitmap("/nonexistent-folder/wykres"));
+  }
+
+  void printsOneLandscapePage() {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("wykres.pdf"));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    Chart c;
+    c.resize(700, 450);
+    fillResultsChart(c, 30);
+    QVERIFY(c.print(printer));
+    QFile file(dir.filePath("wykres.pdf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(file.readAll());
+    QCOMPARE(pdf.count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+    const auto box =
+        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(pdf);
+    QVERIFY(box.hasMatch());
+    QVERIFY(box.captured(1).toDouble() > box.captured(2).toDouble());
+    QCOMPARE(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+  }
+
+  void clickReportsSeriesAndPoint_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("point");
+    QTest::newRow("result circle") << "line" << false << 1 << 5;
+    QTest::newRow("threshold line") << "line" << false << 2 << 12;
+    QTest::newRow("bar") << "bar" << false << 0 << 3;
+    QTest::newRow("bar in 3D") << "bar" << true << 0 << 4;
+    QTest::newRow("result in 3D") << "line" << true << 1 << 7;
+    QTest::newRow("threshold ribbon in 3D") << "line" << true << 4 << 20;
+    QTest::newRow("pie slice") << "pie" << false << 0 << 2;
+    QTest::newRow("pie slice in 3D") << "pie" << true << 0 << 1;
+  }
+  void clickReportsSeriesAndPoint() {
+    QFETCH(QString, kind);
+    QFETCH(bool, view3D);
+    QFETCH(int, series);
+    QFETCH(int, point);
+    Chart c;
+    c.resize(800, 500);
+    fill(c, kind);
+    c.setView3D(view3D);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QSignalSpy spy(&c, &Chart::seriesClicked);
+    QPointF at = c.pointPosition(series, point);
+    if (kind == "bar")
+      at += QPointF(0, 6); // inside the bar, below its top
+    auto* viewport = c.findChild<QChartView*>()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at.toPoint());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), series);
+    QCOMPARE(spy.at(0).at(1).toInt(), point);
+
+    // A click on the empty corner of the plot reports nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(c.width() - 30, 40));
+    QCOMPARE(spy.count(), 1);
+  }
+
+  void legendKeepsSeriesColourWhilePointsKeepTheirs() {
+    Chart c;
+    c.resize(600, 400);
+    const QColor own(255, 140, 0);
+    const int s = c.addSeries(SeriesKind::Line, Qt::red, "Hipoglikemia (70)");
+    c.setLineWidth(s, 5);
+    for (int i = 0; i < 10; ++i)
+      c.addPoint(s, 50 + 10 * i, own);
+    QCOMPARE(c.legendColor(s), QColor(Qt::red));
+    const QImage image = c.toImage();
+    const QPointF middle = (c.pointPosition(s, 4) + c.pointPosition(s, 5)) / 2;
+    QVERIFY2(near(image.pixelColor(middle.toPoint()), own),
+             qPrintable(image.pixelColor(middle.toPoint()).name()));
+  }
+
+  void marksShowValuesOnlyWhenOn() {
+    Chart c;
+    c.resize(600, 400);
+    fillResultsChart(c, 12);
+    const QColor markBackground(255, 255, 238);
+    QCOMPARE(countColor(c.toImage(), markBackground), 0);
+    c.setMarksVisible(1, true);
+    QVERIFY(countColor(c.toImage(), markBackground) > 12 * 20);
+    c.setMarksVisible(1, false);
+    QCOMPARE(countColor(c.toImage(), markBackground), 0);
+  }
+
+  void view3DDrawsDifferentlyAtAllSettings_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("rotation");
+    for (const char* kind : {"line", "bar", "pie"}) {
+      for (auto [depth, rotation] : {std::pair{1, 0}, {100, 90}, {15, 180}, {100, 360}, {1, 270}})
+        QTest::addRow("%s depth %d rotation %d", kind, depth, rotation)
+            << QString(kind) << depth << rotation;
+    }
+  }
+  void view3DDrawsDifferentlyAtAllSettings() {
+    QFETCH(QString, kind);
+    QFETCH(int, depth);
+    QFETCH(int, rotation);
+    Chart c;
+    c.resize(700, 450);
+    fill(c, kind);
+    const QImage flat = c.toImage();
+    c.setView3D(true);
+    c.setDepthPercent(depth);
+    c.setRotation(rotation);
+    const QImage deep = c.toImage();
+    QCOMPARE(deep.size(), flat.size());
+    QVERIFY(deep != flat);
+    c.setView3D(false);
+    QCOMPARE(c.toImage(), flat);
+  }
+
+  void emptyAndSinglePointChartsDrawInEveryView_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("no points") << 0;
+    QTest::newRow("one point") << 1;
+  }
+  void emptyAndSinglePointChartsDrawInEveryView() {
+    QFETCH(int, points);
+    Chart c;
+    c.resize(400, 300);
+    fillResultsChart(c, points);
+    const int bars = c.addSeries(SeriesKind::Bar, Qt::blue);
+    for (int i = 0; i < points; ++i)
+      c.addPoint(bars, 0);
+    for (bool view3D : {false, true}) {
+      c.setView3D(view3D);
+      c.zoom(110);
+      QVERIFY(!c.toImage().isNull());
+      QVERIFY(c.yRange().span() > 0);
+      c.resetZoom();
+      QVERIFY(c.xRange().span() > 0);
+    }
+  }
+
+  void renderFillsAnyDeviceSize() {
+    Chart c;
+    c.resize(400, 300);
+    fillPie(c);
+    QImage big(1200, 500, QImage::Format_RGB32);
+    big.fill(Qt::black);
+    c.renderTo(big);
+    // Stretched over the whole device: no black left at the far corner.
+    QVERIFY(big.pixelColor(1195, 495) != QColor(Qt::black));
+  }
+
+  // Pictures for a look by eye: VERMILO_CHART_PICTURES=/tmp writes chart_*.png there.
+  void pictures() {
+    const QString folder = qEnvironmentVariable("VERMILO_CHART_PICTURES");
+    if (folder.isEmpty())
+      QSKIP("set VERMILO_CHART_PICTURES to write the pictures");
+    auto save = [&](Chart& c, const QString& name) {
+      QVERIFY(c.toImage().save(folder + "/chart_" + name + ".png"));
+    };
+    {
+      Chart c;
+      c.resize(900, 520);
+      fillResultsChart(c, 60);
+      save(c, "line_2d");
+      c.setMarksVisible(1, true);
+      save(c, "line_2d_marks");
+      c.setMarksVisible(1, false);
+      c.setView3D(true);
+      c.setRotation(30);
+      c.setDepthPercent(15);
+      save(c, "line_3d");
+      c.setRotation(150);
+      c.setDepthPercent(40);
+      save(c, "line_3d_rot150");
+      c.setOrthogonal(true);
+      c.setDepthPercent(15);
+      save(c, "line_3d_ortho");
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(folder + "/chart_print.pdf");
+      QVERIFY(c.print(printer));
+    }
+    {
+      Chart c;
+      c.resize(649, 351);
+      c.setTitle("Gęstość rozkładu poziomów glukozy");
+      c.setLegendVisible(false);
+      c.setFootText("Vermilo");
+      fillBars(c);
+      c.setMarksVisible(0, true);
+      save(c, "bar_2d");
+      c.setView3D(true);
+      save(c, "bar_3d");
+      c.setRotation(120);
+      save(c, "bar_3d_rot120");
+    }
+    {
+      Chart c;
+      c.resize(600, 450);
+      c.setTitle("Ostatnie 60 wyników");
+      c.setFootText("Vermilo");
+      fillPie(c);
+      c.setMarksVisible(0, true);
+      save(c, "pie_2d");
+      c.setView3D(true);
+      c.setRotation(360);
+      save(c, "pie_3d");
+    }
+  }
+};
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"
