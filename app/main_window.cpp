@@ -6,12 +6,13 @@
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/category_buttons.h"
 
+#include "platform/widgets/date_picker.h"
+#include "platform/widgets/hour_edit.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -147,8 +148,9 @@ void TForm1::FormCreate() {
 
   setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 
-  for (QDateEdit* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
+  for (DatePicker* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
     picker->setDisplayFormat(regional.shortDateFormat());
+    picker->setReferenceDate(today);
     picker->setDate(today);
   }
   godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));

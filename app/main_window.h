@@ -11,7 +11,6 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -27,6 +26,8 @@ class QWindow;
 namespace vermilo {
 
 class CategoryButtons;
+class DatePicker;
+class HourEdit;
 class PictureView;
 
 class TForm1 : public QMainWindow {
@@ -161,16 +162,16 @@ private:
   QLabel* Image8 = nullptr;
   QLabel* et_zapis = nullptr;
   QComboBox* cmb_pora = nullptr;
-  QDateEdit* Data_wyn = nullptr;
-  QLineEdit* godz_wyn = nullptr;
+  DatePicker* Data_wyn = nullptr;
+  HourEdit* godz_wyn = nullptr;
   QLineEdit* cofnij_do = nullptr;
   QPushButton* Anuluj_nowy = nullptr;
 
   // Search wizard page.
   QLabel* Image9 = nullptr;
   QComboBox* cmb_wyniki = nullptr;
-  QDateEdit* Data1 = nullptr;
-  QDateEdit* Data2 = nullptr;
+  DatePicker* Data1 = nullptr;
+  DatePicker* Data2 = nullptr;
   QComboBox* cmb_rok = nullptr;
   QPushButton* Button4 = nullptr;
 
@@ -187,8 +188,8 @@ private:
 
   // Deletion wizard page.
   QLabel* Image7 = nullptr;
-  QDateEdit* Data_usun1 = nullptr;
-  QDateEdit* Data_usun2 = nullptr;
+  DatePicker* Data_usun1 = nullptr;
+  DatePicker* Data_usun2 = nullptr;
   QComboBox* cmb_rok2 = nullptr;
   QPushButton* anuluj_usun = nullptr;
 };

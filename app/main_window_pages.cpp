@@ -2,11 +2,11 @@
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_view.h"
+#include "app/window_style.h"
 #include "platform/widgets/category_buttons.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,50 +22,6 @@
 #include <QVBoxLayout>
 
 namespace vermilo {
-
-namespace {
-
-const QColor kTitleBlue(21, 87, 160);
-
-// Tahoma is asked for first; where it is missing, DejaVu Sans stands in explicitly rather than
-// whatever the font configuration would pick.
-QFont tahoma(int pixelSize, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
-}
-
-QFont narrow(int pixelSize) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
-                    QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QDateEdit* datePicker(const QString& name, QWidget* parent) {
-  auto* edit = new QDateEdit(parent);
-  edit->setObjectName(name);
-  edit->setCalendarPopup(true);
-  edit->setToolTip(QStringLiteral("Wybierz datę"));
-  edit->setMinimumWidth(130);
-  return edit;
-}
-
-QLabel* backImage(const QString& name, QWidget* parent) {
-  auto* image = new QLabel(parent);
-  image->setObjectName(name);
-  image->setPixmap(artwork::glyph(artwork::Glyph::Back, 28, Qt::white));
-  image->setFixedSize(32, 32);
-  image->setAlignment(Qt::AlignCenter);
-  image->setCursor(Qt::PointingHandCursor);
-  image->setToolTip(QStringLiteral("Cofnij..."));
-  return image;
-}
-
-} // namespace
 
 void TForm1::buildHeader() {
   Panel1 = new QFrame;
@@ -84,7 +40,7 @@ void TForm1::buildHeader() {
   Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setFixedSize(32, 32);
-  Image1->setPixmap(artwork::glyph(artwork::Glyph::Menu, 32, kTitleBlue));
+  Image1->setPixmap(artwork::glyph(artwork::Glyph::Menu, 32, style::titleBlue()));
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->setToolTip(QStringLiteral("Pokaż / Ukryj opcję"));
   row->addWidget(Image1, 0, Qt::AlignVCenter);
@@ -108,11 +64,11 @@ void TForm1::buildHeader() {
   for (int i = 0; i < 3; ++i) {
     auto* caption = new QLabel(captions[i], Panel_naglowek);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setFont(tahoma(12, false));
+    caption->setFont(style::tahoma(12, false));
     grid->addWidget(caption, i, 0);
     auto* value = new QLabel(QStringLiteral("-"), Panel_naglowek);
     value->setObjectName(QString::fromLatin1(names[i]));
-    value->setFont(tahoma(sizes[i], true));
+    value->setFont(style::tahoma(sizes[i], true));
     value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(value, i, 1);
     *values[i] = value;
@@ -142,7 +98,7 @@ void TForm1::buildNavigation() {
   Pnel_przyciskow = new CategoryButtons(Listwa);
   Pnel_przyciskow->setObjectName(QStringLiteral("Pnel_przyciskow"));
   Pnel_przyciskow->setToolTip(QStringLiteral("Zamknij aplikację"));
-  Pnel_przyciskow->setFont(tahoma(13, true));
+  Pnel_przyciskow->setFont(style::tahoma(13, true));
   column->addWidget(Pnel_przyciskow, 1);
 
   struct Entry {
@@ -217,22 +173,22 @@ QFrame* TForm1::titleBar(const QString& objectName, const QString& caption, QLab
   bar->setFixedHeight(44);
   bar->setAutoFillBackground(true);
   QPalette palette = bar->palette();
-  palette.setColor(QPalette::Window, kTitleBlue);
+  palette.setColor(QPalette::Window, style::titleBlue());
   palette.setColor(QPalette::WindowText, Qt::white);
   bar->setPalette(palette);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(8, 4, 12, 4);
   row->setSpacing(10);
   if (back != nullptr) {
-    *back = backImage(objectName == QLatin1String("Panel2")   ? QStringLiteral("Image8")
-                      : objectName == QLatin1String("Panel4") ? QStringLiteral("Image9")
-                                                              : QStringLiteral("Image7"),
-                      bar);
+    *back = style::backImage(objectName == QLatin1String("Panel2")   ? QStringLiteral("Image8")
+                             : objectName == QLatin1String("Panel4") ? QStringLiteral("Image9")
+                                                                     : QStringLiteral("Image7"),
+                             bar);
     row->addWidget(*back);
   }
   auto* text = new QLabel(caption, bar);
   text->setObjectName(objectName + QStringLiteral("_caption"));
-  text->setFont(tahoma(15, true));
+  text->setFont(style::tahoma(15, true));
   row->addWidget(text, 1);
   return bar;
 }
@@ -279,7 +235,7 @@ QWidget* TForm1::buildStartPage() {
   et_laczenie->setObjectName(QStringLiteral("et_laczenie"));
   et_laczenie->setAlignment(Qt::AlignCenter);
   et_laczenie->setWordWrap(true);
-  et_laczenie->setFont(narrow(17));
+  et_laczenie->setFont(style::narrow(17));
   QPalette blue = et_laczenie->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   et_laczenie->setPalette(blue);
@@ -287,206 +243,6 @@ QWidget* TForm1::buildStartPage() {
   stack->addWidget(overlay, 0, 0);
   // Mouse moves over the empty parts of the overlay belong to the picture beneath.
   overlay->setMouseTracking(true);
-  return page;
-}
-
-QWidget* TForm1::buildEditorPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Nowy"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(titleBar(QStringLiteral("Panel2"),
-                             QStringLiteral("Wprowadzenie nowego wyniku pomiaru glukozy we krwi"),
-                             &Image8));
-  auto* body = new QGridLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  et_zapis = new QLabel(QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"), page);
-  et_zapis->setObjectName(QStringLiteral("et_zapis"));
-  et_zapis->setAlignment(Qt::AlignCenter);
-  et_zapis->setCursor(Qt::PointingHandCursor);
-  et_zapis->setToolTip(QStringLiteral("Zmień tryb zapisu wyników"));
-  QFont bold = et_zapis->font();
-  bold.setBold(true);
-  et_zapis->setFont(bold);
-  body->addWidget(et_zapis, 0, 0, 1, 2);
-
-  body->addWidget(new QLabel(QStringLiteral("Pora dnia:"), page), 1, 0);
-  cmb_pora = new QComboBox(page);
-  cmb_pora->setObjectName(QStringLiteral("cmb_pora"));
-  cmb_pora->setFont(bold);
-  for (const char* caption : {"NA CZCZO", "PO ŚNIADANIU", "PRZED OBIADEM", "PO OBIEDZIE",
-                              "PRZED KOLACJĄ", "PO KOLACJI", "NOC", "BRAK PORY DNIA"})
-    cmb_pora->addItem(QString::fromUtf8(caption));
-  body->addWidget(cmb_pora, 1, 1);
-
-  body->addWidget(new QLabel(QStringLiteral("Data pomiaru (DZIEŃ)"), page), 2, 0);
-  Data_wyn = datePicker(QStringLiteral("Data_wyn"), page);
-  body->addWidget(Data_wyn, 2, 1);
-
-  body->addWidget(new QLabel(QStringLiteral("Godzina pomiaru"), page), 3, 0);
-  godz_wyn = new QLineEdit(page);
-  godz_wyn->setObjectName(QStringLiteral("godz_wyn"));
-  godz_wyn->setInputMask(QStringLiteral("99:99;_"));
-  godz_wyn->setMaximumWidth(80);
-  body->addWidget(godz_wyn, 3, 1, Qt::AlignLeft);
-  body->setColumnStretch(2, 1);
-  column->addLayout(body);
-  column->addStretch(1);
-
-  cofnij_do = new QLineEdit(page);
-  cofnij_do->setObjectName(QStringLiteral("cofnij_do"));
-  cofnij_do->hide();
-
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch(1);
-  Anuluj_nowy = new QPushButton(QStringLiteral("Anuluj"), page);
-  Anuluj_nowy->setObjectName(QStringLiteral("Anuluj_nowy"));
-  bottom->addWidget(Anuluj_nowy);
-  column->addLayout(bottom);
-  connect(Anuluj_nowy, &QPushButton::clicked, this, &TForm1::Anuluj_nowyClick);
-  return page;
-}
-
-QWidget* TForm1::buildSearchPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wyniki_pocz"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(
-      titleBar(QStringLiteral("Panel4"), QStringLiteral("Kreator wyszukiwania wyników"), &Image9));
-  auto* body = new QGridLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  body->addWidget(new QLabel(QStringLiteral("Pokaż wyniki..."), page), 0, 0);
-  cmb_wyniki = new QComboBox(page);
-  cmb_wyniki->setObjectName(QStringLiteral("cmb_wyniki"));
-  cmb_wyniki->setMaxVisibleItems(15);
-  QFont bold = cmb_wyniki->font();
-  bold.setBold(true);
-  cmb_wyniki->setFont(bold);
-  body->addWidget(cmb_wyniki, 0, 1, 1, 3);
-  Data1 = datePicker(QStringLiteral("Data1"), page);
-  Data2 = datePicker(QStringLiteral("Data2"), page);
-  Data1->hide();
-  Data2->hide();
-  body->addWidget(Data1, 1, 1);
-  body->addWidget(Data2, 1, 2);
-  cmb_rok = new QComboBox(page);
-  cmb_rok->setObjectName(QStringLiteral("cmb_rok"));
-  cmb_rok->hide();
-  body->addWidget(cmb_rok, 2, 1);
-  body->setColumnStretch(4, 1);
-  column->addLayout(body);
-  column->addStretch(1);
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch(1);
-  Button4 = new QPushButton(QStringLiteral("Anuluj"), page);
-  Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setToolTip(QStringLiteral("Wyjdź z wprowadzania"));
-  bottom->addWidget(Button4);
-  column->addLayout(bottom);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Anuluj_nowyClick);
-  return page;
-}
-
-QWidget* TForm1::buildResultsPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wyniki"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  Splitter1 = new QSplitter(Qt::Vertical, page);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setHandleWidth(9);
-  Splitter1->setOpaqueResize(true);
-
-  listShownIcon_ = artwork::glyphIcon(artwork::Glyph::Up, 20, kTitleBlue);
-  chartShownIcon_ = artwork::glyphIcon(artwork::Glyph::Down, 20, kTitleBlue);
-
-  Panel_gora = new QWidget(Splitter1);
-  Panel_gora->setObjectName(QStringLiteral("Panel_gora"));
-  auto* upper = new QVBoxLayout(Panel_gora);
-  upper->setContentsMargins(0, 0, 0, 0);
-  auto* toolBar1 = new QToolBar(Panel_gora);
-  toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  gora_dol = new QToolButton(toolBar1);
-  gora_dol->setObjectName(QStringLiteral("gora_dol"));
-  gora_dol->setIcon(listShownIcon_);
-  gora_dol->setToolTip(QStringLiteral("Ukryj listę"));
-  toolBar1->addWidget(gora_dol);
-  toolBar1->addSeparator();
-  et_wyniki_gora = new QLabel(QStringLiteral("Wyniki..."), toolBar1);
-  et_wyniki_gora->setObjectName(QStringLiteral("et_wyniki_gora"));
-  QFont bold = et_wyniki_gora->font();
-  bold.setBold(true);
-  et_wyniki_gora->setFont(bold);
-  toolBar1->addWidget(et_wyniki_gora);
-  upper->addWidget(toolBar1);
-  upper->addStretch(1);
-
-  auto* lower = new QWidget(Splitter1);
-  lower->setObjectName(QStringLiteral("Panel_dol"));
-  auto* lowerColumn = new QVBoxLayout(lower);
-  lowerColumn->setContentsMargins(0, 0, 0, 0);
-  auto* toolBar2 = new QToolBar(lower);
-  toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-  gora_dol2 = new QToolButton(toolBar2);
-  gora_dol2->setObjectName(QStringLiteral("gora_dol2"));
-  gora_dol2->setIcon(chartShownIcon_);
-  gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
-  toolBar2->addWidget(gora_dol2);
-  lowerColumn->addWidget(toolBar2);
-  lowerColumn->addStretch(1);
-  column->addWidget(Splitter1);
-
-  listMenu_ = new QMenu(this);
-  listMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-  Grupowanie1 = listMenu_->addAction(QStringLiteral("Grupowanie"));
-  Grupowanie1->setObjectName(QStringLiteral("Grupowanie1"));
-  return page;
-}
-
-QWidget* TForm1::buildColumnsPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wykres"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addStretch(1);
-  return page;
-}
-
-QWidget* TForm1::buildDeletePage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Usun"));
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(titleBar(QStringLiteral("Panel5"),
-                             QStringLiteral("Kreator usuwania nie istotnych - starych wyników"),
-                             &Image7));
-  auto* body = new QGridLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  Data_usun1 = datePicker(QStringLiteral("Data_usun1"), page);
-  Data_usun2 = datePicker(QStringLiteral("Data_usun2"), page);
-  cmb_rok2 = new QComboBox(page);
-  cmb_rok2->setObjectName(QStringLiteral("cmb_rok2"));
-  Data_usun1->hide();
-  Data_usun2->hide();
-  cmb_rok2->hide();
-  body->addWidget(Data_usun1, 0, 0);
-  body->addWidget(Data_usun2, 0, 1);
-  body->addWidget(cmb_rok2, 1, 0);
-  body->setColumnStretch(2, 1);
-  column->addLayout(body);
-  column->addStretch(1);
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch(1);
-  anuluj_usun = new QPushButton(QStringLiteral("Anuluj"), page);
-  anuluj_usun->setObjectName(QStringLiteral("anuluj_usun"));
-  bottom->addWidget(anuluj_usun);
-  column->addLayout(bottom);
-  // Until the wizard itself arrives, its cancel goes back like the back image.
-  connect(anuluj_usun, &QPushButton::clicked, this, &TForm1::Img_cofnijClick);
   return page;
 }
 

@@ -7,9 +7,9 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 
+#include "platform/widgets/date_picker.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -94,7 +94,7 @@ void TestMainWindow::creationFillsTheChoices() {
   QCOMPARE(choices->itemText(9), QStringLiteral("Wyniki według pory dnia"));
   QCOMPARE(choices->currentIndex(), 0);
   for (const char* name : {"Data_wyn", "Data1", "Data2", "Data_usun1", "Data_usun2"})
-    QCOMPARE(f.child<QDateEdit>(name)->date(), kToday);
+    QCOMPARE(f.child<vermilo::DatePicker>(name)->date(), kToday);
   QCOMPARE(f.child<QLineEdit>("godz_wyn")->text(), QStringLiteral("07:45"));
   QCOMPARE(f.page(), 0);
   QCOMPARE(f.panelWidth(), 58);

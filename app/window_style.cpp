@@ -1,0 +1,52 @@
+#include "app/window_style.h"
+
+#include "app/artwork.h"
+#include "platform/widgets/date_picker.h"
+
+#include <QLabel>
+
+namespace vermilo::style {
+
+QColor titleBlue() { return QColor(21, 87, 160); }
+
+QFont tahoma(int pixelSize, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+QFont narrow(int pixelSize) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
+                    QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+QFont bold(const QFont& font) {
+  QFont result = font;
+  result.setBold(true);
+  return result;
+}
+
+DatePicker* datePicker(const QString& name, QWidget* parent) {
+  auto* picker = new DatePicker(parent);
+  picker->setObjectName(name);
+  picker->setMinimumWidth(140);
+  return picker;
+}
+
+QLabel* backImage(const QString& name, QWidget* parent) {
+  auto* image = new QLabel(parent);
+  image->setObjectName(name);
+  image->setPixmap(artwork::glyph(artwork::Glyph::Back, 28, Qt::white));
+  image->setFixedSize(32, 32);
+  image->setAlignment(Qt::AlignCenter);
+  image->setCursor(Qt::PointingHandCursor);
+  image->setToolTip(QStringLiteral("Cofnij..."));
+  return image;
+}
+
+} // namespace vermilo::style

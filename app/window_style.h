@@ -1,0 +1,31 @@
+// The look shared by the pages of the main window: fonts, title colour and common controls.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace vermilo {
+
+class DatePicker;
+
+namespace style {
+
+// The blue of the pages' title bars and of the results page's arrows.
+QColor titleBlue();
+// Tahoma where present; DejaVu Sans stands in explicitly rather than whatever fontconfig picks.
+QFont tahoma(int pixelSize, bool bold);
+// Arial Narrow or its nearest narrow relative.
+QFont narrow(int pixelSize);
+QFont bold(const QFont& font);
+
+// A date picker of the pages, named for tests and people alike.
+DatePicker* datePicker(const QString& name, QWidget* parent);
+// The back image at the left of a page's title bar (hint "Cofnij...").
+QLabel* backImage(const QString& name, QWidget* parent);
+
+} // namespace style
+} // namespace vermilo
