@@ -5,9 +5,12 @@
 #include "app/services.h"
 #include "app/settings_record.h"
 #include "data/database.h"
+#include "results/list_row.h"
 
 #include <QIcon>
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -49,6 +52,10 @@ public:
 
   void Odczyt_danych();
   void Statystyka();
+
+  // The results list as the editor sees it: the selected row, and a row rewritten after a change.
+  std::optional<ListRow> selectedListRow() const;
+  void rewriteListRow(const ListRow& row);
 
   bool isNavigationOpen() const;
   void openNavigation();

@@ -69,4 +69,11 @@ QWidget* TForm1::buildResultsPage() {
   return page;
 }
 
+std::optional<ListRow> TForm1::selectedListRow() const {
+  // The list arrives with the results search.
+  return std::nullopt;
+}
+
+void TForm1::rewriteListRow(const ListRow& row) { Q_UNUSED(row); }
+
 } // namespace vermilo
