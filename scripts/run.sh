@@ -10,6 +10,9 @@ program_folder="$HOME/Vermilo"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$program_folder" >/dev/null
+# Qt's moc step can miss Q_OBJECT headers added since the last build; making it look again
+# costs a few seconds and nothing when nothing changed.
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build"
 cmake --install "$build" >/dev/null
 echo "Vermilo is installed in $program_folder; the diary is $program_folder/Vermilo_db.mdb"
