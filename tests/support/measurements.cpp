@@ -1,6 +1,7 @@
 #include "tests/support/measurements.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,10 +17,12 @@ namespace {
 void withDatabase(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
   static QAtomicInt counter;
   const QString name = QStringLiteral("test_support_%1").arg(counter.fetchAndAddRelaxed(1));
+  // SQLite would quietly create a missing file; a test writing into nothing is a broken test.
+  if (!QFileInfo(path).isFile())
+    qFatal("test support: %s is not a diary file", qPrintable(path));
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE_NO_CREATE"));
     if (!db.open())
       qFatal("test support: cannot open %s: %s", qPrintable(path),
              qPrintable(db.lastError().text()));
