@@ -47,7 +47,7 @@ QWidget* TForm1::buildDeletePage() {
   GroupBox2 = new QGroupBox(QStringLiteral(" Opcje usuwania wyników "), page);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setFont(style::tahoma(13, true));
-  GroupBox2->setFixedSize(640, kChoiceTop + 3 * kChoiceStep + 8);
+  GroupBox2->setFixedSize(610, kChoiceTop + 3 * kChoiceStep + 8);
   const QFont plain = style::tahoma(13, false);
   const auto choice = [&](const char* name, const QString& text, int index) {
     auto* radio = new QRadioButton(text, GroupBox2);
