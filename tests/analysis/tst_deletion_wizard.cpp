@@ -115,6 +115,7 @@ private slots:
   void deletion_data();
   void deletion();
   void cancelGoesToTheStartPage();
+  void failedDeletionKeepsTheChoice();
 };
 
 void TestDeletionWizard::statements_data() {
@@ -351,6 +352,23 @@ void TestDeletionWizard::cancelGoesToTheStartPage() {
   QVERIFY(!f.anyChecked());
   QVERIFY(!f.canDelete());
   QCOMPARE(f.stored(), 5);
+}
+
+void TestDeletionWizard::failedDeletionKeepsTheChoice() {
+  Fixture f;
+  f.start();
+  f.open();
+  f.choose("r_wsz");
+  f.form->Polacz.close();
+  f.prompts.answerMessageWindow(1);
+  QTest::mouseClick(f.child<QPushButton>("usuwanie_wynikow"), Qt::LeftButton);
+  QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
+  QCOMPARE(f.prompts.last().detail, static_cast<int>(vermilo::Prompts::Icon::Error));
+  QCOMPARE(f.stored(), 5);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // The engine's refusal ends the handler: the page is not reset.
+  QVERIFY(f.child<QRadioButton>("r_wsz")->isChecked());
+  QCOMPARE(f.hint(), covered(5));
 }
 
 QTEST_MAIN(TestDeletionWizard)

@@ -131,6 +131,7 @@ private slots:
   void simplifiedMode();
   void closedPanelAtSaveAndAfterLoads();
   void escapeClosesWithoutSaving();
+  void failedStatementKeepsTheDialogOpen();
 };
 
 void TestSettingsDialog::refusedFields_data() {
@@ -414,6 +415,27 @@ void TestSettingsDialog::escapeClosesWithoutSaving() {
   QCOMPARE(storedSettings(f.folder.databasePath()), before);
   QCOMPARE(f.form->Ust.liczba_za_malo, 75);
   QVERIFY(f.prompts.calls().isEmpty());
+}
+
+void TestSettingsDialog::failedStatementKeepsTheDialogOpen() {
+  Fixture f;
+  f.start();
+  const QVariantMap before = storedSettings(f.folder.databasePath());
+  f.form->Polacz.close();
+  const bool stayedOpen = f.withDialog([](TF_Ustawienia& d) {
+    click(d, "r_zap_okr");
+    in<QLineEdit>(d, "edt_malo")->setText(QStringLiteral("60"));
+    click(d, "Zapisz");
+  });
+  QVERIFY(stayedOpen);
+  QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
+  QCOMPARE(f.prompts.last().detail, static_cast<int>(vermilo::Prompts::Icon::Error));
+  QVERIFY(!f.prompts.last().text.isEmpty());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // The mode was applied before the statement ran; the levels were not.
+  QCOMPARE(f.form->Ust.Zapis, 0);
+  QCOMPARE(f.form->Ust.liczba_za_malo, 75);
+  QCOMPARE(storedSettings(f.folder.databasePath()), before);
 }
 
 QTEST_MAIN(TestSettingsDialog)
