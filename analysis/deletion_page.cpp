@@ -1,15 +1,39 @@
-// The deletion wizard page of the main window.
+// The deletion wizard page of the main window: choosing, counting and deleting in bulk.
+#include "analysis/deletion_logic.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace vermilo {
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("eGlikaro");
+const QString kRangeIdle = QStringLiteral("Usuń wyniki według przedziału dat: ");
+const QString kRangeBare = QStringLiteral("Usuń wyniki według przedziału dat:");
+const QString kRangeHead = QStringLiteral("Usuń wyniki według przedziału dat: od:");
+const QString kRangeGap = QString(34, QLatin1Char(' '));
+const QString kRangeTail = QStringLiteral("do:");
+
+// Places of the three choices inside the group; each leaves room below for the count.
+constexpr int kChoiceLeft = 16;
+constexpr int kChoiceTop = 34;
+constexpr int kChoiceStep = 62;
+
+} // namespace
 
 QWidget* TForm1::buildDeletePage() {
   auto* page = new QWidget;
@@ -19,31 +43,279 @@ QWidget* TForm1::buildDeletePage() {
   column->addWidget(titleBar(QStringLiteral("Panel5"),
                              QStringLiteral("Kreator usuwania nie istotnych - starych wyników"),
                              &Image7));
-  auto* body = new QGridLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  Data_usun1 = style::datePicker(QStringLiteral("Data_usun1"), page);
-  Data_usun2 = style::datePicker(QStringLiteral("Data_usun2"), page);
-  cmb_rok2 = new QComboBox(page);
+
+  GroupBox2 = new QGroupBox(QStringLiteral(" Opcje usuwania wyników "), page);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  GroupBox2->setFont(style::tahoma(13, true));
+  GroupBox2->setFixedSize(610, kChoiceTop + 3 * kChoiceStep + 8);
+  const QFont plain = style::tahoma(13, false);
+  const auto choice = [&](const char* name, const QString& text, int index) {
+    auto* radio = new QRadioButton(text, GroupBox2);
+    radio->setObjectName(QString::fromLatin1(name));
+    radio->setFont(plain);
+    radio->adjustSize();
+    radio->move(kChoiceLeft, kChoiceTop + index * kChoiceStep);
+    connect(radio, &QRadioButton::clicked, this, [this, radio] { r_wszClick(radio); });
+    return radio;
+  };
+  r_wsz = choice("r_wsz", QStringLiteral("Usuń wszystkie zapisane wyniki"), 0);
+  r_wsz_rok = choice("r_wsz_rok", QStringLiteral("Usuń wszystkie zapisane wyniki z roku"), 1);
+  r_daty = choice("r_daty", kRangeIdle, 2);
+
+  cmb_rok2 = new QComboBox(GroupBox2);
   cmb_rok2->setObjectName(QStringLiteral("cmb_rok2"));
+  cmb_rok2->setEditable(false);
+  cmb_rok2->setFont(plain);
+  cmb_rok2->setFixedWidth(90);
+  cmb_rok2->move(r_wsz_rok->geometry().right() + 10,
+                 r_wsz_rok->geometry().center().y() - cmb_rok2->sizeHint().height() / 2);
+  cmb_rok2->resize(90, cmb_rok2->sizeHint().height());
+
+  Data_usun1 = style::datePicker(QStringLiteral("Data_usun1"), GroupBox2);
+  Data_usun2 = style::datePicker(QStringLiteral("Data_usun2"), GroupBox2);
+  for (DatePicker* picker : {Data_usun1, Data_usun2})
+    picker->setFont(plain);
+
+  panel_hint = new QLabel(GroupBox2);
+  panel_hint->setObjectName(QStringLiteral("panel_hint"));
+  panel_hint->setFrameShape(QFrame::Panel);
+  panel_hint->setFrameShadow(QFrame::Sunken);
+  panel_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  panel_hint->setAutoFillBackground(true);
+  QPalette pink = panel_hint->palette();
+  pink.setColor(QPalette::Window, QColor(255, 217, 217)); // 14277119 as 0x00BBGGRR
+  pink.setColor(QPalette::WindowText, Qt::black);
+  panel_hint->setPalette(pink);
+  panel_hint->setFont(style::tahoma(12, false));
+  panel_hint->resize(260, 22);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(24, 16, 24, 16);
+  body->setSpacing(12);
+  body->addWidget(GroupBox2, 0, Qt::AlignLeft);
+  auto* buttons = new QHBoxLayout;
+  usuwanie_wynikow = new QPushButton(QStringLiteral("Usuń wyniki"), page);
+  usuwanie_wynikow->setObjectName(QStringLiteral("usuwanie_wynikow"));
+  usuwanie_wynikow->setFont(style::tahoma(13, true));
+  anuluj_usun = new QPushButton(QStringLiteral("Anuluj"), page);
+  anuluj_usun->setObjectName(QStringLiteral("anuluj_usun"));
+  anuluj_usun->setFont(style::tahoma(13, false));
+  for (QPushButton* button : {usuwanie_wynikow, anuluj_usun}) {
+    button->setMinimumSize(120, 30);
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  body->addLayout(buttons);
+  column->addLayout(body);
+  column->addStretch(1);
+
+  connect(Data_usun1, &DatePicker::dateChanged, this, &TForm1::Data_usun1Change);
+  connect(Data_usun2, &DatePicker::dateChanged, this, &TForm1::Data_usun2Change);
+  connect(cmb_rok2, &QComboBox::currentIndexChanged, this, &TForm1::cmb_rok2Change);
+  connect(usuwanie_wynikow, &QPushButton::clicked, this, &TForm1::usuwanie_wynikowClick);
+  connect(anuluj_usun, &QPushButton::clicked, this, &TForm1::anuluj_usunClick);
+
+  resetDeletePage();
+  return page;
+}
+
+void TForm1::uncheckDeleteChoices() {
+  // Radio buttons of one group cannot all be unchecked while they exclude each other.
+  for (QRadioButton* radio : {r_wsz, r_wsz_rok, r_daty}) {
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+    radio->setAutoExclusive(true);
+  }
+}
+
+QRadioButton* TForm1::checkedDeleteChoice() const {
+  for (QRadioButton* radio : {r_wsz, r_wsz_rok, r_daty})
+    if (radio->isChecked())
+      return radio;
+  return nullptr;
+}
+
+void TForm1::resetDeletePage() {
+  panel_hint->hide();
+  uncheckDeleteChoices();
+  usuwanie_wynikow->setEnabled(false);
   Data_usun1->hide();
   Data_usun2->hide();
   cmb_rok2->hide();
-  body->addWidget(Data_usun1, 0, 0);
-  body->addWidget(Data_usun2, 0, 1);
-  body->addWidget(cmb_rok2, 1, 0);
-  body->setColumnStretch(2, 1);
-  column->addLayout(body);
-  column->addStretch(1);
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch(1);
-  anuluj_usun = new QPushButton(QStringLiteral("Anuluj"), page);
-  anuluj_usun->setObjectName(QStringLiteral("anuluj_usun"));
-  bottom->addWidget(anuluj_usun);
-  column->addLayout(bottom);
-  // Until the wizard itself arrives, its cancel goes back like the back image.
-  connect(anuluj_usun, &QPushButton::clicked, this, &TForm1::Img_cofnijClick);
-  return page;
+  r_daty->setText(kRangeIdle);
+  r_daty->adjustSize();
+}
+
+void TForm1::placeDeletePickers() {
+  QStyleOptionButton option;
+  option.initFrom(r_daty);
+  option.text = r_daty->text();
+  const int textLeft =
+      r_daty->x() +
+      r_daty->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, r_daty).left();
+  const QFontMetrics metrics(r_daty->font());
+  const int room = metrics.horizontalAdvance(kRangeGap);
+  const int width = room - 8;
+  const int height = Data_usun1->sizeHint().height();
+  const int top = r_daty->geometry().center().y() - height / 2;
+  Data_usun1->setMinimumWidth(width);
+  Data_usun2->setMinimumWidth(width);
+  Data_usun1->setGeometry(textLeft + metrics.horizontalAdvance(kRangeHead) + 4, top, width, height);
+  Data_usun2->setGeometry(textLeft +
+                              metrics.horizontalAdvance(kRangeHead + kRangeGap + kRangeTail) + 6,
+                          top, width, height);
+}
+
+void TForm1::Usun_wynikiExecute() {
+  if (currentPage() == PageDelete)
+    return;
+  resetDeletePage();
+  // Copied, not read again: the year list of the search wizard as the last load left it.
+  const QSignalBlocker quiet(cmb_rok2);
+  cmb_rok2->clear();
+  for (int i = 0; i < cmb_rok->count(); ++i)
+    cmb_rok2->addItem(cmb_rok->itemText(i));
+  cmb_rok2->setCurrentIndex(cmb_rok->currentIndex());
+  setStatus(QString());
+  showPage(PageDelete);
+  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+    closeNavigation();
+}
+
+void TForm1::r_wszClick(QRadioButton* Sender) {
+  setBusyCursor(true);
+  const QString name = Sender->objectName();
+  if (name == QLatin1String("r_daty")) {
+    cmb_rok2->hide();
+    r_daty->setText(kRangeHead + kRangeGap + kRangeTail);
+    r_daty->adjustSize();
+    placeDeletePickers();
+    Data_usun1->show();
+    Data_usun2->show();
+  } else {
+    cmb_rok2->setVisible(name == QLatin1String("r_wsz_rok"));
+    Data_usun1->hide();
+    Data_usun2->hide();
+    r_daty->setText(kRangeBare);
+    r_daty->adjustSize();
+  }
+  int count = 0;
+  try {
+    count = Znajdz_wyniki_usun(name);
+  } catch (const DatabaseError& error) {
+    setBusyCursor(false);
+    services_.prompts.error(kErrorTitle, error.message());
+    return;
+  }
+  panel_hint->setText(deletionCountCaption(count));
+  panel_hint->move(Sender->x() + 10, Sender->y() + 21);
+  panel_hint->show();
+  panel_hint->raise();
+  setBusyCursor(false);
+}
+
+int TForm1::Znajdz_wyniki_usun(const QString& cap) {
+  const std::optional<DeletionChoice> choice = deletionChoiceByName(cap);
+  if (!choice)
+    return 0;
+  DeletionScope scope;
+  scope.choice = *choice;
+  scope.year = cmb_rok2->currentText();
+  // The pickers' dates as the system writes them, without normalising.
+  if (!Data_usun1->isEmpty())
+    scope.from = services_.regional.formatDate(Data_usun1->date());
+  if (!Data_usun2->isEmpty())
+    scope.to = services_.regional.formatDate(Data_usun2->date());
+  const int count = countCoveredMeasurements(ADO2, scope);
+  // Never enabled without a choice checked: deleting needs a choice to write its statement.
+  usuwanie_wynikow->setEnabled(count != 0 && checkedDeleteChoice() != nullptr);
+  return count;
+}
+
+namespace {
+
+// A recount that fails ends the change with the engine's message, like every statement here.
+template <typename Count> void recount(QLabel* hint, Prompts& prompts, Count count) {
+  try {
+    hint->setText(deletionCountCaption(count()));
+  } catch (const DatabaseError& error) {
+    prompts.error(kErrorTitle, error.message());
+  }
+}
+
+} // namespace
+
+// Only a shown picker or year list belongs to a choice; setting them from code while hidden (at
+// the start, on copying the years) counts nothing.
+void TForm1::Data_usun1Change() {
+  if (Data_usun1->isHidden())
+    return;
+  recount(panel_hint, services_.prompts,
+          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_daty")); });
+}
+
+void TForm1::Data_usun2Change() {
+  if (Data_usun2->isHidden())
+    return;
+  recount(panel_hint, services_.prompts,
+          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_daty")); });
+}
+
+void TForm1::cmb_rok2Change() {
+  if (cmb_rok2->isHidden())
+    return;
+  recount(panel_hint, services_.prompts,
+          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_wsz_rok")); });
+}
+
+void TForm1::usuwanie_wynikowClick() {
+  if (panel_hint->text() == deletionCountCaption(0))
+    return;
+  QRadioButton* checked = checkedDeleteChoice();
+  DeletionScope scope;
+  if (checked != nullptr) {
+    scope.choice = *deletionChoiceByName(checked->objectName());
+    scope.year = cmb_rok2->currentText();
+    if (!Data_usun1->isEmpty())
+      scope.from = services_.regional.formatDate(Data_usun1->date());
+    if (!Data_usun2->isEmpty())
+      scope.to = services_.regional.formatDate(Data_usun2->date());
+  }
+  // The button is disabled without a choice; should it be pressed anyway, nothing is run.
+  if (checked == nullptr || !isCompleteScope(scope)) {
+    usuwanie_wynikow->setEnabled(false);
+    return;
+  }
+  const quint8 answer = services_.prompts.messageWindow(
+      QStringLiteral("Usunięcie wyników..."),
+      QStringLiteral("Czy na pewno chcesz usunąć wybrane wynik?"), 4);
+  if (answer == 1) {
+    setBusyCursor(true);
+    ADO.close();
+    try {
+      ADOI.clearSql();
+      ADOI.addSql(deletionStatement(scope));
+      ADOI.execute();
+      Statystyka();
+    } catch (const DatabaseError& error) {
+      setBusyCursor(false);
+      services_.prompts.error(kErrorTitle, error.message());
+      return;
+    }
+    resetDeletePage();
+  } else {
+    // The count stays on screen, but without a choice there is nothing to delete.
+    usuwanie_wynikow->setEnabled(false);
+  }
+  uncheckDeleteChoices();
+  setBusyCursor(false);
+}
+
+void TForm1::anuluj_usunClick() {
+  resetDeletePage();
+  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+    openNavigation();
+  showPage(PageStart);
 }
 
 } // namespace vermilo

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/picture_view.h"
+#include "app/settings_dialog.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
@@ -350,15 +351,6 @@ void TForm1::Wyniki_poczExecute() {
     closeNavigation();
 }
 
-void TForm1::Usun_wynikiExecute() {
-  if (currentPage() == PageDelete)
-    return;
-  setStatus(QString());
-  showPage(PageDelete);
-  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
-    closeNavigation();
-}
-
 void TForm1::Img_cofnijClick() {
   if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
     openNavigation();
@@ -397,7 +389,29 @@ void TForm1::showDialogPlaceholder(const QString& caption) {
 
 void TForm1::ustawieniaExecute() {
   setStatus(QString());
-  showDialogPlaceholder(QStringLiteral("Ustawienia"));
+  SettingsDialogLinks links{Ust,
+                            Polacz,
+                            services_.prompts,
+                            [this](bool fullMode) {
+                              et_zapis->setText(
+                                  fullMode ? QStringLiteral("Tryb zapisu: Rozszerzony - Pełny")
+                                           : QStringLiteral("Tryb zapisu: Uproszczony"));
+                              et_zapis->repaint();
+                            },
+                            [this](bool closed) {
+                              if (closed)
+                                closeNavigation();
+                              else
+                                openNavigation();
+                            },
+                            [this](bool enabled) { Grupowanie1->setEnabled(enabled); }};
+  // Closing it activates this window again, and the deferred load reads the stored row.
+  TF_Ustawienia dialog(std::move(links), this);
+  dialog.exec();
+  // Where the desktop hands the activation back by itself this has happened already; where it
+  // does not (no window manager), the window asks for it, so the load still follows.
+  if (activationPending_)
+    activateWindow();
 }
 
 void TForm1::Obliczanie_WWExecute() { showDialogPlaceholder(QStringLiteral("Kalkulatory")); }

@@ -15,11 +15,13 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -79,6 +81,15 @@ public:
   void O_programieExecute();
   void ZamknijExecute();
 
+  // Handlers of the deletion wizard.
+  void r_wszClick(QRadioButton* Sender);
+  int Znajdz_wyniki_usun(const QString& cap);
+  void Data_usun1Change();
+  void Data_usun2Change();
+  void cmb_rok2Change();
+  void usuwanie_wynikowClick();
+  void anuluj_usunClick();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -101,6 +112,12 @@ private:
   QWidget* buildResultsPage();
   QWidget* buildColumnsPage();
   QWidget* buildDeletePage();
+  // The deletion wizard with no choice made; the choice checked, if any, and its scope.
+  void resetDeletePage();
+  void uncheckDeleteChoices();
+  QRadioButton* checkedDeleteChoice() const;
+  // The pickers sit in the room the caption of r_daty leaves between "od:" and "do:".
+  void placeDeletePickers();
   // A page's coloured title bar with its caption and, when given, its back image.
   QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
 
@@ -195,9 +212,15 @@ private:
 
   // Deletion wizard page.
   QLabel* Image7 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QRadioButton* r_wsz = nullptr;
+  QRadioButton* r_wsz_rok = nullptr;
+  QRadioButton* r_daty = nullptr;
   DatePicker* Data_usun1 = nullptr;
   DatePicker* Data_usun2 = nullptr;
   QComboBox* cmb_rok2 = nullptr;
+  QLabel* panel_hint = nullptr;
+  QPushButton* usuwanie_wynikow = nullptr;
   QPushButton* anuluj_usun = nullptr;
 };
 
