@@ -21,11 +21,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpacerItem>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vermilo {
 
@@ -72,6 +74,58 @@ protected:
 private:
   QLabel* label_;
   std::function<void()> onClick_;
+};
+
+// Puts the insulin field beside the mmol/l field when the page is wide enough for both labels on
+// one line each, and below it otherwise.
+class ResultRows final : public QObject {
+public:
+  ResultRows(QWidget* fields, QLayout* when, QGridLayout* grid, QWidget* molLabel, QWidget* mol,
+             QWidget* insulinLabel, QWidget* insulin)
+      : QObject(fields), fields_(fields), when_(when), grid_(grid), molLabel_(molLabel), mol_(mol),
+        insulinLabel_(insulinLabel), insulin_(insulin) {
+    fields->installEventFilter(this);
+    arrange(true);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == fields_ && event->type() == QEvent::Resize) {
+      const int beside = when_->sizeHint().width() + 24 + molLabel_->sizeHint().width() +
+                         grid_->horizontalSpacing() + insulinLabel_->sizeHint().width();
+      arrange(fields_->width() >= beside);
+    }
+    return false;
+  }
+
+private:
+  void arrange(bool beside) {
+    if (beside == beside_)
+      return;
+    beside_ = beside;
+    for (QWidget* widget : {insulinLabel_, insulin_})
+      grid_->removeWidget(widget);
+    if (beside) {
+      grid_->addWidget(insulinLabel_, 2, 1, Qt::AlignBottom);
+      grid_->addWidget(insulin_, 3, 1);
+      grid_->addWidget(molLabel_, 2, 0, Qt::AlignBottom);
+      grid_->addWidget(mol_, 3, 0);
+    } else {
+      grid_->addWidget(molLabel_, 2, 0, 1, 2, Qt::AlignBottom);
+      grid_->addWidget(mol_, 3, 0, 1, 2);
+      grid_->addWidget(insulinLabel_, 4, 0, 1, 2, Qt::AlignBottom);
+      grid_->addWidget(insulin_, 5, 0, 1, 2);
+    }
+  }
+
+  QWidget* fields_;
+  QLayout* when_;
+  QGridLayout* grid_;
+  QWidget* molLabel_;
+  QWidget* mol_;
+  QWidget* insulinLabel_;
+  QWidget* insulin_;
+  std::optional<bool> beside_;
 };
 
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
@@ -243,8 +297,6 @@ QWidget* TForm1::buildEditorFields(QWidget* page) {
 
   auto* molLabel = fieldLabel(QStringLiteral("Wynik w jednostce (mmol/l)"), fields);
   auto* insulinLabel = fieldLabel(QStringLiteral("Jednostek Insuliny"), fields);
-  result->addWidget(molLabel, 2, 0, Qt::AlignBottom);
-  result->addWidget(insulinLabel, 2, 1, Qt::AlignBottom);
   mol = new QLineEdit(fields);
   mol->setObjectName(QStringLiteral("mol"));
   mol->setReadOnly(true);
@@ -255,31 +307,34 @@ QWidget* TForm1::buildEditorFields(QWidget* page) {
   QPalette grey = mol->palette();
   grey.setColor(QPalette::Base, QColor(239, 239, 239));
   mol->setPalette(grey);
-  result->addWidget(mol, 3, 0);
   Insulina = new QLineEdit(fields);
   Insulina->setObjectName(QStringLiteral("Insulina"));
   Insulina->setAlignment(Qt::AlignCenter);
   Insulina->setFont(style::bold(Insulina->font()));
   Insulina->setMinimumHeight(30);
   Insulina->setClearButtonEnabled(true);
-  result->addWidget(Insulina, 3, 1);
   result->setColumnStretch(0, 1);
   result->setColumnStretch(1, 1);
-  result->setRowStretch(4, 1);
+  result->setRowStretch(6, 1);
+  new ResultRows(fields, when, result, molLabel, mol, insulinLabel, Insulina);
   grid->addLayout(result, 1, 1);
 
   auto* descriptionLabel = fieldLabel(QStringLiteral("  Opis wyniku (maks 255 znaków)"), fields);
+  descriptionLabel->setContentsMargins(0, 8, 0, 0);
   grid->addWidget(descriptionLabel, 2, 0, 1, 2);
   opis = new QPlainTextEdit(fields);
   opis->setObjectName(QStringLiteral("opis"));
   opis->setTabChangesFocus(true);
   opis->setMinimumHeight(44);
-  opis->setMaximumHeight(160);
+  opis->setMaximumHeight(220);
   grid->addWidget(opis, 3, 0, 1, 2);
   grid->setColumnStretch(0, 0);
   grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(0, 250);
+  // The description grows to its largest height first; what is left stays below it.
   grid->setRowStretch(3, 1);
-  grid->setRowStretch(4, 0);
+  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0, 1, 2);
+  grid->setRowStretch(4, 1);
 
   connect(Data_wyn, &DatePicker::dateChanged, this, &TForm1::Data_wynChange);
   connect(cmb_pora, &QComboBox::currentIndexChanged, this, &TForm1::cmb_poraChange);
