@@ -119,6 +119,8 @@ TForm1::TForm1(Services services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  // Fields losing the focus as the window goes report it while the window is still whole.
+  hide();
   qApp->removeEventFilter(this);
   FormDestroy();
 }
@@ -325,21 +327,6 @@ bool TForm1::ensureConnection() {
     services_.prompts.error(kTitle, error.message());
     return false;
   }
-}
-
-void TForm1::Nowe_badanieExecute() {
-  if (currentPage() == PageEditor)
-    return;
-  setBusyCursor(true);
-  if (!ensureConnection())
-    return;
-  setStatus(QString());
-  showPage(PageEditor);
-  godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
-  cofnij_do->clear();
-  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
-    closeNavigation();
-  setBusyCursor(false);
 }
 
 void TForm1::Wyniki_poczExecute() {

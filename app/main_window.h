@@ -5,6 +5,7 @@
 #include "app/services.h"
 #include "app/settings_record.h"
 #include "data/database.h"
+#include "entry/measurement_logic.h"
 #include "results/list_row.h"
 
 #include <QIcon>
@@ -19,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -32,6 +34,7 @@ namespace vermilo {
 
 class CategoryButtons;
 class DatePicker;
+class FocusHighlight;
 class HourEdit;
 class PictureView;
 
@@ -90,6 +93,30 @@ public:
   void usuwanie_wynikowClick();
   void anuluj_usunClick();
 
+  // Handlers of the measurement editor.
+  void zaladuj_nowy_pomiar();
+  void Data_wynChange();
+  void cmb_poraChange();
+  void Button2Click();
+  void godz_wynKeyPress();
+  void edt_wynikChange();
+  void licz_molClick();
+  void edt_wynikLeftButtonClick();
+  void edt_wynikRightButtonClick();
+  void edt_wynikKeyPress();
+  void InsulinaExit();
+  void opisChange();
+  void et_zapisClick();
+  void Zapisz1Click();
+  void zapisz2Click();
+  // True when the save must be refused as a duplicate.
+  bool Jest_wynik(bool czy_edycja);
+  // Writes the row and refreshes the header; false when the row could not be written.
+  bool Zapisz_wynik(bool czy_nowy);
+  void edytuk_wynikClick();
+  // Opens a row of the results list in the editor for a change.
+  void openForChange(const ListRow& row);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -120,6 +147,12 @@ private:
   void placeDeletePickers();
   // A page's coloured title bar with its caption and, when given, its back image.
   QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
+  QWidget* buildEditorFields(QWidget* page);
+  // What the editor holds, as the checks and the write read it.
+  MeasurementInput editorInput() const;
+  // Runs the checks of a save button; shows the refusal and returns false when one applies.
+  bool editorChecksPass(SaveButton button);
+  void showEditorError(const QString& message);
 
   void showPage(int index);
   int currentPage() const;
@@ -184,12 +217,30 @@ private:
 
   // Editor page.
   QLabel* Image8 = nullptr;
+  QLabel* Panel2_caption = nullptr;
   QLabel* et_zapis = nullptr;
   QComboBox* cmb_pora = nullptr;
+  QLabel* Label6 = nullptr;
   DatePicker* Data_wyn = nullptr;
   HourEdit* godz_wyn = nullptr;
-  QLineEdit* cofnij_do = nullptr;
+  QPushButton* Button2 = nullptr;
+  QLineEdit* edt_wynik = nullptr;
+  QAction* edt_wynikLeftButton = nullptr;
+  QAction* edt_wynikRightButton = nullptr;
+  QLineEdit* Insulina = nullptr;
+  QLineEdit* mol = nullptr;
+  QPlainTextEdit* opis = nullptr;
+  QPushButton* Zapisz1 = nullptr;
+  QPushButton* zapisz2 = nullptr;
   QPushButton* Anuluj_nowy = nullptr;
+  // Hidden state: "0" new, "1" change, empty after leaving; the changed row's id and list place.
+  QLineEdit* flaga = nullptr;
+  QLineEdit* id = nullptr;
+  QLineEdit* item = nullptr;
+  QLineEdit* cofnij_do = nullptr;
+  FocusHighlight* editorFocus_ = nullptr;
+  // The list row being changed, whose date and id the rewritten row keeps.
+  std::optional<ListRow> changedRow_;
 
   // Search wizard page.
   QLabel* Image9 = nullptr;
