@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -502,9 +503,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         QApplication::activePopupWidget() == nullptr &&
         QApplication::activeModalWidget() == nullptr) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+        if (watched == Lista && ListaKeyDown(key->key()))
+          return true;
         if (FormKeyDown(key->key()))
           return true;
+      }
     }
     return false;
   }
