@@ -89,6 +89,7 @@ private slots:
   void statementAndCaption();
   void lastWeekLeavesTodayOut();
   void monthOfOneYearSorted();
+  void yearFromFirstToLastDay();
   void timeOfDayFootersAverageTheWholeDay();
   void footersRoundHalfToEven_data();
   void footersRoundHalfToEven();
@@ -179,6 +180,20 @@ void TestResultsSearch::monthOfOneYearSorted() {
   QCOMPARE(out.rows.at(1).at(2), QStringLiteral("07:00"));
   QVERIFY(out.groups.isEmpty());
   QCOMPARE(out.rowGroup, std::vector<int>({-1, -1, -1}));
+}
+
+void TestResultsSearch::yearFromFirstToLastDay() {
+  Diary diary;
+  diary.add({m({2020, 12, 31}, 100), m({2021, 1, 1}, 101), m({2021, 12, 31}, 102, 6),
+             m({2022, 1, 1}, 103)});
+  QCOMPARE(diary.dates(diary.search(choices(ModeYear), false)),
+           QStringList({"2021-01-01", "2021-12-31"}));
+  SearchChoices december = choices(ModeMonth);
+  december.month = 11;
+  QCOMPARE(diary.dates(diary.search(december, false)), QStringList({"2021-12-31"}));
+  SearchChoices night = choices(ModeTimeOfDay);
+  night.timeOfDay = 6; // not offered by the wizard, but the statement holds for any code
+  QCOMPARE(diary.dates(diary.search(night, false)), QStringList({"2021-12-31"}));
 }
 
 void TestResultsSearch::timeOfDayFootersAverageTheWholeDay() {
