@@ -471,6 +471,7 @@ void TForm1::FormResize() {
   setResultsUpperPanelHeight(pageHeight / 2 - Panel1->height() + 30);
   gora_dol->setIcon(listShownIcon_);
   gora_dol2->setIcon(chartShownIcon_);
+  Lista->show();
 }
 
 void TForm1::setResultsUpperPanelHeight(int height) {

@@ -55,7 +55,7 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
   auto* button = new QToolButton(bar);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(hint);
-  button->setIcon(artwork::glyphIcon(glyph, 20, style::titleBlue()));
+  button->setIcon(artwork::glyphIcon(glyph, 18, style::titleBlue()));
   bar->addWidget(button);
   return button;
 }
@@ -87,6 +87,10 @@ QWidget* TForm1::buildResultsPage() {
   upper->setSpacing(0);
   auto* toolBar1 = new QToolBar(Panel_gora);
   toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  // Compact enough that the tool bar, the average line and the status bar fit the 70 px the
+  // list's hide button leaves them.
+  toolBar1->setIconSize(QSize(18, 18));
+  toolBar1->setContentsMargins(0, 0, 0, 0);
   auto* Codnij_lista =
       toolButton(toolBar1, "Codnij_lista", QStringLiteral("Cofnij"), artwork::Glyph::Back);
   toolBar1->addSeparator();
@@ -149,7 +153,7 @@ QWidget* TForm1::buildResultsPage() {
   panel_srednia->setObjectName(QStringLiteral("panel_srednia"));
   panel_srednia->setFont(style::tahoma(13, true));
   panel_srednia->setFrameShape(QFrame::StyledPanel);
-  panel_srednia->setContentsMargins(6, 3, 6, 3);
+  panel_srednia->setContentsMargins(6, 0, 6, 0);
   QPalette navy = panel_srednia->palette();
   navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
   panel_srednia->setPalette(navy);
@@ -158,7 +162,7 @@ QWidget* TForm1::buildResultsPage() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setAlignment(Qt::AlignCenter);
   StatusBar1->setFrameShape(QFrame::StyledPanel);
-  StatusBar1->setContentsMargins(0, 2, 0, 2);
+  StatusBar1->setContentsMargins(0, 0, 0, 0);
   upper->addWidget(StatusBar1);
 
   auto* lower = new QWidget(Splitter1);
@@ -408,10 +412,12 @@ void TForm1::gora_dolClick() {
   if (gora_dol->icon().cacheKey() == listShownIcon_.cacheKey()) {
     gora_dol->setIcon(chartShownIcon_);
     gora_dol->setToolTip(QStringLiteral("Pokaż listę"));
+    Lista->hide(); // its header alone would crowd the tool bar out of the 70 px
     setResultsUpperPanelHeight(70);
   } else {
     gora_dol->setIcon(listShownIcon_);
     gora_dol->setToolTip(QStringLiteral("Ukryj listę"));
+    Lista->show();
     setResultsUpperPanelHeight(pageHeight / 2);
   }
 }

@@ -384,8 +384,11 @@ void TestResultsPage::hidingListOrChart() {
   QTest::mouseClick(list, Qt::LeftButton);
   QCOMPARE(splitter->sizes().at(0), 70);
   QCOMPARE(list->toolTip(), QStringLiteral("Pokaż listę"));
+  QVERIFY(f.list()->isHidden());
+  QVERIFY(f.child<QWidget>("StatusBar1")->isVisible());
   QTest::mouseClick(list, Qt::LeftButton);
   QCOMPARE(list->toolTip(), QStringLiteral("Ukryj listę"));
+  QVERIFY(!f.list()->isHidden());
   QCOMPARE(splitter->sizes().at(0), page / 2);
   QTest::mouseClick(chart, Qt::LeftButton);
   QCOMPARE(chart->toolTip(), QStringLiteral("Pokaż wykres"));
