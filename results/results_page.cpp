@@ -358,15 +358,16 @@ void TForm1::usun_wynikClick() {
     ADOI.clearSql();
     ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + item->text(0) + QLatin1Char(';'));
     ADOI.execute();
+    // The row is gone from the diary: the list follows even if the header cannot be read.
     delete item;
+    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(listRows().size()) +
+                        QLatin1Char(']'));
     Statystyka();
   } catch (const DatabaseError& error) {
     setBusyCursor(false);
     services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
     return;
   }
-  StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(listRows().size()) +
-                      QLatin1Char(']'));
   setBusyCursor(false);
 }
 

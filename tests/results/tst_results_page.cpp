@@ -116,6 +116,7 @@ private slots:
   void refreshRepeatsTheLastChoices();
   void singleDeletion_data();
   void singleDeletion();
+  void failedDeletionKeepsTheRow();
   void findGroupUnfoldsExactlyTheChosenDay();
   void findGroupAfterHighestIsEmpty();
   void failingStatementCleansUp();
@@ -306,6 +307,21 @@ void TestResultsPage::singleDeletion() {
   f.list()->clearSelection();
   QTest::keyClick(f.list(), Qt::Key_Delete);
   QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow).size(), 1);
+}
+
+void TestResultsPage::failedDeletionKeepsTheRow() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  f.list()->setCurrentItem(f.row(0, 0));
+  vermilo::test::execOnFile(f.folder.databasePath(), QStringLiteral("DROP TABLE Dane"));
+  f.prompts.answerMessageWindow(1);
+  QTest::keyClick(f.list(), Qt::Key_Delete);
+  QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Error));
+  QCOMPARE(f.form->resultsListTable().rows.size(), 1);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
