@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -471,6 +472,7 @@ void TForm1::FormResize() {
   setResultsUpperPanelHeight(pageHeight / 2 - Panel1->height() + 30);
   gora_dol->setIcon(listShownIcon_);
   gora_dol2->setIcon(chartShownIcon_);
+  Lista->show();
 }
 
 void TForm1::setResultsUpperPanelHeight(int height) {
@@ -503,9 +505,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         QApplication::activePopupWidget() == nullptr &&
         QApplication::activeModalWidget() == nullptr) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+        if (watched == Lista && ListaKeyDown(key->key()))
+          return true;
         if (FormKeyDown(key->key()))
           return true;
+      }
     }
     return false;
   }

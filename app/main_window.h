@@ -6,7 +6,9 @@
 #include "app/settings_record.h"
 #include "data/database.h"
 #include "entry/measurement_logic.h"
+#include "export/list_table.h"
 #include "results/list_row.h"
+#include "results/results_search.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -28,6 +30,8 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWindow;
 
 namespace vermilo {
@@ -116,6 +120,26 @@ public:
   void edytuk_wynikClick();
   // Opens a row of the results list in the editor for a change.
   void openForChange(const ListRow& row);
+
+  // Search wizard.
+  void cmb_wynikiChange();
+  void pokaz_wynikiClick();
+  bool Znajdz_wynik(const QString& typ);
+  // The wizard's choices as they stand.
+  SearchChoices searchChoices() const;
+
+  // Results page (a row is opened for a change by edytuk_wynikClick, with the editor).
+  void usun_wynikClick();
+  void zwin_grClick();
+  void rozwin_grClick();
+  void find_groupClick();
+  void gora_dolClick();
+  void gora_dol2Click();
+  void Codnij_listaClick();
+  // The list as other windows read it.
+  ListTable resultsListTable() const;
+  // What the last search gave the chart.
+  const ChartFeed& chartFeed() const { return chartFeed_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -249,6 +273,14 @@ private:
   DatePicker* Data2 = nullptr;
   QComboBox* cmb_rok = nullptr;
   QPushButton* Button4 = nullptr;
+  QLabel* ET_szukanie = nullptr;
+  QLabel* et_do = nullptr;
+  QComboBox* cmb_miesiac = nullptr;
+  QLabel* et_pora = nullptr;
+  QComboBox* cmb_pora2 = nullptr;
+  QProgressBar* pasek2 = nullptr;
+  QPushButton* pokaz_wyniki = nullptr;
+  QToolButton* Img_szukaj = nullptr;
 
   // Results page.
   QSplitter* Splitter1 = nullptr;
@@ -260,6 +292,21 @@ private:
   QAction* Grupowanie1 = nullptr;
   QIcon listShownIcon_;
   QIcon chartShownIcon_;
+  QTreeWidget* Lista = nullptr;
+  QLabel* panel_srednia = nullptr;
+  QLabel* StatusBar1 = nullptr;
+  QToolButton* edytuk_wynik = nullptr;
+  QToolButton* wykres2 = nullptr;
+  QAction* Widoklisty1 = nullptr;
+  QWidget* resultsChart_ = nullptr; // the chart of the lower panel
+  ChartFeed chartFeed_;
+  // Rows of the list in order, headers and footers left out.
+  QList<QTreeWidgetItem*> listRows() const;
+  QTreeWidgetItem* selectedListItem() const;
+  bool ListaKeyDown(int key);
+  void fillList(const SearchOutcome& outcome, bool grouped);
+  void setAllGroupsFolded(bool folded);
+  void showChartFeed();
 
   // Deletion wizard page.
   QLabel* Image7 = nullptr;

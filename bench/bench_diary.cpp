@@ -1,7 +1,7 @@
 // Baseline figures of the generated diary; the benchmarks of each part of the program sit beside.
 #include "bench/diary_generator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -39,7 +39,10 @@ BENCHMARK(BM_BareYearFetch)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Some benchmarks build windows; they need no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

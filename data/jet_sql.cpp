@@ -208,10 +208,22 @@ TranslatedStatement translateJetSql(const QString& text, const RegionalSettings&
       parts << token.text;
       break;
     case Kind::Word:
-      // The dates are stored as yyyy-MM-dd text, so the year and month are fixed substrings.
-      if ((isWord(tokens, i, "YEAR") || isWord(tokens, i, "Month")) &&
-          isSymbol(tokens, i + 1, "(") && isWord(tokens, i + 2, "Data") &&
-          isSymbol(tokens, i + 3, ")")) {
+      // The dates are stored as yyyy-MM-dd text, so the year and month are fixed substrings,
+      // and a year compared with a number is a range of texts the index on Data can serve.
+      if (isWord(tokens, i, "YEAR") && isSymbol(tokens, i + 1, "(") &&
+          isWord(tokens, i + 2, "Data") && isSymbol(tokens, i + 3, ")") &&
+          isSymbol(tokens, i + 4, "=") && i + 5 < tokens.size() &&
+          tokens[i + 5].kind == Kind::Number && tokens[i + 5].value.toLongLong() >= 0 &&
+          tokens[i + 5].value.toLongLong() <= 9999) {
+        const QString year =
+            QStringLiteral("%1").arg(tokens[i + 5].value.toLongLong(), 4, 10, QLatin1Char('0'));
+        parts << QStringLiteral("Data BETWEEN ? AND ?");
+        out.bindings.push_back(BoundSlot{year + QStringLiteral("-01-01"), {}});
+        out.bindings.push_back(BoundSlot{year + QStringLiteral("-12-31"), {}});
+        i += 5;
+      } else if ((isWord(tokens, i, "YEAR") || isWord(tokens, i, "Month")) &&
+                 isSymbol(tokens, i + 1, "(") && isWord(tokens, i + 2, "Data") &&
+                 isSymbol(tokens, i + 3, ")")) {
         parts << (isWord(tokens, i, "YEAR") ? QStringLiteral("CAST(substr(Data,1,4) AS INTEGER)")
                                             : QStringLiteral("CAST(substr(Data,6,2) AS INTEGER)"));
         i += 3;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vermilo {
@@ -61,7 +62,10 @@ QString roundedDecimal(double value, int decimals) {
   QString result = whole;
   if (decimals > 0)
     result += QLatin1Char('.') + digits.right(decimals);
-  const bool zero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  // Called per row by the lists: a plain scan rather than a pattern compiled at every call.
+  const bool zero = std::none_of(result.cbegin(), result.cend(), [](QChar c) {
+    return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+  });
   if (value < 0 && !zero)
     result.prepend(QLatin1Char('-'));
   return result;

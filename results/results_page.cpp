@@ -2,16 +2,65 @@
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
+#include "platform/chart/chart.h"
+#include "platform/prompts/prompts.h"
+#include "results/find_group_dialog.h"
+#include "results/list_colors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 namespace vermilo {
+
+namespace {
+
+// What an item of the list stands for; rows carry no mark, so filling them costs nothing extra.
+constexpr int kKindRole = Qt::UserRole + 1;
+enum ItemKind { RowItem = 0, GroupHeader = 1, GroupFooter = 2 };
+
+int kindOf(const QTreeWidgetItem* item) { return item->data(0, kKindRole).toInt(); }
+
+QColor colorFromBgr(int value) {
+  const auto v = static_cast<quint32>(value);
+  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+// Cell alignments of the columns, applied when a cell is painted rather than stored per cell.
+class ResultsListDelegate : public ResultLevelDelegate {
+public:
+  using ResultLevelDelegate::ResultLevelDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    ResultLevelDelegate::initStyleOption(option, index);
+    static const QList<ListColumn> columns = resultsListColumns();
+    if (index.column() > 0 && index.column() < columns.size())
+      option->displayAlignment = columns.at(index.column()).alignment | Qt::AlignVCenter;
+  }
+};
+
+QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
+                        artwork::Glyph glyph) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  button->setIcon(artwork::glyphIcon(glyph, 18, style::titleBlue()));
+  bar->addWidget(button);
+  return button;
+}
+
+} // namespace
 
 QWidget* TForm1::buildResultsPage() {
   auto* page = new QWidget;
@@ -22,33 +71,103 @@ QWidget* TForm1::buildResultsPage() {
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(9);
   Splitter1->setOpaqueResize(true);
+  Splitter1->setChildrenCollapsible(true);
+  Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
 
   listShownIcon_ = artwork::glyphIcon(artwork::Glyph::Up, 20, style::titleBlue());
   chartShownIcon_ = artwork::glyphIcon(artwork::Glyph::Down, 20, style::titleBlue());
 
   Panel_gora = new QWidget(Splitter1);
   Panel_gora->setObjectName(QStringLiteral("Panel_gora"));
+  // The buttons above and below the list ask for fixed heights (70 px, page minus 30 px); a
+  // panel then shows what fits rather than holding the splitter at its preferred minimum.
+  Panel_gora->setMinimumHeight(1);
   auto* upper = new QVBoxLayout(Panel_gora);
   upper->setContentsMargins(0, 0, 0, 0);
+  upper->setSpacing(0);
   auto* toolBar1 = new QToolBar(Panel_gora);
   toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  // Compact enough that the tool bar, the average line and the status bar fit the 70 px the
+  // list's hide button leaves them.
+  toolBar1->setIconSize(QSize(18, 18));
+  toolBar1->setContentsMargins(0, 0, 0, 0);
+  auto* Codnij_lista =
+      toolButton(toolBar1, "Codnij_lista", QStringLiteral("Cofnij"), artwork::Glyph::Back);
+  toolBar1->addSeparator();
   gora_dol = new QToolButton(toolBar1);
   gora_dol->setObjectName(QStringLiteral("gora_dol"));
   gora_dol->setIcon(listShownIcon_);
   gora_dol->setToolTip(QStringLiteral("Ukryj listę"));
   toolBar1->addWidget(gora_dol);
   toolBar1->addSeparator();
+  edytuk_wynik = toolButton(toolBar1, "edytuk_wynik", QStringLiteral("Edytuj wynik"),
+                            artwork::Glyph::NewMeasurement);
+  toolBar1->addSeparator();
+  auto* odswiez_liste = toolButton(toolBar1, "odswiez_liste", QStringLiteral("Odświez listę"),
+                                   artwork::Glyph::Search);
+  toolBar1->addSeparator();
+  wykres2 = toolButton(toolBar1, "wykres2", QStringLiteral("Wyniki w postaci listy kolumn "),
+                       artwork::Glyph::Menu);
+  toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
+             artwork::Glyph::Calculator);
+  toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
+             artwork::Glyph::WriteTest);
   et_wyniki_gora = new QLabel(QStringLiteral("Wyniki..."), toolBar1);
   et_wyniki_gora->setObjectName(QStringLiteral("et_wyniki_gora"));
-  QFont bold = et_wyniki_gora->font();
-  bold.setBold(true);
-  et_wyniki_gora->setFont(bold);
+  et_wyniki_gora->setFont(style::tahoma(13, true));
+  et_wyniki_gora->setContentsMargins(8, 0, 0, 0);
   toolBar1->addWidget(et_wyniki_gora);
   upper->addWidget(toolBar1);
-  upper->addStretch(1);
+
+  Lista = new QTreeWidget(Panel_gora);
+  Lista->setObjectName(QStringLiteral("Lista"));
+  Lista->setRootIsDecorated(true);
+  Lista->setUniformRowHeights(true);
+  Lista->setAlternatingRowColors(false);
+  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Lista->setAllColumnsShowFocus(true);
+  Lista->setFont(style::tahoma(12, true));
+  // Grid lines between cells and rows.
+  Lista->setStyleSheet(QStringLiteral(
+      "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
+      "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
+  Lista->setItemDelegate(new ResultsListDelegate(Ust, Lista));
+  const QList<ListColumn> columns = resultsListColumns();
+  QStringList captions;
+  for (const ListColumn& c : columns)
+    captions << c.caption;
+  Lista->setHeaderLabels(captions);
+  Lista->header()->setMinimumSectionSize(1);
+  Lista->header()->setStretchLastSection(false);
+  for (int i = 0; i < columns.size(); ++i) {
+    Lista->setColumnWidth(i, columns.at(i).width);
+    Lista->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
+  }
+  Lista->setContextMenuPolicy(Qt::CustomContextMenu);
+  Lista->setMinimumHeight(0);
+  upper->addWidget(Lista, 1);
+
+  panel_srednia = new QLabel(QStringLiteral("Średnia: [0] "), Panel_gora);
+  panel_srednia->setObjectName(QStringLiteral("panel_srednia"));
+  panel_srednia->setFont(style::tahoma(13, true));
+  panel_srednia->setFrameShape(QFrame::StyledPanel);
+  panel_srednia->setContentsMargins(6, 0, 6, 0);
+  QPalette navy = panel_srednia->palette();
+  navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  panel_srednia->setPalette(navy);
+  upper->addWidget(panel_srednia);
+  StatusBar1 = new QLabel(QStringLiteral("Wyników: [0]"), Panel_gora);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setAlignment(Qt::AlignCenter);
+  StatusBar1->setFrameShape(QFrame::StyledPanel);
+  StatusBar1->setContentsMargins(0, 0, 0, 0);
+  upper->addWidget(StatusBar1);
 
   auto* lower = new QWidget(Splitter1);
   lower->setObjectName(QStringLiteral("Panel_dol"));
+  lower->setMinimumHeight(1);
   auto* lowerColumn = new QVBoxLayout(lower);
   lowerColumn->setContentsMargins(0, 0, 0, 0);
   auto* toolBar2 = new QToolBar(lower);
@@ -59,21 +178,305 @@ QWidget* TForm1::buildResultsPage() {
   gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
   toolBar2->addWidget(gora_dol2);
   lowerColumn->addWidget(toolBar2);
-  lowerColumn->addStretch(1);
+  auto* wykres = new chart::Chart(lower);
+  wykres->setObjectName(QStringLiteral("wykres"));
+  for (const auto& [color, width, markers] :
+       {std::tuple{QColor(Qt::red), 3, false}, std::tuple{QColor(Qt::blue), 2, true},
+        std::tuple{QColor(Qt::magenta), 3, false}, std::tuple{QColor(Qt::green), 3, false},
+        std::tuple{QColor(Qt::green), 3, false}}) {
+    const int series = wykres->addSeries(chart::SeriesKind::Line, color);
+    wykres->setLineWidth(series, width);
+    wykres->setMarkers(series, markers ? chart::MarkerShape::Circle : chart::MarkerShape::Rectangle,
+                       3, markers);
+  }
+  wykres->setTitle(QStringLiteral("Wykres stężenia glukozy we krwi"));
+  wykres->setLeftAxisTitle(QStringLiteral("Poziom glukozy (mg/dl)"));
+  wykres->setBottomAxisTitle(QStringLiteral("Przedział czasowy"), false);
+  resultsChart_ = wykres;
+  lowerColumn->addWidget(wykres, 1);
   column->addWidget(Splitter1);
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-  Grupowanie1 = listMenu_->addAction(QStringLiteral("Grupowanie"));
+  const auto item = [](QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  QAction* new_wynik = item(listMenu_, "new_wynik", QStringLiteral("Nowy pomiar [F2]"));
+  QAction* Edytujwynik1 = item(listMenu_, "Edytujwynik1", QStringLiteral("Edytuj wynik [Enter]"));
+  Widoklisty1 = item(listMenu_, "Widoklisty1", QStringLiteral("Widok kolumnowy wyników"));
+  listMenu_->addSeparator()->setObjectName(QStringLiteral("N3"));
+  auto* groups = new QMenu(QStringLiteral("Grupowanie"), listMenu_);
+  Grupowanie1 = listMenu_->addMenu(groups);
   Grupowanie1->setObjectName(QStringLiteral("Grupowanie1"));
+  QAction* zwin_gr = item(groups, "zwin_gr", QStringLiteral("Zwiń grupy"));
+  QAction* rozwin_gr = item(groups, "rozwin_gr", QStringLiteral("Rozwiń grupy"));
+  groups->addSeparator()->setObjectName(QStringLiteral("N4"));
+  QAction* find_group = item(groups, "find_group", QStringLiteral("Znajdź grupę"));
+  listMenu_->addSeparator()->setObjectName(QStringLiteral("N2"));
+  item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"));
+  item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"));
+  listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
+  QAction* usun_wynik = item(listMenu_, "usun_wynik", QStringLiteral("Usuń wynik [Del]"));
+
+  connect(new_wynik, &QAction::triggered, this, &TForm1::Nowe_badanieExecute);
+  connect(Edytujwynik1, &QAction::triggered, this, &TForm1::edytuk_wynikClick);
+  connect(zwin_gr, &QAction::triggered, this, &TForm1::zwin_grClick);
+  connect(rozwin_gr, &QAction::triggered, this, &TForm1::rozwin_grClick);
+  connect(find_group, &QAction::triggered, this, &TForm1::find_groupClick);
+  connect(usun_wynik, &QAction::triggered, this, &TForm1::usun_wynikClick);
+  connect(Codnij_lista, &QToolButton::clicked, this, &TForm1::Codnij_listaClick);
+  connect(gora_dol, &QToolButton::clicked, this, &TForm1::gora_dolClick);
+  connect(gora_dol2, &QToolButton::clicked, this, &TForm1::gora_dol2Click);
+  connect(edytuk_wynik, &QToolButton::clicked, this, &TForm1::edytuk_wynikClick);
+  connect(odswiez_liste, &QToolButton::clicked, this, &TForm1::pokaz_wynikiClick);
+  connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* clicked) {
+    if (kindOf(clicked) == RowItem)
+      edytuk_wynikClick();
+  });
+  connect(Lista, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { listMenu_->popup(Lista->viewport()->mapToGlobal(at)); });
   return page;
 }
 
-std::optional<ListRow> TForm1::selectedListRow() const {
-  // The list arrives with the results search.
-  return std::nullopt;
+void TForm1::fillList(const SearchOutcome& outcome, bool grouped) {
+  // Built off the view and handed over at once: the list repaints once, not per row.
+  Lista->clear();
+  Lista->setRootIsDecorated(grouped);
+  if (!grouped) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(outcome.rows.size());
+    for (const QStringList& texts : outcome.rows)
+      items.append(new QTreeWidgetItem(texts));
+    Lista->addTopLevelItems(items);
+    return;
+  }
+  QList<QTreeWidgetItem*> headers;
+  QList<QTreeWidgetItem*> members;
+  const auto closeGroup = [&] {
+    if (headers.isEmpty())
+      return;
+    auto* footer = new QTreeWidgetItem(QStringList(outcome.groups.at(headers.size() - 1).footer));
+    footer->setData(0, kKindRole, GroupFooter);
+    footer->setFlags(Qt::ItemIsEnabled);
+    footer->setForeground(0, QColor(0, 0, 128));
+    members.append(footer);
+    headers.last()->addChildren(members);
+    members.clear();
+  };
+  int group = -1;
+  for (int i = 0; i < outcome.rows.size(); ++i) {
+    const int rowGroup = outcome.rowGroup.at(std::size_t(i));
+    if (rowGroup != group) {
+      closeGroup();
+      group = rowGroup;
+      auto* header = new QTreeWidgetItem(QStringList(outcome.groups.at(group).header));
+      header->setData(0, kKindRole, GroupHeader);
+      header->setFlags(Qt::ItemIsEnabled);
+      header->setBackground(0, QColor(226, 234, 246));
+      header->setForeground(0, style::titleBlue());
+      headers.append(header);
+    }
+    members.append(new QTreeWidgetItem(outcome.rows.at(i)));
+  }
+  closeGroup();
+  Lista->addTopLevelItems(headers);
+  for (QTreeWidgetItem* header : headers) {
+    header->setFirstColumnSpanned(true);
+    header->child(header->childCount() - 1)->setFirstColumnSpanned(true);
+  }
+  Lista->expandAll();
 }
 
-void TForm1::rewriteListRow(const ListRow& row) { Q_UNUSED(row); }
+QList<QTreeWidgetItem*> TForm1::listRows() const {
+  QList<QTreeWidgetItem*> rows;
+  for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = Lista->topLevelItem(i);
+    if (kindOf(top) == RowItem) {
+      rows.append(top);
+      continue;
+    }
+    for (int j = 0; j < top->childCount(); ++j)
+      if (kindOf(top->child(j)) == RowItem)
+        rows.append(top->child(j));
+  }
+  return rows;
+}
+
+QTreeWidgetItem* TForm1::selectedListItem() const {
+  const QList<QTreeWidgetItem*> selected = Lista->selectedItems();
+  if (selected.isEmpty() || kindOf(selected.first()) != RowItem)
+    return nullptr;
+  return selected.first();
+}
+
+void TForm1::showChartFeed() {
+  auto* wykres = static_cast<chart::Chart*>(resultsChart_);
+  wykres->clearPoints();
+  wykres->setTitle(chartFeed_.title);
+  for (int s = 0; s < ChartFeed::kSeries; ++s) {
+    wykres->setLegendText(s, chartFeed_.legend.value(s));
+    for (const ChartFeed::Point& point : chartFeed_.series[std::size_t(s)])
+      wykres->addPoint(s, point.y,
+                       point.color == ChartFeed::kSeriesColor ? QColor()
+                                                              : colorFromBgr(point.color));
+  }
+}
+
+bool TForm1::ListaKeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    edytuk_wynikClick();
+    return true;
+  }
+  if (key == Qt::Key_Delete) {
+    usun_wynikClick();
+    return true;
+  }
+  return false;
+}
+
+void TForm1::usun_wynikClick() {
+  QTreeWidgetItem* item = selectedListItem();
+  if (item == nullptr)
+    return;
+  if (services_.prompts.messageWindow(
+          QStringLiteral("Usunięcie wyniku..."),
+          QStringLiteral("Usunięcie wyniku może spowodować luki w porach dniach z wynikami. Czy "
+                         "na pewno chcesz usunąć zaznaczony wynik?"),
+          4) != 1)
+    return;
+  setBusyCursor(true);
+  try {
+    ADOI.close();
+    ADOI.clearSql();
+    ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + item->text(0) + QLatin1Char(';'));
+    ADOI.execute();
+    // The row is gone from the diary: the list follows even if the header cannot be read.
+    delete item;
+    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(listRows().size()) +
+                        QLatin1Char(']'));
+    Statystyka();
+  } catch (const DatabaseError& error) {
+    setBusyCursor(false);
+    services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
+    return;
+  }
+  setBusyCursor(false);
+}
+
+void TForm1::setAllGroupsFolded(bool folded) {
+  setBusyCursor(true);
+  Lista->setUpdatesEnabled(false);
+  if (folded)
+    Lista->collapseAll();
+  else
+    Lista->expandAll();
+  Lista->setUpdatesEnabled(true);
+  setBusyCursor(false);
+}
+
+void TForm1::zwin_grClick() { setAllGroupsFolded(true); }
+
+void TForm1::rozwin_grClick() { setAllGroupsFolded(false); }
+
+void TForm1::find_groupClick() {
+  setBusyCursor(true);
+  QStringList headers;
+  for (int i = 0; i < Lista->topLevelItemCount(); ++i)
+    if (kindOf(Lista->topLevelItem(i)) == GroupHeader)
+      headers << Lista->topLevelItem(i)->text(0);
+  TF_Znajdz_grupe dialog(headers, this);
+  setBusyCursor(false);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const QString chosen = dialog.chosenGroup();
+  setBusyCursor(true);
+  Lista->setUpdatesEnabled(false);
+  for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = Lista->topLevelItem(i);
+    if (kindOf(top) == GroupHeader)
+      top->setExpanded(top->text(0) == chosen);
+  }
+  Lista->setUpdatesEnabled(true);
+  setBusyCursor(false);
+}
+
+void TForm1::gora_dolClick() {
+  const int pageHeight = Splitter1->parentWidget()->height();
+  if (gora_dol->icon().cacheKey() == listShownIcon_.cacheKey()) {
+    gora_dol->setIcon(chartShownIcon_);
+    gora_dol->setToolTip(QStringLiteral("Pokaż listę"));
+    Lista->hide(); // its header alone would crowd the tool bar out of the 70 px
+    setResultsUpperPanelHeight(70);
+  } else {
+    gora_dol->setIcon(listShownIcon_);
+    gora_dol->setToolTip(QStringLiteral("Ukryj listę"));
+    Lista->show();
+    setResultsUpperPanelHeight(pageHeight / 2);
+  }
+}
+
+void TForm1::gora_dol2Click() {
+  const int pageHeight = Splitter1->parentWidget()->height();
+  if (gora_dol2->icon().cacheKey() == chartShownIcon_.cacheKey()) {
+    gora_dol2->setIcon(listShownIcon_);
+    gora_dol2->setToolTip(QStringLiteral("Pokaż wykres"));
+    // The chart's tool bar stays reachable even where it is taller than the 30 px left below.
+    const int toolBar = gora_dol2->parentWidget()->sizeHint().height();
+    setResultsUpperPanelHeight(
+        std::min(pageHeight - 30, pageHeight - Splitter1->handleWidth() - toolBar));
+  } else {
+    gora_dol2->setIcon(chartShownIcon_);
+    gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
+    setResultsUpperPanelHeight(pageHeight / 2);
+  }
+}
+
+void TForm1::Codnij_listaClick() {
+  showPage(PageSearch);
+  setBusyCursor(false);
+}
+
+ListTable TForm1::resultsListTable() const {
+  ListTable table;
+  table.columns = resultsListColumns();
+  for (int i = 0; i < table.columns.size(); ++i)
+    table.columns[i].width = Lista->columnWidth(i);
+  for (QTreeWidgetItem* item : listRows()) {
+    QStringList texts;
+    for (int i = 0; i < table.columns.size(); ++i)
+      texts << item->text(i);
+    table.rows.append(texts);
+  }
+  return table;
+}
+
+std::optional<ListRow> TForm1::selectedListRow() const {
+  QTreeWidgetItem* item = selectedListItem();
+  if (item == nullptr)
+    return std::nullopt;
+  ListRow row;
+  row.position = int(listRows().indexOf(item));
+  row.id = item->text(0);
+  for (int i = 1; i < Lista->columnCount(); ++i)
+    row.subItems << item->text(i);
+  return row;
+}
+
+void TForm1::rewriteListRow(const ListRow& row) {
+  const QList<QTreeWidgetItem*> rows = listRows();
+  QTreeWidgetItem* item = nullptr;
+  if (row.position >= 0 && row.position < rows.size() && rows.at(row.position)->text(0) == row.id)
+    item = rows.at(row.position);
+  for (int i = 0; item == nullptr && i < rows.size(); ++i)
+    if (rows.at(i)->text(0) == row.id)
+      item = rows.at(i);
+  if (item == nullptr)
+    return;
+  item->setText(0, row.id);
+  for (int i = 0; i < row.subItems.size() && i + 1 < Lista->columnCount(); ++i)
+    item->setText(i + 1, row.subItems.at(i));
+}
 
 } // namespace vermilo

@@ -1,57 +1,316 @@
-// The results search wizard page of the main window.
+// The results search wizard page of the main window and the search itself.
+#include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vermilo {
+
+namespace {
+
+constexpr int kPickerRow = 96;
+constexpr int kYearBesideMonth = 512;
+constexpr int kYearAlone = 184;
+
+} // namespace
 
 QWidget* TForm1::buildSearchPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("A_Wyniki_pocz"));
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(
-      titleBar(QStringLiteral("Panel4"), QStringLiteral("Kreator wyszukiwania wyników"), &Image9));
-  auto* body = new QGridLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  body->addWidget(new QLabel(QStringLiteral("Pokaż wyniki..."), page), 0, 0);
-  cmb_wyniki = new QComboBox(page);
+  column->setSpacing(0);
+  QFrame* header =
+      titleBar(QStringLiteral("Panel4"), QStringLiteral("Kreator wyszukiwania wyników"), &Image9);
+  Img_szukaj = new QToolButton(header);
+  Img_szukaj->setObjectName(QStringLiteral("Img_szukaj"));
+  Img_szukaj->setToolTip(QStringLiteral("Szukaj wyników"));
+  Img_szukaj->setAutoRaise(true);
+  Img_szukaj->setIcon(artwork::glyphIcon(artwork::Glyph::Search, 28, Qt::white));
+  Img_szukaj->setIconSize(QSize(28, 28));
+  header->layout()->addWidget(Img_szukaj);
+  column->addWidget(header);
+
+  // The pickers stand where the mode puts them, so the body places its controls itself.
+  auto* body = new QWidget(page);
+  body->setMinimumHeight(190);
+  const QFont font = style::tahoma(13, false);
+  const QFont bold = style::tahoma(13, true);
+  auto* label9 = new QLabel(QStringLiteral("Pokaż wyniki..."), body);
+  label9->setObjectName(QStringLiteral("Label9"));
+  label9->setFont(bold);
+  label9->setGeometry(24, 24, 400, 20);
+  cmb_wyniki = new QComboBox(body);
   cmb_wyniki->setObjectName(QStringLiteral("cmb_wyniki"));
   cmb_wyniki->setMaxVisibleItems(15);
-  QFont bold = cmb_wyniki->font();
-  bold.setBold(true);
   cmb_wyniki->setFont(bold);
-  body->addWidget(cmb_wyniki, 0, 1, 1, 3);
-  Data1 = style::datePicker(QStringLiteral("Data1"), page);
-  Data2 = style::datePicker(QStringLiteral("Data2"), page);
-  Data1->hide();
-  Data2->hide();
-  body->addWidget(Data1, 1, 1);
-  body->addWidget(Data2, 1, 2);
-  cmb_rok = new QComboBox(page);
+  cmb_wyniki->setGeometry(24, 48, 480, 28);
+
+  ET_szukanie = new QLabel(body);
+  ET_szukanie->setObjectName(QStringLiteral("ET_szukanie"));
+  ET_szukanie->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ET_szukanie->setFont(font);
+  ET_szukanie->setGeometry(24, kPickerRow, 152, 28);
+  Data1 = style::datePicker(QStringLiteral("Data1"), body);
+  Data1->setGeometry(kYearAlone, kPickerRow, 150, 28);
+  et_do = new QLabel(QStringLiteral("do:"), body);
+  et_do->setObjectName(QStringLiteral("et_do"));
+  et_do->setFont(font);
+  et_do->setGeometry(342, kPickerRow, 30, 28);
+  Data2 = style::datePicker(QStringLiteral("Data2"), body);
+  Data2->setGeometry(376, kPickerRow, 150, 28);
+  cmb_miesiac = new QComboBox(body);
+  cmb_miesiac->setObjectName(QStringLiteral("cmb_miesiac"));
+  cmb_miesiac->setMaxVisibleItems(13);
+  cmb_miesiac->addItems(monthNames());
+  cmb_miesiac->setCurrentIndex(-1);
+  cmb_miesiac->setGeometry(kYearAlone, kPickerRow, 320, 28);
+  cmb_rok = new QComboBox(body);
   cmb_rok->setObjectName(QStringLiteral("cmb_rok"));
-  cmb_rok->hide();
-  body->addWidget(cmb_rok, 2, 1);
-  body->setColumnStretch(4, 1);
-  column->addLayout(body);
+  cmb_rok->setGeometry(kYearAlone, kPickerRow, 100, 28);
+  et_pora = new QLabel(QStringLiteral("Wybierz porę dnia:"), body);
+  et_pora->setObjectName(QStringLiteral("et_pora"));
+  et_pora->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  et_pora->setFont(font);
+  et_pora->setGeometry(24, kPickerRow + 40, 152, 28);
+  cmb_pora2 = new QComboBox(body);
+  cmb_pora2->setObjectName(QStringLiteral("cmb_pora2"));
+  cmb_pora2->addItems(searchableTimesOfDay());
+  cmb_pora2->setCurrentIndex(-1);
+  cmb_pora2->setGeometry(kYearAlone, kPickerRow + 40, 200, 28);
+  for (QWidget* hidden : std::initializer_list<QWidget*>{ET_szukanie, Data1, Data2, et_do,
+                                                         cmb_miesiac, cmb_rok, et_pora, cmb_pora2})
+    hidden->hide();
+  column->addWidget(body);
   column->addStretch(1);
+
   auto* bottom = new QHBoxLayout;
   bottom->setContentsMargins(24, 8, 24, 16);
   bottom->addStretch(1);
+  pokaz_wyniki = new QPushButton(QStringLiteral("Pokaż..."), page);
+  pokaz_wyniki->setObjectName(QStringLiteral("pokaz_wyniki"));
+  pokaz_wyniki->setToolTip(QStringLiteral("Szukaj wyników"));
+  bottom->addWidget(pokaz_wyniki);
   Button4 = new QPushButton(QStringLiteral("Anuluj"), page);
   Button4->setObjectName(QStringLiteral("Button4"));
   Button4->setToolTip(QStringLiteral("Wyjdź z wprowadzania"));
   bottom->addWidget(Button4);
   column->addLayout(bottom);
+  pasek2 = new QProgressBar(page);
+  pasek2->setObjectName(QStringLiteral("pasek2"));
+  pasek2->setTextVisible(false);
+  pasek2->setFixedHeight(14);
+  pasek2->setRange(0, 100);
+  pasek2->setValue(0);
+  column->addWidget(pasek2);
+
   connect(Button4, &QPushButton::clicked, this, &TForm1::Anuluj_nowyClick);
+  connect(pokaz_wyniki, &QPushButton::clicked, this, &TForm1::pokaz_wynikiClick);
+  connect(Img_szukaj, &QToolButton::clicked, this, &TForm1::pokaz_wynikiClick);
+  connect(cmb_wyniki, &QComboBox::currentIndexChanged, this, &TForm1::cmb_wynikiChange);
   return page;
+}
+
+void TForm1::cmb_wynikiChange() {
+  Widoklisty1->setEnabled(true);
+  wykres2->setEnabled(true);
+  const int mode = cmb_wyniki->currentIndex();
+  const auto show = [](std::initializer_list<QWidget*> shown, std::initializer_list<QWidget*> all) {
+    for (QWidget* widget : all)
+      widget->setVisible(std::find(shown.begin(), shown.end(), widget) != shown.end());
+  };
+  const std::initializer_list<QWidget*> all = {ET_szukanie, Data1,   Data2,   et_do,
+                                               cmb_miesiac, cmb_rok, et_pora, cmb_pora2};
+  const auto moveYear = [this](int x) { cmb_rok->move(x, cmb_rok->y()); };
+  switch (mode) {
+  case ModeOtherDate:
+    ET_szukanie->setText(QStringLiteral("Wybierz datę: "));
+    show({ET_szukanie, Data1}, all);
+    break;
+  case ModeMonth:
+    ET_szukanie->setText(QStringLiteral("Wybierz miesiąc: "));
+    moveYear(kYearBesideMonth);
+    show({ET_szukanie, cmb_miesiac, cmb_rok}, all);
+    if (cmb_miesiac->currentIndex() < 0)
+      cmb_miesiac->setCurrentIndex(services_.clock.today().month() - 1);
+    break;
+  case ModeDateRange:
+    ET_szukanie->setText(QStringLiteral("Przedział dat: "));
+    show({ET_szukanie, Data1, et_do, Data2}, all);
+    break;
+  case ModeYear:
+  case ModeHighest:
+  case ModeLowest:
+    ET_szukanie->setText(QStringLiteral("Wybierz rok: "));
+    moveYear(kYearAlone);
+    show({ET_szukanie, cmb_rok}, all);
+    break;
+  case ModeTimeOfDay:
+    ET_szukanie->setText(QStringLiteral("Wybierz rok: "));
+    moveYear(kYearAlone);
+    show({ET_szukanie, cmb_rok, et_pora, cmb_pora2}, all);
+    if (cmb_pora2->currentIndex() < 0)
+      cmb_pora2->setCurrentIndex(0);
+    // One time of day has no columns to show.
+    Widoklisty1->setEnabled(false);
+    wykres2->setEnabled(false);
+    break;
+  default:
+    show({}, all);
+    break;
+  }
+}
+
+SearchChoices TForm1::searchChoices() const {
+  SearchChoices c;
+  c.mode = cmb_wyniki->currentIndex();
+  c.modeText = cmb_wyniki->currentText();
+  c.today = services_.clock.today();
+  c.from = Data1->date();
+  c.to = Data2->date();
+  c.month = cmb_miesiac->currentIndex();
+  c.monthName = cmb_miesiac->currentText();
+  c.year = cmb_rok->currentText();
+  c.timeOfDay = cmb_pora2->currentIndex();
+  c.timeOfDayText = cmb_pora2->currentText();
+  return c;
+}
+
+void TForm1::pokaz_wynikiClick() {
+  et_odswiez->show();
+  for (auto [picker, text] : {std::pair{Data1, "Wybierz parameter Data od..."},
+                              std::pair{Data2, "Wybierz parameter Data do..."}}) {
+    if (!picker->isHidden() && picker->isEmpty()) {
+      services_.prompts.information(QStringLiteral("Wybierz datę"), QString::fromUtf8(text));
+      picker->setFocus();
+      et_odswiez->hide();
+      return;
+    }
+  }
+  setBusyCursor(true);
+  global_srednia->clear();
+  if (!ensureConnection()) {
+    et_odswiez->hide();
+    return;
+  }
+  const SearchChoices choices = searchChoices();
+  const bool grouped = Ust.Grupuj_dane != 0;
+  chartFeed_.reset(Ust);
+  panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  et_wyniki_gora->setText(searchCaption(choices, services_.regional));
+  et_wyniki_gora->repaint();
+
+  Lista->setUpdatesEnabled(false);
+  Lista->clear();
+  SearchOutcome outcome;
+  outcome.chart = chartFeed_;
+  bool found = true;
+  std::optional<QString> failure;
+  try {
+    if (isExtremeMode(choices.mode)) {
+      found =
+          Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX") : QStringLiteral("MIN"));
+      outcome.chart = chartFeed_;
+    } else {
+      const auto progress = [this](int done, int total) {
+        if (done == 0) {
+          pasek2->setRange(0, std::max(total, 1));
+          pasek2->setValue(0);
+        } else if ((done & 255) == 0 || done == total) {
+          pasek2->setValue(done);
+        }
+      };
+      try {
+        fetchListResults(ADO, ADO2, searchStatement(choices, services_.regional, order_by), grouped,
+                         fetchesWholeDays(choices.mode), Ust, services_.regional, outcome,
+                         progress);
+      } catch (const DatabaseError&) {
+        // What was read before the failure stays in the list and the chart.
+        fillList(outcome, grouped);
+        chartFeed_ = std::move(outcome.chart);
+        throw;
+      }
+      fillList(outcome, grouped);
+      const AverageLine line =
+          averageLine(outcome.sum, outcome.count, outcome.lowest, outcome.highest);
+      global_srednia->setText(line.globalAverage);
+      QPalette palette = panel_srednia->palette();
+      palette.setColor(QPalette::WindowText, line.color == AverageColor::Navy  ? QColor(0, 0, 128)
+                                             : line.color == AverageColor::Red ? QColor(Qt::red)
+                                                                               : QColor(Qt::black));
+      panel_srednia->setPalette(palette);
+      panel_srednia->setText(line.caption);
+      chartFeed_ = std::move(outcome.chart);
+      chartFeed_.title = chartTitle(choices, services_.regional, line.caption);
+    }
+  } catch (const DatabaseError& error) {
+    failure = error.message();
+  }
+  ADO.close();
+  Lista->setUpdatesEnabled(true);
+  showChartFeed();
+  et_odswiez->hide();
+  StatusBar1->setText(QStringLiteral("W sumie wyników: [") + QString::number(listRows().size()) +
+                      QLatin1Char(']'));
+  pasek2->setValue(0);
+  setBusyCursor(false);
+  if (failure) {
+    services_.prompts.error(QStringLiteral("eGlikaro"), *failure);
+    return;
+  }
+  if (!isExtremeMode(choices.mode)) {
+    if (listRows().isEmpty()) {
+      services_.prompts.information(
+          QStringLiteral("Brak danych..."),
+          QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
+      return;
+    }
+    showPage(PageResults);
+  } else if (found) {
+    showPage(PageResults);
+  }
+}
+
+bool TForm1::Znajdz_wynik(const QString& typ) {
+  panel_srednia->clear();
+  const QString year = cmb_rok->currentText();
+  SearchOutcome outcome;
+  outcome.chart = chartFeed_;
+  const bool found =
+      fetchExtremeResult(ADO2, typ == QLatin1String("MAX"), year, Ust, services_.regional, outcome);
+  if (!found) {
+    Lista->setUpdatesEnabled(true);
+    services_.prompts.information(
+        QStringLiteral("Brak danych..."),
+        QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
+    return false;
+  }
+  fillList(outcome, false);
+  chartFeed_ = std::move(outcome.chart);
+  SearchChoices choices = searchChoices();
+  chartFeed_.title = chartTitle(choices, services_.regional, QString());
+  Lista->setUpdatesEnabled(true);
+  return true;
 }
 
 } // namespace vermilo

@@ -1,0 +1,83 @@
+#include "results/find_group_dialog.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vermilo {
+
+TF_Znajdz_grupe::TF_Znajdz_grupe(const QStringList& headers, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("F_Znajdz_grupe"));
+  setWindowTitle(QStringLiteral("Znajdź grupę..."));
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  resize(380, 417);
+
+  auto* column = new QVBoxLayout(this);
+  Lista = new QListWidget(this);
+  Lista->setObjectName(QStringLiteral("Lista"));
+  QFont font = Lista->font();
+  font.setPixelSize(16);
+  font.setBold(true);
+  Lista->setFont(font);
+  Lista->setUniformItemSizes(true);
+  for (const QString& header : headers) {
+    auto* item = new QListWidgetItem(header, Lista);
+    item->setSizeHint(QSize(0, 19));
+  }
+  column->addWidget(Lista, 1);
+  grupa = new QLineEdit(this);
+  grupa->setObjectName(QStringLiteral("grupa"));
+  grupa->hide();
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  Znajdz = new QPushButton(QStringLiteral("Zastosuj"), this);
+  Znajdz->setObjectName(QStringLiteral("Znajdz"));
+  QFont bold = Znajdz->font();
+  bold.setBold(true);
+  Znajdz->setFont(bold);
+  Znajdz->setAutoDefault(false);
+  Button1 = new QPushButton(QStringLiteral("Anuluj"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setAutoDefault(false);
+  buttons->addWidget(Znajdz);
+  buttons->addWidget(Button1);
+  column->addLayout(buttons);
+
+  connect(Lista, &QListWidget::itemClicked, this, &TF_Znajdz_grupe::ListaClick);
+  connect(Lista, &QListWidget::currentRowChanged, this, &TF_Znajdz_grupe::ListaClick);
+  connect(Lista, &QListWidget::itemDoubleClicked, this, &TF_Znajdz_grupe::ZnajdzClick);
+  connect(Znajdz, &QPushButton::clicked, this, &TF_Znajdz_grupe::ZnajdzClick);
+  connect(Button1, &QPushButton::clicked, this, &TF_Znajdz_grupe::Button1Click);
+}
+
+void TF_Znajdz_grupe::ListaClick() {
+  if (QListWidgetItem* item = Lista->currentItem())
+    grupa->setText(item->text());
+}
+
+void TF_Znajdz_grupe::ZnajdzClick() {
+  if (Lista->currentItem() == nullptr || grupa->text().trimmed().isEmpty())
+    return;
+  chosen_ = grupa->text();
+  accept();
+}
+
+void TF_Znajdz_grupe::Button1Click() { reject(); }
+
+void TF_Znajdz_grupe::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+} // namespace vermilo

@@ -1,0 +1,287 @@
+#include "results/results_search.h"
+
+#include "data/database.h"
+#include "data/regional_settings.h"
+
+#include <cmath>
+
+namespace vermilo {
+
+namespace {
+
+QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
+  return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
+}
+
+} // namespace
+
+bool isExtremeMode(int mode) { return mode == ModeHighest || mode == ModeLowest; }
+
+bool fetchesWholeDays(int mode) { return mode != ModeTimeOfDay; }
+
+QStringList monthNames() {
+  return {QStringLiteral("STYCZEŃ"),      QStringLiteral("LUTY"),     QStringLiteral("MARZEC"),
+          QStringLiteral("KWIECIEŃ"),     QStringLiteral("MAJ"),      QStringLiteral("CZERWIEC"),
+          QStringLiteral("LIPIEC"),       QStringLiteral("SIERPIEŃ"), QStringLiteral("WRZESIEŃ"),
+          QStringLiteral("PAŹDZIRERNIK"), QStringLiteral("LISTOPAD"), QStringLiteral("GRUDZIEŃ")};
+}
+
+QStringList searchableTimesOfDay() {
+  return {QStringLiteral("Na czczo"),      QStringLiteral("Po śniadaniu"),
+          QStringLiteral("Przed obiadem"), QStringLiteral("Po obiedzie"),
+          QStringLiteral("Przed kolacją"), QStringLiteral("Po kolacji")};
+}
+
+QString timeOfDayCaption(int code) {
+  static const QStringList captions = searchableTimesOfDay()
+                                      << QStringLiteral("Noc") << QStringLiteral("Brak pory dnia");
+  if (code >= 0 && code < captions.size())
+    return captions.at(code);
+  return QString::number(code);
+}
+
+QString searchStatement(const SearchChoices& c, const RegionalSettings& regional,
+                        const QString& orderBy) {
+  const QString head = QStringLiteral("SELECT * FROM Dane WHERE ");
+  const auto oneDay = [&](const QDate& day) {
+    return head + QStringLiteral("Data=") + dateLiteral(day, regional) + QLatin1Char(' ') + orderBy;
+  };
+  const auto range = [&](const QDate& from, const QDate& to) {
+    return head + QStringLiteral("Data BETWEEN ") + dateLiteral(from, regional) +
+           QStringLiteral(" AND ") + dateLiteral(to, regional) + QLatin1Char(' ') + orderBy;
+  };
+  switch (c.mode) {
+  case ModeToday:
+    return oneDay(c.today);
+  case ModeYesterday:
+    return oneDay(c.today.addDays(-1));
+  case ModeOtherDate:
+    return oneDay(c.from);
+  case ModeLastWeek:
+    return range(c.today.addDays(-7), c.today.addDays(-1));
+  case ModeMonth:
+    return head + QStringLiteral("Month(Data)=") + QString::number(c.month + 1) +
+           QStringLiteral(" AND YEAR(Data)=") + c.year + orderBy;
+  case ModeDateRange:
+    return range(c.from, c.to);
+  case ModeYear:
+    return head + QStringLiteral("YEAR(Data)=") + c.year + orderBy;
+  case ModeTimeOfDay:
+    return head + QStringLiteral("Pora=") + QString::number(c.timeOfDay) +
+           QStringLiteral(" AND YEAR(Data)=") + c.year + orderBy;
+  default:
+    return QString();
+  }
+}
+
+QString searchCaption(const SearchChoices& c, const RegionalSettings& regional) {
+  const QString level = QStringLiteral("Poziom glukozy we krwi - ");
+  switch (c.mode) {
+  case ModeToday:
+  case ModeYesterday:
+    return c.modeText;
+  case ModeOtherDate:
+    return level + regional.formatDate(c.from);
+  case ModeLastWeek:
+    return QStringLiteral("Ostatnie 7 dni - od: ") + regional.formatDate(c.today.addDays(-7)) +
+           QStringLiteral(" do: ") + regional.formatDate(c.today.addDays(-1));
+  case ModeMonth:
+    return level + c.monthName + QLatin1Char(' ') + c.year;
+  case ModeDateRange:
+    return QStringLiteral("Poziom glukozy we krwi - od: ") + regional.formatDate(c.from) +
+           QStringLiteral(" do: ") + regional.formatDate(c.to);
+  case ModeYear:
+    return level + c.year;
+  case ModeHighest:
+    return QStringLiteral("Maksymalny wynik pomiaru glukozy -") + c.year;
+  case ModeLowest:
+    return QStringLiteral("Minimalny wynik pomiaru glukozy - ") + c.year;
+  case ModeTimeOfDay:
+    return QStringLiteral("Wyniki według pory dnia: ") + c.timeOfDayText + QStringLiteral(" - ") +
+           c.year;
+  default:
+    return QString();
+  }
+}
+
+QString chartTitle(const SearchChoices& c, const RegionalSettings& regional,
+                   const QString& averageLine) {
+  const QString level = QStringLiteral("Poziom glukozy we krwi: ");
+  const QString dash = QStringLiteral(" - ");
+  switch (c.mode) {
+  case ModeToday:
+  case ModeYesterday:
+    return level + c.modeText;
+  case ModeOtherDate:
+    return level + regional.formatDate(c.from) + dash + averageLine;
+  case ModeLastWeek:
+    return level + c.modeText + QStringLiteral(" [") + regional.formatDate(c.today.addDays(-7)) +
+           QStringLiteral(" ; ") + regional.formatDate(c.today.addDays(-1)) +
+           QStringLiteral("] - ") + averageLine;
+  case ModeMonth:
+    return level + c.monthName + QLatin1Char(' ') + c.year + dash + averageLine;
+  case ModeDateRange:
+    return QStringLiteral("Poziom glukozy we krwi od: ") + regional.formatDate(c.from) +
+           QStringLiteral(" do: ") + regional.formatDate(c.to) + dash + averageLine;
+  case ModeYear:
+    return level + c.year + dash + averageLine;
+  case ModeHighest:
+    return QStringLiteral("Maksymalny wynik pomiaru glukozy - ") + c.year;
+  case ModeLowest:
+    return QStringLiteral("Minimalny wynik pomiaru glukozy - ") + c.year;
+  case ModeTimeOfDay:
+    return QStringLiteral("Wyniki według pory dnia: ") + c.timeOfDayText;
+  default:
+    return QString();
+  }
+}
+
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+int Znajdz_srednia(DataSet& ado2, const QString& d) {
+  ado2.close();
+  ado2.setSql(QStringLiteral("SELECT AVG(Wynik) as Wyn FROM Dane WHERE Data=#") + d +
+              QStringLiteral("#;"));
+  ado2.open();
+  const FieldValue value = ado2.field(QStringLiteral("Wyn"));
+  // A day the list shows has at least one result; a null average can only follow a deletion
+  // made meanwhile, and counts as 0 rather than ending the search.
+  const int average = value.isNull() ? 0 : roundHalfEven(value.toDouble());
+  ado2.close();
+  return average;
+}
+
+AverageLine averageLine(qint64 sum, int count, int lowest, int highest) {
+  AverageLine line;
+  if (count == 0) {
+    line.globalAverage = QStringLiteral("0");
+    line.caption = QStringLiteral("Średnia: Nie można obliczyć!");
+    line.color = AverageColor::Black;
+    return line;
+  }
+  const qint64 average = sum / count;
+  line.globalAverage = QString::number(average);
+  line.color = (average >= 76 && average <= 160) ? AverageColor::Navy : AverageColor::Red;
+  line.caption = QStringLiteral("Średnia: [") + QString::number(average) +
+                 QStringLiteral("]; Max wart: [") + QString::number(highest) +
+                 QStringLiteral("]; Min wart: [") + QString::number(lowest) + QLatin1Char(']');
+  return line;
+}
+
+int resultColor(int result, const SettingsRecord& ust) {
+  if (result <= ust.liczba_za_malo)
+    return ust.Kolor_malo_krwi;
+  if (result >= ust.liczba_za_duzo)
+    return ust.Kolor_duzo_krwi;
+  if (result >= ust.Liczba_norma1 && result <= ust.Liczba_norma2)
+    return ust.Kolor_norma_krwi;
+  return 0;
+}
+
+QList<ListColumn> resultsListColumns() {
+  return {{QStringLiteral("id"), 1, Qt::AlignLeft},
+          {QStringLiteral("Data"), 85, Qt::AlignHCenter},
+          {QStringLiteral("Godz."), 50, Qt::AlignHCenter},
+          {QStringLiteral("Pora dnia"), 150, Qt::AlignLeft},
+          {QStringLiteral("Wynik"), 80, Qt::AlignHCenter},
+          {QStringLiteral("Jedn. Ins"), 65, Qt::AlignHCenter},
+          {QStringLiteral("Opis"), 230, Qt::AlignLeft}};
+}
+
+void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
+                      bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
+                      SearchOutcome& out, const std::function<void(int, int)>& progress) {
+  const QString averageLabel = QStringLiteral("Średnia: ");
+  ado.close();
+  ado.setSql(statement);
+  ado.open();
+  const int total = ado.recordCount();
+  if (progress)
+    progress(0, total);
+  out.rows.reserve(out.rows.size() + total);
+  out.rowGroup.reserve(out.rowGroup.size() + std::size_t(total));
+  for (auto& points : out.chart.series)
+    points.reserve(points.size() + std::size_t(total));
+
+  QString groupDate;
+  qint64 groupSum = 0;
+  int groupCount = 0;
+  const auto closeGroup = [&] {
+    if (wholeDays && groupCount > 0)
+      out.groups.last().footer =
+          averageLabel + QString::number(roundHalfEven(double(groupSum) / groupCount));
+  };
+  int done = 0;
+  while (!ado.eof()) {
+    const int result = ado.field(QStringLiteral("Wynik")).toInt();
+    const QString date = ado.field(QStringLiteral("Data")).toString();
+    QStringList texts;
+    texts.reserve(7);
+    texts << ado.field(QStringLiteral("id")).toString() << date
+          << ado.field(QStringLiteral("Godz")).toString()
+          << timeOfDayCaption(ado.field(QStringLiteral("Pora")).toInt()) << QString::number(result)
+          << regional.formatNumber(ado.field(QStringLiteral("Insulina")).toDouble(), 1)
+          << ado.field(QStringLiteral("Opis")).toString();
+    if (grouped) {
+      if (date != groupDate) {
+        closeGroup();
+        groupDate = date;
+        groupSum = 0;
+        groupCount = 0;
+        DayGroup group{date, QString()};
+        if (!wholeDays)
+          group.footer = averageLabel + QString::number(Znajdz_srednia(ado2, date));
+        out.groups.append(group);
+      }
+      groupSum += result;
+      ++groupCount;
+    }
+    out.rows.append(texts);
+    out.rowGroup.push_back(grouped ? int(out.groups.size()) - 1 : -1);
+    ++out.count;
+    out.sum += result;
+    if (result < out.lowest)
+      out.lowest = result;
+    if (result > out.highest)
+      out.highest = result;
+    out.chart.addRow(result, ust);
+    ++done;
+    if (progress)
+      progress(done, total);
+    ado.next();
+  }
+  closeGroup();
+  ado.close();
+}
+
+bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
+                        const RegionalSettings& regional, SearchOutcome& out) {
+  ado2.close();
+  ado2.setSql((highest ? QStringLiteral("SELECT Max(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")
+                       : QStringLiteral("SELECT Min(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")) +
+              year + QLatin1Char(';'));
+  ado2.open();
+  if (ado2.eof() || ado2.field(QStringLiteral("wyn")).isNull()) {
+    ado2.close();
+    return false;
+  }
+  const int value = ado2.field(QStringLiteral("wyn")).toInt();
+  ado2.close();
+  ado2.setSql(QStringLiteral("SELECT * FROM Dane WHERE Wynik=") + QString::number(value) +
+              QStringLiteral(" AND YEAR(Data)=") + year + QLatin1Char(';'));
+  ado2.open();
+  if (!ado2.eof()) {
+    out.rows.append(QStringList{
+        ado2.field(QStringLiteral("id")).toString(), ado2.field(QStringLiteral("Data")).toString(),
+        ado2.field(QStringLiteral("Godz")).toString(),
+        timeOfDayCaption(ado2.field(QStringLiteral("Pora")).toInt()), QString::number(value),
+        regional.formatNumber(ado2.field(QStringLiteral("Insulina")).toDouble(), 1),
+        ado2.field(QStringLiteral("Opis")).toString()});
+    out.rowGroup.push_back(-1);
+  }
+  out.chart.addExtreme(value, ust);
+  ado2.close();
+  return true;
+}
+
+} // namespace vermilo

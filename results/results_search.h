@@ -1,0 +1,122 @@
+// The results search without its window: statements and captions by mode, the fetch into list
+// rows and day groups, the averages, the row colours and the chart data.
+#pragma once
+
+#include "app/settings_record.h"
+#include "export/list_table.h"
+#include "results/chart_feed.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vermilo {
+
+class DataSet;
+class RegionalSettings;
+
+enum SearchMode {
+  ModeToday = 0,
+  ModeYesterday,
+  ModeOtherDate,
+  ModeLastWeek,
+  ModeMonth,
+  ModeDateRange,
+  ModeYear,
+  ModeHighest,
+  ModeLowest,
+  ModeTimeOfDay
+};
+
+// What the wizard's controls say when the search runs.
+struct SearchChoices {
+  int mode = ModeToday;
+  QString modeText; // the selected item of the mode list
+  QDate today;
+  QDate from;    // Data1
+  QDate to;      // Data2
+  int month = 0; // 0..11
+  QString monthName;
+  QString year;
+  int timeOfDay = 0; // 0..5
+  QString timeOfDayText;
+};
+
+bool isExtremeMode(int mode);
+
+// The month names of the wizard, January first.
+QStringList monthNames();
+// The six times of day the wizard offers; the position is the code searched for.
+QStringList searchableTimesOfDay();
+// Caption of a time-of-day code in the results list; codes outside 0..7 show the number.
+QString timeOfDayCaption(int code);
+
+// The list statement of a list mode (not 7 or 8).
+QString searchStatement(const SearchChoices& c, const RegionalSettings& regional,
+                        const QString& orderBy);
+// The caption above the list.
+QString searchCaption(const SearchChoices& c, const RegionalSettings& regional);
+// The chart title after the fetch; `averageLine` is the average panel's caption.
+QString chartTitle(const SearchChoices& c, const RegionalSettings& regional,
+                   const QString& averageLine);
+
+// Nearest whole number, an exact half going to the even neighbour.
+int roundHalfEven(double value);
+// The whole-number average of every result of the date (`d` a date text), read on `ado2`.
+int Znajdz_srednia(DataSet& ado2, const QString& d);
+
+enum class AverageColor { Black, Navy, Red };
+struct AverageLine {
+  QString caption;
+  QString globalAverage; // the hidden global_srednia
+  AverageColor color = AverageColor::Black;
+};
+// The average line after a list search.
+AverageLine averageLine(qint64 sum, int count, int lowest, int highest);
+
+// Text colour of a result (0x00BBGGRR): low, high, norm, else black (0).
+int resultColor(int result, const SettingsRecord& ust);
+
+// The results list's columns: id (1 px), Data, Godz., Pora dnia, Wynik, Jedn. Ins, Opis.
+QList<ListColumn> resultsListColumns();
+constexpr int kResultColumn = 4;
+
+struct DayGroup {
+  QString header; // the date text
+  QString footer; // "Średnia: " + the day's average
+};
+
+// What one search leaves for the list, the average line and the chart.
+struct SearchOutcome {
+  QList<QStringList> rows;   // texts of the list columns
+  std::vector<int> rowGroup; // group of each row, -1 without groups
+  QList<DayGroup> groups;
+  qint64 sum = 0;
+  int count = 0;
+  int lowest = 1000;
+  int highest = 0;
+  ChartFeed chart;
+};
+
+// Runs a list mode's statement on `ado` and fills `out` row by row, so that a failure leaves
+// what was read so far. With groups, every new date opens a group whose footer is that date's
+// average over all its measurements. `wholeDays` says the statement fetches every measurement
+// of each date it returns; the footers are then computed from the fetched rows (identical to
+// the average query) instead of one query per day on `ado2`. `progress` gets (done, total).
+void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
+                      bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
+                      SearchOutcome& out, const std::function<void(int, int)>& progress = {});
+
+// The highest ("MAX") or lowest ("MIN") result of a year as one row without a group. False
+// when the year has no measurement.
+bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
+                        const RegionalSettings& regional, SearchOutcome& out);
+
+// True when the mode's statement returns whole days (all but the search by time of day).
+bool fetchesWholeDays(int mode);
+
+} // namespace vermilo

@@ -1,0 +1,505 @@
+// The search wizard and the results page offscreen: modes, the search, the list and its menu.
+#include "app/main_window.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/widgets/date_picker.h"
+#include "results/find_group_dialog.h"
+#include "results/list_colors.h"
+#include "tests/support/measurements.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/scripted_shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using vermilo::TForm1;
+using vermilo::test::Measurement;
+using vermilo::test::ScriptedPrompts;
+
+namespace {
+
+const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kNothing = QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników");
+const QDate kToday(2021, 3, 10);
+
+Measurement m(QDate date, int result, int code = 0, const QString& hour = QStringLiteral("08:00")) {
+  Measurement row;
+  row.date = date;
+  row.result = result;
+  row.code = code;
+  row.hour = hour;
+  return row;
+}
+
+struct Fixture {
+  Fixture() {
+    setSettings(QStringLiteral("Grupuj_dane=1, Pokazuj_kolory=1, lista_zamknieta=1, "
+                               "liczba_za_malo=70, liczba_za_duzo=180, Liczba_norma1=80, "
+                               "Liczba_norma2=140"));
+  }
+  void start() {
+    form =
+        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
+    form->show();
+    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
+  }
+  template <typename T> T* child(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  void setSettings(const QString& assignments) {
+    vermilo::test::execOnFile(folder.databasePath(),
+                              QStringLiteral("UPDATE Ustawienia SET ") + assignments);
+  }
+  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
+  void search(int mode, const QString& year = QStringLiteral("2021")) {
+    child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
+    child<QComboBox>("cmb_rok")->setCurrentText(year);
+    QTest::mouseClick(child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
+  }
+  QTreeWidget* list() const { return child<QTreeWidget>("Lista"); }
+  QString status() const { return child<QLabel>("StatusBar1")->text(); }
+  QStringList groupHeaders() const {
+    QStringList headers;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+      if (list()->topLevelItem(i)->childCount() > 0)
+        headers << list()->topLevelItem(i)->text(0);
+    return headers;
+  }
+  QStringList footers() const {
+    QStringList texts;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* top = list()->topLevelItem(i);
+      texts << top->child(top->childCount() - 1)->text(0);
+    }
+    return texts;
+  }
+  QTreeWidgetItem* row(int group, int index) const {
+    return list()->topLevelItem(group)->child(index);
+  }
+
+  vermilo::test::ProgramFolder folder;
+  ScriptedPrompts prompts;
+  vermilo::test::ScriptedShell shell;
+  vermilo::FixedClock clock{QDateTime(kToday, QTime(12, 0))};
+  vermilo::RegionalSettings regional;
+  std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+class TestResultsPage : public QObject {
+  Q_OBJECT
+
+private slots:
+  void modeShowsItsPickers_data();
+  void modeShowsItsPickers();
+  void yearSearchFillsGroupsAverageAndChart();
+  void emptyResultStaysOnTheWizard_data();
+  void emptyResultStaysOnTheWizard();
+  void missingDateStopsTheSearch();
+  void highestOfAYearIsOneRowWithoutGroups();
+  void refreshRepeatsTheLastChoices();
+  void singleDeletion_data();
+  void singleDeletion();
+  void failedDeletionKeepsTheRow();
+  void findGroupUnfoldsExactlyTheChosenDay();
+  void findGroupAfterHighestIsEmpty();
+  void failingStatementCleansUp();
+  void hidingListOrChart();
+  void listTableAndSelectedRow();
+  void rowColours_data();
+  void rowColours();
+};
+
+void TestResultsPage::modeShowsItsPickers_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QStringList>("shown");
+  QTest::addColumn<int>("yearX");
+  QTest::addColumn<QString>("prompt");
+  QTest::addColumn<bool>("columnView");
+  QTest::newRow("today") << 0 << QStringList() << -1 << QString() << true;
+  QTest::newRow("other date") << 2 << QStringList({"ET_szukanie", "Data1"}) << -1
+                              << "Wybierz datę: " << true;
+  QTest::newRow("month") << 4 << QStringList({"ET_szukanie", "cmb_miesiac", "cmb_rok"}) << 512
+                         << "Wybierz miesiąc: " << true;
+  QTest::newRow("range") << 5 << QStringList({"ET_szukanie", "Data1", "et_do", "Data2"}) << -1
+                         << "Przedział dat: " << true;
+  QTest::newRow("year") << 6 << QStringList({"ET_szukanie", "cmb_rok"}) << 184
+                        << "Wybierz rok: " << true;
+  QTest::newRow("lowest") << 8 << QStringList({"ET_szukanie", "cmb_rok"}) << 184
+                          << "Wybierz rok: " << true;
+  QTest::newRow("time of day") << 9
+                               << QStringList({"ET_szukanie", "cmb_rok", "et_pora", "cmb_pora2"})
+                               << 184 << "Wybierz rok: " << false;
+}
+
+void TestResultsPage::modeShowsItsPickers() {
+  QFETCH(int, mode);
+  QFETCH(QStringList, shown);
+  QFETCH(int, yearX);
+  QFETCH(QString, prompt);
+  QFETCH(bool, columnView);
+  Fixture f;
+  f.start();
+  // From the search by time of day, so that every mode has to enable the column view again.
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(9);
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(4);
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
+  for (const char* name :
+       {"ET_szukanie", "Data1", "Data2", "et_do", "cmb_miesiac", "cmb_rok", "et_pora", "cmb_pora2"})
+    QCOMPARE(!f.child<QWidget>(name)->isHidden(), shown.contains(QLatin1String(name)));
+  if (yearX >= 0)
+    QCOMPARE(f.child<QWidget>("cmb_rok")->x(), yearX);
+  if (!prompt.isEmpty())
+    QCOMPARE(f.child<QLabel>("ET_szukanie")->text(), prompt);
+  QCOMPARE(f.child<QAction>("Widoklisty1")->isEnabled(), columnView);
+  QCOMPARE(f.child<QToolButton>("wykres2")->isEnabled(), columnView);
+  QCOMPARE(f.child<QComboBox>("cmb_miesiac")->currentText(), QStringLiteral("MARZEC"));
+  if (mode == 9)
+    QCOMPARE(f.child<QComboBox>("cmb_pora2")->currentText(), QStringLiteral("Na czczo"));
+}
+
+void TestResultsPage::yearSearchFillsGroupsAverageAndChart() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {m({2021, 1, 5}, 100), m({2021, 1, 5}, 205, 2, "12:00"),
+                                  m({2021, 2, 7}, 70), m({2020, 5, 5}, 90)});
+  f.start();
+  f.search(6);
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.groupHeaders(), QStringList({"2021-01-05", "2021-02-07"}));
+  QCOMPARE(f.footers(), QStringList({"Średnia: 152", "Średnia: 70"})); // 152.5 to even
+  QCOMPARE(f.row(0, 1)->text(4), QStringLiteral("205"));
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [3]"));
+  auto* average = f.child<QLabel>("panel_srednia");
+  QCOMPARE(average->text(), QStringLiteral("Średnia: [125]; Max wart: [205]; Min wart: [70]"));
+  QCOMPARE(average->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+  QCOMPARE(f.child<QLineEdit>("global_srednia")->text(), QStringLiteral("125"));
+  QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(),
+           QStringLiteral("Poziom glukozy we krwi - 2021"));
+  QCOMPARE(f.form->chartFeed().title,
+           QStringLiteral("Poziom glukozy we krwi: 2021 - Średnia: [125]; Max wart: [205]; Min "
+                          "wart: [70]"));
+  QCOMPARE(f.form->chartFeed().series[1].size(), std::size_t(3));
+  QVERIFY(f.list()->topLevelItem(0)->isExpanded());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
+}
+
+void TestResultsPage::emptyResultStaysOnTheWizard_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("list mode") << 6;
+  QTest::newRow("highest") << 7;
+  QTest::newRow("lowest") << 8;
+}
+
+void TestResultsPage::emptyResultStaysOnTheWizard() {
+  QFETCH(int, mode);
+  // An empty diary offers the current year alone.
+  Fixture f;
+  f.start();
+  f.child<QStackedWidget>("PC1")->setCurrentIndex(2);
+  f.search(mode, QStringLiteral("2021"));
+  QCOMPARE(f.page(), 2);
+  QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
+  QCOMPARE(f.prompts.last().title, QStringLiteral("Brak danych..."));
+  QCOMPARE(f.prompts.last().text, kNothing);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [0]"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestResultsPage::missingDateStopsTheSearch() {
+  Fixture f;
+  f.start();
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(5);
+  f.child<vermilo::DatePicker>("Data2")->clear();
+  QTest::mouseClick(f.child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
+  QCOMPARE(f.prompts.last().title, QStringLiteral("Wybierz datę"));
+  QCOMPARE(f.prompts.last().text, QStringLiteral("Wybierz parameter Data do..."));
+  QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(), QString());
+  QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
+}
+
+void TestResultsPage::highestOfAYearIsOneRowWithoutGroups() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {m({2021, 1, 5}, 250), m({2021, 2, 5}, 250), m({2021, 3, 5}, 99)});
+  f.start();
+  f.search(7);
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.list()->topLevelItemCount(), 1);
+  QCOMPARE(f.list()->topLevelItem(0)->childCount(), 0);
+  QCOMPARE(f.list()->topLevelItem(0)->text(4), QStringLiteral("250"));
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
+  QCOMPARE(f.child<QLabel>("panel_srednia")->text(), QString());
+  QCOMPARE(f.child<QLineEdit>("global_srednia")->text(), QString());
+  QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(),
+           QStringLiteral("Maksymalny wynik pomiaru glukozy -2021"));
+  QCOMPARE(f.form->chartFeed().title, QStringLiteral("Maksymalny wynik pomiaru glukozy - 2021"));
+  // The next list search shows the groups again.
+  f.search(6);
+  QCOMPARE(f.groupHeaders().size(), 3);
+}
+
+void TestResultsPage::refreshRepeatsTheLastChoices() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 2, 1}, 100)});
+  f.start();
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(2);
+  f.child<vermilo::DatePicker>("Data1")->setDate(QDate(2021, 2, 1));
+  QTest::mouseClick(f.child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {m({2021, 2, 1}, 120, 1), m({2021, 2, 2}, 130)});
+  QTest::mouseClick(f.child<QToolButton>("odswiez_liste"), Qt::LeftButton);
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [2]"));
+  QCOMPARE(f.groupHeaders(), QStringList({"2021-02-01"}));
+}
+
+void TestResultsPage::singleDeletion_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<int>("left");
+  QTest::newRow("yes") << 1 << 2;
+  QTest::newRow("no") << 0 << 3;
+}
+
+void TestResultsPage::singleDeletion() {
+  QFETCH(int, answer);
+  QFETCH(int, left);
+  Fixture f;
+  vermilo::test::addMeasurements(
+      f.folder.databasePath(),
+      {m({2021, 1, 5}, 100), m({2021, 1, 5}, 120, 1), m({2021, 1, 6}, 130)});
+  f.start();
+  f.search(6);
+  f.list()->setFocus();
+  f.list()->setCurrentItem(f.row(0, 1));
+  f.prompts.answerMessageWindow(quint8(answer));
+  QTest::keyClick(f.list(), Qt::Key_Delete);
+  const auto window = f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow);
+  QCOMPARE(window.size(), 1);
+  QCOMPARE(window.at(0).title, QStringLiteral("Usunięcie wyniku..."));
+  QCOMPARE(window.at(0).detail, 4);
+  QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Dane")), left);
+  QCOMPARE(f.form->resultsListTable().rows.size(), left);
+  QCOMPARE(f.status(),
+           answer == 1 ? QStringLiteral("Wyników: [2]") : QStringLiteral("W sumie wyników: [3]"));
+  // The footers and the chart keep what the search gave them.
+  QCOMPARE(f.footers().at(0), QStringLiteral("Średnia: 110"));
+  QCOMPARE(f.form->chartFeed().series[1].size(), std::size_t(3));
+  // Nothing selected: Del asks nothing.
+  f.list()->clearSelection();
+  QTest::keyClick(f.list(), Qt::Key_Delete);
+  QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow).size(), 1);
+}
+
+void TestResultsPage::failedDeletionKeepsTheRow() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  f.list()->setCurrentItem(f.row(0, 0));
+  vermilo::test::execOnFile(f.folder.databasePath(), QStringLiteral("DROP TABLE Dane"));
+  f.prompts.answerMessageWindow(1);
+  QTest::keyClick(f.list(), Qt::Key_Delete);
+  QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Error));
+  QCOMPARE(f.form->resultsListTable().rows.size(), 1);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
+  Fixture f;
+  vermilo::test::addMeasurements(
+      f.folder.databasePath(), {m({2021, 1, 5}, 100), m({2021, 1, 6}, 120), m({2021, 1, 7}, 130)});
+  f.start();
+  f.search(6);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vermilo::TF_Znajdz_grupe*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    auto* days = dialog->findChild<QListWidget*>(QStringLiteral("Lista"));
+    for (int i = 0; i < days->count(); ++i)
+      offered << days->item(i)->text();
+    days->setCurrentRow(1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Znajdz")), Qt::LeftButton);
+  });
+  f.child<QAction>("find_group")->trigger();
+  QCOMPARE(offered, QStringList({"2021-01-05", "2021-01-06", "2021-01-07"}));
+  QVERIFY(!f.list()->topLevelItem(0)->isExpanded());
+  QVERIFY(f.list()->topLevelItem(1)->isExpanded());
+  QVERIFY(!f.list()->topLevelItem(2)->isExpanded());
+  f.child<QAction>("rozwin_gr")->trigger();
+  QVERIFY(f.list()->topLevelItem(0)->isExpanded());
+  f.child<QAction>("zwin_gr")->trigger();
+  QVERIFY(!f.list()->topLevelItem(1)->isExpanded());
+}
+
+void TestResultsPage::findGroupAfterHighestIsEmpty() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  f.start();
+  f.search(7);
+  int offered = -1;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vermilo::TF_Znajdz_grupe*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    offered = dialog->findChild<QListWidget*>(QStringLiteral("Lista"))->count();
+    // "Zastosuj" without a choice does nothing; Esc closes.
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Znajdz")), Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  f.child<QAction>("find_group")->trigger();
+  QCOMPARE(offered, 0);
+  QCOMPARE(f.list()->topLevelItemCount(), 1);
+}
+
+void TestResultsPage::failingStatementCleansUp() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  QCOMPARE(f.page(), 3);
+  f.child<QStackedWidget>("PC1")->setCurrentIndex(2);
+  vermilo::test::execOnFile(f.folder.databasePath(), QStringLiteral("DROP TABLE Dane"));
+  f.search(6);
+  QCOMPARE(f.page(), 2);
+  QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Error));
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [0]"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
+  QVERIFY(f.list()->updatesEnabled());
+}
+
+void TestResultsPage::hidingListOrChart() {
+  Fixture f;
+  f.start();
+  f.child<QStackedWidget>("PC1")->setCurrentIndex(3);
+  QApplication::processEvents();
+  auto* splitter = f.child<QSplitter>("Splitter1");
+  const int page = splitter->parentWidget()->height();
+  auto* list = f.child<QToolButton>("gora_dol");
+  auto* chart = f.child<QToolButton>("gora_dol2");
+  QTest::mouseClick(list, Qt::LeftButton);
+  QCOMPARE(splitter->sizes().at(0), 70);
+  QCOMPARE(list->toolTip(), QStringLiteral("Pokaż listę"));
+  QVERIFY(f.list()->isHidden());
+  QVERIFY(f.child<QWidget>("StatusBar1")->isVisible());
+  QTest::mouseClick(list, Qt::LeftButton);
+  QCOMPARE(list->toolTip(), QStringLiteral("Ukryj listę"));
+  QVERIFY(!f.list()->isHidden());
+  QCOMPARE(splitter->sizes().at(0), page / 2);
+  QTest::mouseClick(chart, Qt::LeftButton);
+  QCOMPARE(chart->toolTip(), QStringLiteral("Pokaż wykres"));
+  const int toolBar = f.child<QWidget>("ToolBar2")->sizeHint().height();
+  QCOMPARE(splitter->sizes().at(0), std::min(page - 30, page - splitter->handleWidth() - toolBar));
+  QVERIFY(chart->isVisibleTo(f.form.get()));
+  QTest::mouseClick(chart, Qt::LeftButton);
+  QCOMPARE(chart->toolTip(), QStringLiteral("Ukryj wykres"));
+  QCOMPARE(splitter->sizes().at(0), page / 2);
+  // Back to the wizard with the results kept.
+  QTest::mouseClick(f.child<QToolButton>("Codnij_lista"), Qt::LeftButton);
+  QCOMPARE(f.page(), 2);
+}
+
+void TestResultsPage::listTableAndSelectedRow() {
+  Fixture f;
+  Measurement row = m({2021, 1, 5}, 100, 3, "14:00");
+  row.description = QStringLiteral("obiad");
+  row.insulin = 2;
+  const auto ids =
+      vermilo::test::addMeasurements(f.folder.databasePath(), {row, m({2021, 1, 6}, 80)});
+  f.start();
+  f.search(6);
+  const vermilo::ListTable table = f.form->resultsListTable();
+  QCOMPARE(table.columns.size(), 7);
+  QVERIFY(table.columns.at(0).isHidden());
+  QCOMPARE(table.columns.at(3).caption, QStringLiteral("Pora dnia"));
+  QCOMPARE(table.columns.at(6).width, 230);
+  QCOMPARE(table.rows.size(), 2);
+  QCOMPARE(table.wholeNumber(1, QStringLiteral("Wynik")), std::optional<int>(80));
+  QVERIFY(!f.form->selectedListRow());
+  f.list()->setCurrentItem(f.row(0, 0));
+  const auto selected = f.form->selectedListRow();
+  QVERIFY(selected);
+  QCOMPARE(selected->position, 0);
+  QCOMPARE(selected->id, QString::number(ids.at(0)));
+  QCOMPARE(selected->subItems,
+           QStringList({"2021-01-05", "14:00", "Po obiedzie", "100", "2,0", "obiad"}));
+  vermilo::ListRow changed = *selected;
+  changed.subItems[3] = QStringLiteral("190");
+  f.form->rewriteListRow(changed);
+  QCOMPARE(f.form->resultsListTable().wholeNumber(0, QStringLiteral("Wynik")),
+           std::optional<int>(190));
+}
+
+namespace {
+
+// The text colour the list's delegate gives a row, read the way the view reads it.
+struct ColourProbe : vermilo::ResultLevelDelegate {
+  using ResultLevelDelegate::ResultLevelDelegate;
+  QColor textColour(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.palette.color(QPalette::Text);
+  }
+};
+
+} // namespace
+
+void TestResultsPage::rowColours_data() {
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<int>("showColours");
+  QTest::addColumn<QColor>("expected");
+  const QColor low(255, 0, 0);
+  const QColor high(0, 0, 255);
+  const QColor norm(0, 128, 0);
+  const QColor standard = QStyleOptionViewItem().palette.color(QPalette::Text);
+  QTest::newRow("70 is low") << "70" << 1 << low;
+  QTest::newRow("180 is high") << "180" << 1 << high;
+  QTest::newRow("75 black") << "75" << 1 << QColor(Qt::black);
+  QTest::newRow("150 black") << "150" << 1 << QColor(Qt::black);
+  QTest::newRow("100 norm, blanks trimmed") << " 100 " << 1 << norm;
+  QTest::newRow("colours off") << "70" << 0 << standard;
+  QTest::newRow("group footer") << "" << 1 << standard;
+}
+
+void TestResultsPage::rowColours() {
+  QFETCH(QString, result);
+  QFETCH(int, showColours);
+  QFETCH(QColor, expected);
+  vermilo::SettingsRecord ust;
+  ust.Pokazuj_kolory = showColours;
+  ust.liczba_za_malo = 70;
+  ust.liczba_za_duzo = 180;
+  ust.Liczba_norma1 = 80;
+  ust.Liczba_norma2 = 140;
+  ust.Kolor_malo_krwi = 0x0000FF;
+  ust.Kolor_duzo_krwi = 0xFF0000;
+  ust.Kolor_norma_krwi = 0x008000;
+  QStandardItemModel model(1, 7);
+  model.setData(model.index(0, vermilo::kResultColumn), result);
+  ColourProbe probe(ust, nullptr);
+  for (int column = 0; column < 7; ++column)
+    QCOMPARE(probe.textColour(model.index(0, column)), expected);
+}
+
+QTEST_MAIN(TestResultsPage)
+#include "tst_results_page.moc"
