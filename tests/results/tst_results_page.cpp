@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
@@ -124,6 +126,8 @@ private slots:
   void listTableAndSelectedRow();
   void rowColours_data();
   void rowColours();
+  void editingFromTheList_data();
+  void editingFromTheList();
 };
 
 void TestResultsPage::modeShowsItsPickers_data() {
@@ -499,6 +503,70 @@ void TestResultsPage::rowColours() {
   ColourProbe probe(ust, nullptr);
   for (int column = 0; column < 7; ++column)
     QCOMPARE(probe.textColour(model.index(0, column)), expected);
+}
+
+// Every way into the editor from the list opens the selected row; the save rewrites that row,
+// stores the change and comes back to the results page.
+void TestResultsPage::editingFromTheList_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("double click") << "double click";
+  QTest::newRow("Enter") << "Enter";
+  QTest::newRow("menu item") << "Edytujwynik1";
+  QTest::newRow("tool button") << "edytuk_wynik";
+}
+
+void TestResultsPage::editingFromTheList() {
+  QFETCH(QString, way);
+  Fixture f;
+  const QList<qint64> ids = vermilo::test::addMeasurements(
+      f.folder.databasePath(), {m(QDate(2021, 3, 2), 110, 0, QStringLiteral("07:30")),
+                                m(QDate(2021, 3, 2), 150, 1, QStringLiteral("09:30"))});
+  f.start();
+  f.search(6);
+  QTRY_COMPARE(f.page(), 3);
+  QTreeWidgetItem* second = f.row(0, 1);
+  QCOMPARE(second->text(4), QStringLiteral("150"));
+  f.list()->setCurrentItem(second);
+  f.list()->setFocus();
+
+  if (way == QLatin1String("double click")) {
+    const QRect at = f.list()->visualItemRect(second);
+    // A view takes a double click only on the item its first press went to.
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, at.center());
+  } else if (way == QLatin1String("Enter")) {
+    QTest::keyClick(f.list(), Qt::Key_Return);
+  } else if (way == QLatin1String("Edytujwynik1")) {
+    f.child<QAction>("Edytujwynik1")->trigger();
+  } else {
+    QTest::mouseClick(f.child<QToolButton>("edytuk_wynik"), Qt::LeftButton);
+  }
+
+  QTRY_COMPARE(f.page(), 1);
+  auto* result = f.child<QLineEdit>("edt_wynik");
+  QCOMPARE(result->text(), QStringLiteral("150"));
+  QCOMPARE(f.child<QLineEdit>("cofnij_do")->text(), QStringLiteral("3"));
+  QVERIFY(!f.child<QPushButton>("zapisz2")->isEnabled());
+
+  result->setText(QStringLiteral("145"));
+  QTest::mouseClick(f.child<QPushButton>("Zapisz1"), Qt::LeftButton);
+
+  QTRY_COMPARE(f.page(), 3);
+  QCOMPARE(f.row(0, 1)->text(4), QStringLiteral("145"));
+  QCOMPARE(f.row(0, 0)->text(4), QStringLiteral("110"));
+  QSqlDatabase probe =
+      QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+  {
+    probe.setDatabaseName(f.folder.databasePath());
+    QVERIFY(probe.open());
+    QSqlQuery query(probe);
+    QVERIFY(query.exec(QStringLiteral("SELECT Wynik FROM Dane WHERE id=%1").arg(ids[1])));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 145);
+    probe.close();
+  }
+  probe = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("probe"));
 }
 
 QTEST_MAIN(TestResultsPage)
