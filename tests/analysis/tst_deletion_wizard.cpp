@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "platform/widgets/date_picker.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -32,7 +33,7 @@ Q_DECLARE_METATYPE(DeletionScope)
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 const QDate kToday(2026, 12, 14);
 
 Measurement at(const QDate& date, int code = 0, int result = 100) {
@@ -49,19 +50,14 @@ QList<Measurement> diary() {
           at(QDate(2026, 12, 10), 1), at(QDate(2026, 12, 12))};
 }
 
-struct Fixture {
+struct Fixture : vermilo::test::MainWindowFixture {
+  Fixture() : MainWindowFixture(QDateTime(kToday, QTime(7, 45, 10))) {}
+
   void start(const QList<Measurement>& rows = diary()) {
     if (!rows.isEmpty())
       vermilo::test::addMeasurements(folder.databasePath(), rows);
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
+    MainWindowFixture::start();
   }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
-  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
   QString hint() const { return child<QLabel>("panel_hint")->text(); }
   bool hintShown() const { return child<QLabel>("panel_hint")->isVisible(); }
   bool canDelete() const { return child<QPushButton>("usuwanie_wynikow")->isEnabled(); }
@@ -83,13 +79,6 @@ struct Fixture {
   int stored() const {
     return vermilo::test::rowCount(folder.databasePath(), QStringLiteral("Dane"));
   }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(kToday, QTime(7, 45, 10))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 QString covered(int n) { return QStringLiteral(" Do usunięcia: [%1] wyników").arg(n); }

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -28,35 +29,14 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 const QDate kToday(2026, 12, 14);
 
-// A program folder, the scripted seams and the main window on top of them.
-struct Fixture {
-  explicit Fixture(bool withDatabase = true) : folder(withDatabase) {}
-
-  void start() {
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-  }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
-  QString status() const { return child<QLabel>("et_laczenie")->text(); }
-  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
-  int panelWidth() const { return child<QFrame>("Listwa")->width(); }
-  void setSettings(const QString& assignments) {
-    vermilo::test::execOnFile(folder.databasePath(),
-                              QStringLiteral("UPDATE Ustawienia SET ") + assignments);
-  }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(kToday, QTime(7, 45, 10))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
+struct Fixture : vermilo::test::MainWindowFixture {
+  explicit Fixture(bool withDatabase = true)
+      : MainWindowFixture(QDateTime(kToday, QTime(7, 45, 10)), withDatabase) {}
+  // Here the window is built without waiting: several tests look at the load as it runs.
+  void start() { create(); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "platform/widgets/toggle_switch.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -39,7 +40,7 @@ Q_DECLARE_METATYPE(SettingsRefusal::Field)
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 
 // The settings row as stored in the file, by field name.
 QVariantMap storedSettings(const QString& path) {
@@ -58,19 +59,14 @@ QVariantMap storedSettings(const QString& path) {
   return row;
 }
 
-struct Fixture {
+struct Fixture : vermilo::test::MainWindowFixture {
+  Fixture() : MainWindowFixture(QDateTime(QDate(2026, 12, 14), QTime(7, 45, 10))) {}
+
   void start() {
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
+    create();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_COMPARE(status(), kLoaded);
   }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
-  QString status() const { return child<QLabel>("et_laczenie")->text(); }
-  int panelWidth() const { return child<QFrame>("Listwa")->width(); }
 
   // Opens the dialog through its action, lets `act` work on it while it is shown, and closes
   // it if `act` left it open. True when the dialog was still open after `act`.
@@ -95,13 +91,6 @@ struct Fixture {
   }
   // The deferred load that follows the dialog's closing, by the activation alone.
   void waitForLoad() { QTRY_COMPARE(status(), kLoaded); }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(7, 45, 10))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 template <typename T> T* in(TF_Ustawienia& d, const char* name) {

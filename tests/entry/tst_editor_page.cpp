@@ -4,6 +4,7 @@
 #include "data/regional_settings.h"
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/hour_edit.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -33,31 +34,20 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 const QDate kToday(2026, 12, 14); // a Monday
 const QString kInsulinText = QStringLiteral("Pole: Jednostek insuliny jest błędne. Oczekuje się "
                                             "liczby całkowitej lub rzeczywistej np. 3,5");
 
-struct Fixture {
-  void start() {
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
-  }
+struct Fixture : vermilo::test::MainWindowFixture {
+  Fixture() : MainWindowFixture(QDateTime(kToday, QTime(7, 45, 10))) {}
+
   // Started, with the editor opened for a new measurement by F2.
   void openEditor() {
     start();
     QTest::keyClick(form.get(), Qt::Key_F2);
     QCOMPARE(page(), 1);
   }
-  template <typename T> T* child(const char* name) const {
-    T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr)
-      qFatal("no control %s", name);
-    return found;
-  }
-  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
   QLineEdit* result() const { return child<QLineEdit>("edt_wynik"); }
   QLineEdit* insulin() const { return child<QLineEdit>("Insulina"); }
   QLineEdit* mmol() const { return child<QLineEdit>("mol"); }
@@ -93,13 +83,6 @@ struct Fixture {
   QList<ScriptedPrompts::Call> boxes() const {
     return prompts.callsOf(ScriptedPrompts::Kind::Message);
   }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(kToday, QTime(7, 45, 10))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 Measurement at(const QDate& date, int code, const QString& hour = QStringLiteral("08:00"),

@@ -5,6 +5,7 @@
 #include "platform/widgets/date_picker.h"
 #include "results/find_group_dialog.h"
 #include "results/list_colors.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -35,7 +36,7 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 const QString kNothing = QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników");
 const QDate kToday(2021, 3, 10);
 
@@ -48,26 +49,12 @@ Measurement m(QDate date, int result, int code = 0, const QString& hour = QStrin
   return row;
 }
 
-struct Fixture {
-  Fixture() {
+struct Fixture : vermilo::test::MainWindowFixture {
+  Fixture() : MainWindowFixture(QDateTime(kToday, QTime(12, 0))) {
     setSettings(QStringLiteral("Grupuj_dane=1, Pokazuj_kolory=1, lista_zamknieta=1, "
                                "liczba_za_malo=70, liczba_za_duzo=180, Liczba_norma1=80, "
                                "Liczba_norma2=140"));
   }
-  void start() {
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
-  }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
-  void setSettings(const QString& assignments) {
-    vermilo::test::execOnFile(folder.databasePath(),
-                              QStringLiteral("UPDATE Ustawienia SET ") + assignments);
-  }
-  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
   void search(int mode, const QString& year = QStringLiteral("2021")) {
     child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
     child<QComboBox>("cmb_rok")->setCurrentText(year);
@@ -93,13 +80,6 @@ struct Fixture {
   QTreeWidgetItem* row(int group, int index) const {
     return list()->topLevelItem(group)->child(index);
   }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(kToday, QTime(12, 0))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 } // namespace

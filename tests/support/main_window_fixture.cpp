@@ -1,0 +1,41 @@
+#include "tests/support/main_window_fixture.h"
+
+#include "tests/support/measurements.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace vermilo::test {
+
+QString MainWindowFixture::loadedText() {
+  return QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
+}
+
+MainWindowFixture::MainWindowFixture(const QDateTime& now, bool withDatabase)
+    : folder(withDatabase), clock(now) {}
+
+MainWindowFixture::~MainWindowFixture() = default;
+
+void MainWindowFixture::create() {
+  form = std::make_unique<TForm1>(Services{prompts, shell, clock, regional, folder.path()});
+  form->show();
+}
+
+void MainWindowFixture::start() {
+  create();
+  QTRY_COMPARE(status(), loadedText());
+}
+
+int MainWindowFixture::page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
+
+QString MainWindowFixture::status() const { return child<QLabel>("et_laczenie")->text(); }
+
+int MainWindowFixture::panelWidth() const { return child<QFrame>("Listwa")->width(); }
+
+void MainWindowFixture::setSettings(const QString& assignments) {
+  execOnFile(folder.databasePath(), QStringLiteral("UPDATE Ustawienia SET ") + assignments);
+}
+
+} // namespace vermilo::test
