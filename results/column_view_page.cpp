@@ -7,6 +7,7 @@
 #include "results/column_view.h"
 
 #include <QAction>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +61,8 @@ QToolButton* captionButton(QToolBar* bar, const char* name, const QString& capti
   button->setText(caption);
   button->setToolTip(hint);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setFixedSize(93, 36);
+  // 93 x 36 at the least; a caption wider than that in this font widens its button.
+  button->setMinimumSize(93, 36);
   bar->addWidget(button);
   return button;
 }
@@ -111,7 +113,7 @@ QWidget* TForm1::buildColumnsPage() {
   Lista2->setSelectionBehavior(QAbstractItemView::SelectRows);
   Lista2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista2->setAllColumnsShowFocus(true);
-  Lista2->setFont(style::tahoma(12, true));
+  Lista2->setFont(style::tahoma(11, true));
   Lista2->setStyleSheet(QStringLiteral(
       "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
       "padding: 2px 0; }"
@@ -166,8 +168,18 @@ void TForm1::wykres2Click() {
   for (const ListColumn& c : columns)
     captions << c.caption;
   Lista2->setHeaderLabels(captions);
+  // The widths of the table, or what its texts need in this font where that is more: a date or
+  // "<Brak wyniku>" cut to "..." would be no use.
+  const QFontMetrics bold(Lista2->font());
+  QFont italicFont = Lista2->font();
+  italicFont.setItalic(true);
+  italicFont.setBold(false);
+  const QFontMetrics italic(italicFont);
+  const int dateWidth = bold.horizontalAdvance(services_.regional.formatDate(QDate(2000, 12, 28)));
   for (int i = 0; i < columns.size(); ++i) {
-    Lista2->setColumnWidth(i, columns.at(i).width);
+    const int header = Lista2->header()->fontMetrics().horizontalAdvance(columns.at(i).caption);
+    const int content = i == 0 ? dateWidth : italic.horizontalAdvance(kNoResult);
+    Lista2->setColumnWidth(i, std::max(columns.at(i).width, std::max(header, content) + 8));
     Lista2->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
   }
 
@@ -256,10 +268,14 @@ void TForm1::cofnij_lista2Click() {
 
 ListTable TForm1::columnViewListTable() const {
   ListTable table;
+  // The table's own widths: exports lay their columns out by these, not by this screen's font.
+  const QList<ListColumn> columns = columnViewColumns(Ust.Zapis);
   for (int i = 0; i < Lista2->columnCount(); ++i) {
     const QString caption = Lista2->headerItem()->text(i);
-    table.columns.append(
-        ListColumn{caption, Lista2->columnWidth(i), i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
+    const int width = i < columns.size() && columns.at(i).caption == caption
+                          ? columns.at(i).width
+                          : Lista2->columnWidth(i);
+    table.columns.append(ListColumn{caption, width, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
   }
   for (int r = 0; r < Lista2->topLevelItemCount(); ++r) {
     QStringList texts;

@@ -108,7 +108,8 @@ private slots:
     QCOMPARE(f.row(2), (QStringList{"2021-03-03", no, no, no, no, no, no, no, "0,0"}));
     QCOMPARE(f.row(3),
              (QStringList{"Średnia:", "93,7", "0,0", "60,0", "0,0", "0,0", "50,0", "0,0", ""}));
-    QCOMPARE(f.table()->columnWidth(3), 97);
+    QVERIFY(f.table()->columnWidth(3) >= 97);
+    QCOMPARE(f.form->columnViewListTable().columns.at(3).width, 97);
     QCOMPARE(f.child<QLineEdit>("edt_srednia")->text(), f.child<QLabel>("panel_srednia")->text());
     QVERIFY(f.child<QLabel>("et_odswiez")->isHidden());
     QCOMPARE(f.child<QProgressBar>("pasek")->value(), 0);
