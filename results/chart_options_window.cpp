@@ -32,9 +32,11 @@ TF_Chart_opcje::TF_Chart_opcje(QWidget* parent)
   outer->addWidget(panel);
 
   auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(6, 4, 6, 6);
+  column->setContentsMargins(4, 4, 4, 6);
   column->setSpacing(2);
+  // Small enough that the scale's caption, blanks included, fits the 153 pixels.
   QFont bold = font();
+  bold.setPixelSize(10);
   bold.setBold(true);
   Rotacja = new QLabel(QStringLiteral("Rotacja..."), panel);
   Rotacja->setObjectName(QStringLiteral("Rotacja"));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -140,6 +141,41 @@ private slots:
     QTest::keyClick(f.child<QTreeWidget>("Lista"), Qt::Key_Escape);
     f.search(6);
     QCOMPARE(f.table()->topLevelItemCount(), 0);
+  }
+
+  // The build lets pending events run: a search arriving then wins, and a second opening is
+  // refused until the first is done.
+  void eventsDuringTheBuild_data() {
+    QTest::addColumn<bool>("searchMeanwhile");
+    QTest::newRow("search meanwhile") << true;
+    QTest::newRow("second opening meanwhile") << false;
+  }
+  void eventsDuringTheBuild() {
+    QFETCH(bool, searchMeanwhile);
+    Fixture f(1);
+    f.search(6);
+    int inner = 0;
+    QTimer::singleShot(0, f.form.get(), [&] {
+      ++inner;
+      if (searchMeanwhile)
+        f.form->pokaz_wynikiClick();
+      else
+        f.form->wykres2Click();
+    });
+    f.form->wykres2Click();
+    QCOMPARE(inner, 1);
+    if (searchMeanwhile) {
+      QCOMPARE(f.page(), int(TForm1::PageResults));
+      QCOMPARE(f.table()->topLevelItemCount(), 0);
+    } else {
+      QCOMPARE(f.page(), int(TForm1::PageColumns));
+      QCOMPARE(f.table()->topLevelItemCount(), 4);
+    }
+    QVERIFY(f.child<QLabel>("et_odswiez")->isHidden());
+    // Nothing is left half done: the next opening builds the whole table.
+    f.form->wykres2Click();
+    QCOMPARE(f.table()->topLevelItemCount(), 4);
+    QCOMPARE(f.page(), int(TForm1::PageColumns));
   }
 
   void openingTwiceBuildsTheSameTable() {
