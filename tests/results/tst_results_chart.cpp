@@ -10,6 +10,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -254,6 +255,16 @@ private slots:
     QCOMPARE(selected->text(1), QDate(2021, 1, 1).addDays(days).toString("yyyy-MM-dd"));
     QCOMPARE(selected->parent()->indexOfChild(selected), point % 4);
     QCOMPARE(f.list()->visualItemRect(selected).top(), 50);
+  }
+
+  // After single deletions a point can stand past the list's last row.
+  void pointWithoutARowSelectsNothing() {
+    Fixture f;
+    f.search(6);
+    f.list()->clearSelection();
+    f.form->wykresClickSeries(1, 80);
+    QVERIFY(f.list()->selectedItems().isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
   void unchecking3DDisablesModellingButLeavesTheWindow() {
