@@ -129,7 +129,7 @@ readRange(DataSet& ado, const std::vector<QDate>& dates, const std::vector<int>&
 std::vector<std::vector<std::optional<int>>>
 readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int>& codes,
                     const RegionalSettings& regional, const QString& todayText,
-                    const std::function<void(int, int)>& progress) {
+                    const std::function<bool(int, int)>& progress) {
   const int total = int(days.size());
   // Dates as the per-day statement would read them; any that does not read goes day by day, so
   // it fails exactly as that statement does.
@@ -159,8 +159,8 @@ readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int
   cells.reserve(days.size());
   for (int i = 0; i < total; ++i) {
     cells.push_back(Dodaj_do_listy(ado, days.at(i), codes, todayText));
-    if (progress)
-      progress(i + 1, total);
+    if (progress && !progress(i + 1, total))
+      break;
   }
   return cells;
 }

@@ -38,11 +38,12 @@ std::vector<std::optional<int>> Dodaj_do_listy(DataSet& ado, const QString& day,
 // The same cells for every day at once. A list of many days is read with one statement over its
 // date range and the lowest id of each day and code kept, which is the row the per-code
 // statement returns first; a list whose days are scattered over a long span (or whose dates do
-// not read) goes day by day. `progress` gets (days done, days) and may be empty.
+// not read) goes day by day. `progress` gets (days done, days) and may be empty; when it returns
+// false the reading stops there and the days read so far are returned.
 std::vector<std::vector<std::optional<int>>>
 readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int>& codes,
                     const RegionalSettings& regional, const QString& todayText,
-                    const std::function<void(int, int)>& progress = {});
+                    const std::function<bool(int, int)>& progress = {});
 
 // Texts of one day row: the date, a result or "<Brak wyniku>" per code, the day's average.
 QStringList dayRowTexts(const QString& day, const std::vector<std::optional<int>>& cells,

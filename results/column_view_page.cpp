@@ -221,16 +221,18 @@ void TForm1::wykres2Click() {
     if (!ensureConnection())
       return;
     try {
+      const auto progress = [&](int done, int) {
+        if (!abandoned && done > 0)
+          step(dayEnd.at(std::size_t(done - 1)), false);
+        // Gone or overtaken by a search: not one more query on a data set that may be gone.
+        return !abandoned;
+      };
       cells = readColumnViewCells(ADO, days, columnViewCodes(zapis), services_.regional,
-                                  services_.regional.formatDate(services_.clock.today()),
-                                  [&](int done, int) {
-                                    if (!abandoned && done > 0)
-                                      step(dayEnd.at(std::size_t(done - 1)), false);
-                                  });
+                                  services_.regional.formatDate(services_.clock.today()), progress);
     } catch (const DatabaseError& error) {
-      ADO.close();
       if (self.isNull())
         return;
+      ADO.close();
       setBusyCursor(false);
       services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
       return;

@@ -227,6 +227,23 @@ private slots:
     QCOMPARE(t.rows.at(1), (QStringList{"2021-05-05", kNoResult, kNoResult, "190", "190,0"}));
   }
 
+  // A build that is given up (its window gone, a search in between) reads no further day.
+  void progressCanStopTheReading() {
+    Diary diary;
+    const QDate a(2001, 5, 5), b(2011, 5, 5), c(2021, 5, 5);
+    diary.add({m(a, 90, 0), m(b, 95, 0), m(c, 190, 4)});
+    diary.connection.open();
+    int calls = 0;
+    const auto cells = readColumnViewCells(diary.ado, {diary.text(a), diary.text(b), diary.text(c)},
+                                           columnViewCodes(0), diary.regional, diary.text(kToday),
+                                           [&](int done, int total) {
+                                             ++calls;
+                                             return done < 2 && total == 3;
+                                           });
+    QCOMPARE(calls, 2);
+    QCOMPARE(cells.size(), std::size_t(2));
+  }
+
   void cellLook_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("color");
