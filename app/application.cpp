@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include "app/chart_options_window.h"
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -23,7 +22,6 @@ int runApplication(int argc, char** argv) {
   const RegionalSettings regional = RegionalSettings::fromSystem();
   Services services{prompts, shell, clock, regional, QApplication::applicationDirPath()};
   TForm1 form(services);
-  TF_Chart_opcje chartOptions;
   if (const QScreen* screen = form.screen())
     form.move(screen->availableGeometry().center() - form.rect().center());
   form.show();

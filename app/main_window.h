@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -32,6 +34,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWindow;
 
 namespace vermilo {
@@ -41,6 +44,7 @@ class DatePicker;
 class FocusHighlight;
 class HourEdit;
 class PictureView;
+class TF_Chart_opcje;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -140,6 +144,25 @@ public:
   ListTable resultsListTable() const;
   // What the last search gave the chart.
   const ChartFeed& chartFeed() const { return chartFeed_; }
+
+  // Results chart.
+  void zoomClick();
+  void un_zoomClick();
+  void reset_zoomClick();
+  void wiev_3dClick();
+  void modeluj_wykresClick();
+  void ch_etykietyClick();
+  void Zapisz_chartClick();
+  void Drukuj_wykresClick();
+  void wykresClickSeries(int series, int point);
+  // Where a print goes; a test gives a PDF printer. Null: the system's default printer.
+  void setPrinterForTesting(QPrinter* printer) { testPrinter_ = printer; }
+
+  // Column view.
+  void wykres2Click();
+  void cofnij_lista2Click();
+  // The column view's table as the export reads it.
+  ListTable columnViewListTable() const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -307,6 +330,30 @@ private:
   void fillList(const SearchOutcome& outcome, bool grouped);
   void setAllGroupsFolded(bool folded);
   void showChartFeed();
+
+  // Results chart.
+  QToolButton* Zapisz_chart = nullptr;
+  QToolButton* Drukuj_wykres = nullptr;
+  QToolButton* zoom = nullptr;
+  QToolButton* un_zoom = nullptr;
+  QToolButton* reset_zoom = nullptr;
+  QToolButton* progi = nullptr;
+  QCheckBox* wiev_3d = nullptr;
+  QPushButton* modeluj_wykres = nullptr;
+  QCheckBox* ch_etykiety = nullptr;
+  QPrinter* testPrinter_ = nullptr;
+  TF_Chart_opcje* F_Chart_opcje = nullptr;
+  void buildResultsChart(QWidget* panel, QVBoxLayout* column);
+
+  // Column view page.
+  QToolButton* cofnij_lista2 = nullptr;
+  QLineEdit* edt_srednia = nullptr;
+  QTreeWidget* Lista2 = nullptr;
+  QMenu* columnsMenu_ = nullptr;
+  // A build hands control to pending events between rows: it must not start again meanwhile,
+  // and a search in between (which empties the view) makes it give up.
+  bool columnsBuilding_ = false;
+  quint64 listGeneration_ = 0;
 
   // Deletion wizard page.
   QLabel* Image7 = nullptr;

@@ -1,18 +1,291 @@
 // The column view page of the main window: days by time of day.
 #include "app/main_window.h"
 #include "app/window_style.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
+#include "results/column_view.h"
 
+#include <QAction>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vermilo {
+
+namespace {
+
+// Lista2CustomDrawSubItem: each cell's colour and style, read when it is painted.
+class ColumnCellDelegate : public QStyledItemDelegate {
+public:
+  ColumnCellDelegate(const SettingsRecord& ust, const RegionalSettings& regional, QObject* parent)
+      : QStyledItemDelegate(parent), ust_(ust), regional_(regional) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment =
+        (index.column() == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+    if (index.column() == 0)
+      return;
+    const std::optional<CellLook> look = columnCellLook(index.data().toString(), ust_, regional_);
+    if (!look)
+      return;
+    const auto bgr = static_cast<quint32>(look->color);
+    const QColor color(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    option->palette.setColor(QPalette::Text, color);
+    option->font.setItalic(look->italic);
+    option->font.setBold(look->bold);
+  }
+
+private:
+  const SettingsRecord& ust_;
+  const RegionalSettings& regional_;
+};
+
+QToolButton* captionButton(QToolBar* bar, const char* name, const QString& caption,
+                           const QString& hint) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // 93 x 36 at the least; a caption wider than that in this font widens its button.
+  button->setMinimumSize(93, 36);
+  bar->addWidget(button);
+  return button;
+}
+
+} // namespace
 
 QWidget* TForm1::buildColumnsPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("A_Wykres"));
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addStretch(1);
+  column->setSpacing(0);
+
+  auto* toolBar3 = new QToolBar(page);
+  toolBar3->setObjectName(QStringLiteral("ToolBar3"));
+  toolBar3->setFont(style::tahoma(12, false));
+  cofnij_lista2 =
+      captionButton(toolBar3, "cofnij_lista2", QStringLiteral("Cofnij"), QStringLiteral("Cofnij"));
+  toolBar3->addSeparator();
+  // The report wizard and the export dialog come with the export tools.
+  captionButton(toolBar3, "kreator_export", QStringLiteral("Kreator eksportu"),
+                QStringLiteral("Kreator eksportu wyników"))
+      ->setEnabled(false);
+  captionButton(toolBar3, "ToolButton8", QStringLiteral("Eksportuj / Drukuj"),
+                QStringLiteral("Drukuj / Eksportuj wyniki"))
+      ->setEnabled(false);
+  auto* spacer = new QWidget(toolBar3);
+  spacer->setFixedWidth(16);
+  toolBar3->addWidget(spacer);
+  edt_srednia = new QLineEdit(toolBar3);
+  edt_srednia->setObjectName(QStringLiteral("edt_srednia"));
+  edt_srednia->setReadOnly(true);
+  edt_srednia->setFrame(false);
+  edt_srednia->setFont(style::tahoma(13, true));
+  edt_srednia->setFocusPolicy(Qt::NoFocus);
+  QPalette plain = edt_srednia->palette();
+  plain.setColor(QPalette::Base, Qt::transparent);
+  plain.setColor(QPalette::Text, QColor(0, 0, 128));
+  edt_srednia->setPalette(plain);
+  toolBar3->addWidget(edt_srednia);
+  column->addWidget(toolBar3);
+
+  Lista2 = new QTreeWidget(page);
+  Lista2->setObjectName(QStringLiteral("Lista2"));
+  Lista2->setRootIsDecorated(false);
+  Lista2->setUniformRowHeights(true);
+  Lista2->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lista2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Lista2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Lista2->setAllColumnsShowFocus(true);
+  Lista2->setFont(style::tahoma(11, true));
+  Lista2->setStyleSheet(QStringLiteral(
+      "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
+      "padding: 2px 0; }"
+      "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
+  Lista2->setItemDelegate(new ColumnCellDelegate(Ust, services_.regional, Lista2));
+  Lista2->header()->setStretchLastSection(false);
+  Lista2->header()->setMinimumSectionSize(1);
+  Lista2->setContextMenuPolicy(Qt::CustomContextMenu);
+  column->addWidget(Lista2, 1);
+
+  columnsMenu_ = new QMenu(this);
+  columnsMenu_->setObjectName(QStringLiteral("PopupMenu2"));
+  QAction* wizard = columnsMenu_->addAction(QStringLiteral("Kreator eksportu"));
+  wizard->setObjectName(QStringLiteral("Kreatoreksportu1"));
+  wizard->setEnabled(false);
+  QAction* exportList = columnsMenu_->addAction(QStringLiteral("Drukuj - eksportuj listę"));
+  exportList->setObjectName(QStringLiteral("eksport_l2"));
+  exportList->setEnabled(false);
+
+  connect(cofnij_lista2, &QToolButton::clicked, this, &TForm1::cofnij_lista2Click);
+  connect(Lista2, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { columnsMenu_->popup(Lista2->viewport()->mapToGlobal(at)); });
   return page;
+}
+
+void TForm1::wykres2Click() {
+  // Pending events run between rows; a second click meanwhile must not start a second build.
+  if (columnsBuilding_)
+    return;
+  columnsBuilding_ = true;
+  const QPointer<TForm1> self(this);
+  const quint64 generation = listGeneration_;
+  setBusyCursor(true);
+  et_odswiez->show();
+  pasek->setRange(0, 100);
+  pasek->setValue(0);
+  const auto finish = qScopeGuard([&] {
+    if (self.isNull())
+      return;
+    pasek->setRange(0, 100);
+    pasek->setValue(0);
+    et_odswiez->hide();
+    setBusyCursor(false);
+    columnsBuilding_ = false;
+  });
+
+  const int zapis = Ust.Zapis;
+  const QList<ListColumn> columns = columnViewColumns(zapis);
+  Lista2->clear();
+  Lista2->setColumnCount(int(columns.size()));
+  QStringList captions;
+  for (const ListColumn& c : columns)
+    captions << c.caption;
+  Lista2->setHeaderLabels(captions);
+  // The widths of the table, or what its texts need in this font where that is more: a date or
+  // "<Brak wyniku>" cut to "..." would be no use.
+  const QFontMetrics bold(Lista2->font());
+  QFont italicFont = Lista2->font();
+  italicFont.setItalic(true);
+  italicFont.setBold(false);
+  const QFontMetrics italic(italicFont);
+  const int dateWidth = bold.horizontalAdvance(services_.regional.formatDate(QDate(2000, 12, 28)));
+  for (int i = 0; i < columns.size(); ++i) {
+    const int header = Lista2->header()->fontMetrics().horizontalAdvance(columns.at(i).caption);
+    const int content = i == 0 ? dateWidth : italic.horizontalAdvance(kNoResult);
+    Lista2->setColumnWidth(i, std::max(columns.at(i).width, std::max(header, content) + 8));
+    Lista2->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
+  }
+
+  const QList<QTreeWidgetItem*> rows = listRows();
+  QStringList dates;
+  dates.reserve(rows.size());
+  for (QTreeWidgetItem* row : rows)
+    dates << row->text(1);
+  const QStringList days = columnViewDays(dates);
+  // Where each day's last row stands in the results list, for the progress bar.
+  std::vector<int> dayEnd;
+  dayEnd.reserve(std::size_t(days.size()));
+  for (int i = 0; i < dates.size(); ++i) {
+    if (i + 1 == dates.size() || dates.at(i + 1) != dates.at(i))
+      dayEnd.push_back(i + 1);
+  }
+  pasek->setRange(0, std::max<int>(int(rows.size()), 1));
+
+  // The window repaints a few dozen times a second while the table builds; handing control over
+  // for every row of a long list would cost more than the table itself.
+  QElapsedTimer sinceRepaint;
+  sinceRepaint.start();
+  bool abandoned = false;
+  const auto step = [&](int listPosition, bool force) {
+    if (!force && sinceRepaint.elapsed() < 30)
+      return;
+    pasek->setValue(listPosition);
+    letWindowRepaint();
+    sinceRepaint.restart();
+    // A search in between empties this view and changes the list; the build gives up.
+    abandoned = self.isNull() || listGeneration_ != generation;
+  };
+  step(0, true);
+  if (abandoned)
+    return;
+
+  std::vector<std::vector<std::optional<int>>> cells;
+  if (!days.isEmpty()) {
+    if (!ensureConnection())
+      return;
+    try {
+      const auto progress = [&](int done, int) {
+        if (!abandoned && done > 0)
+          step(dayEnd.at(std::size_t(done - 1)), false);
+        // Gone or overtaken by a search: not one more query on a data set that may be gone.
+        return !abandoned;
+      };
+      cells = readColumnViewCells(ADO, days, columnViewCodes(zapis), services_.regional,
+                                  services_.regional.formatDate(services_.clock.today()), progress);
+    } catch (const DatabaseError& error) {
+      if (self.isNull())
+        return;
+      ADO.close();
+      setBusyCursor(false);
+      services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
+      return;
+    }
+    if (abandoned)
+      return;
+  }
+
+  const ListTable table = columnViewTable(zapis, days, cells, services_.regional);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(table.rows.size());
+  for (int r = 0; r < table.rows.size(); ++r) {
+    items.append(new QTreeWidgetItem(table.rows.at(r)));
+    if (r < int(dayEnd.size())) {
+      step(dayEnd.at(std::size_t(r)), false);
+      if (abandoned) {
+        qDeleteAll(items);
+        return;
+      }
+    }
+  }
+  Lista2->addTopLevelItems(items);
+
+  pasek->setValue(0);
+  showPage(PageColumns);
+  et_odswiez->hide();
+  edt_srednia->setText(panel_srednia->text());
+  Lista2->setFocus();
+}
+
+void TForm1::cofnij_lista2Click() {
+  showPage(PageResults);
+  setBusyCursor(false);
+}
+
+ListTable TForm1::columnViewListTable() const {
+  ListTable table;
+  // The table's own widths: exports lay their columns out by these, not by this screen's font.
+  const QList<ListColumn> columns = columnViewColumns(Ust.Zapis);
+  for (int i = 0; i < Lista2->columnCount(); ++i) {
+    const QString caption = Lista2->headerItem()->text(i);
+    const int width = i < columns.size() && columns.at(i).caption == caption
+                          ? columns.at(i).width
+                          : Lista2->columnWidth(i);
+    table.columns.append(ListColumn{caption, width, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
+  }
+  for (int r = 0; r < Lista2->topLevelItemCount(); ++r) {
+    QStringList texts;
+    for (int i = 0; i < Lista2->columnCount(); ++i)
+      texts << Lista2->topLevelItem(r)->text(i);
+    table.rows.append(texts);
+  }
+  return table;
 }
 
 } // namespace vermilo

@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <tuple>
 
 namespace vermilo {
 
@@ -147,6 +146,8 @@ QWidget* TForm1::buildResultsPage() {
   }
   Lista->setContextMenuPolicy(Qt::CustomContextMenu);
   Lista->setMinimumHeight(0);
+  // A clicked chart point places its row at an exact pixel offset.
+  Lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   upper->addWidget(Lista, 1);
 
   panel_srednia = new QLabel(QStringLiteral("Średnia: [0] "), Panel_gora);
@@ -170,30 +171,7 @@ QWidget* TForm1::buildResultsPage() {
   lower->setMinimumHeight(1);
   auto* lowerColumn = new QVBoxLayout(lower);
   lowerColumn->setContentsMargins(0, 0, 0, 0);
-  auto* toolBar2 = new QToolBar(lower);
-  toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-  gora_dol2 = new QToolButton(toolBar2);
-  gora_dol2->setObjectName(QStringLiteral("gora_dol2"));
-  gora_dol2->setIcon(chartShownIcon_);
-  gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
-  toolBar2->addWidget(gora_dol2);
-  lowerColumn->addWidget(toolBar2);
-  auto* wykres = new chart::Chart(lower);
-  wykres->setObjectName(QStringLiteral("wykres"));
-  for (const auto& [color, width, markers] :
-       {std::tuple{QColor(Qt::red), 3, false}, std::tuple{QColor(Qt::blue), 2, true},
-        std::tuple{QColor(Qt::magenta), 3, false}, std::tuple{QColor(Qt::green), 3, false},
-        std::tuple{QColor(Qt::green), 3, false}}) {
-    const int series = wykres->addSeries(chart::SeriesKind::Line, color);
-    wykres->setLineWidth(series, width);
-    wykres->setMarkers(series, markers ? chart::MarkerShape::Circle : chart::MarkerShape::Rectangle,
-                       3, markers);
-  }
-  wykres->setTitle(QStringLiteral("Wykres stężenia glukozy we krwi"));
-  wykres->setLeftAxisTitle(QStringLiteral("Poziom glukozy (mg/dl)"));
-  wykres->setBottomAxisTitle(QStringLiteral("Przedział czasowy"), false);
-  resultsChart_ = wykres;
-  lowerColumn->addWidget(wykres, 1);
+  buildResultsChart(lower, lowerColumn);
   column->addWidget(Splitter1);
 
   listMenu_ = new QMenu(this);
@@ -231,6 +209,8 @@ QWidget* TForm1::buildResultsPage() {
   connect(gora_dol2, &QToolButton::clicked, this, &TForm1::gora_dol2Click);
   connect(edytuk_wynik, &QToolButton::clicked, this, &TForm1::edytuk_wynikClick);
   connect(odswiez_liste, &QToolButton::clicked, this, &TForm1::pokaz_wynikiClick);
+  connect(wykres2, &QToolButton::clicked, this, &TForm1::wykres2Click);
+  connect(Widoklisty1, &QAction::triggered, this, &TForm1::wykres2Click);
   connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* clicked) {
     if (kindOf(clicked) == RowItem)
       edytuk_wynikClick();

@@ -222,6 +222,9 @@ void TForm1::pokaz_wynikiClick() {
 
   Lista->setUpdatesEnabled(false);
   Lista->clear();
+  // The column view shows the last list; a new search empties it until it is opened again.
+  Lista2->clear();
+  ++listGeneration_;
   SearchOutcome outcome;
   outcome.chart = chartFeed_;
   bool found = true;

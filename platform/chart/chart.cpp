@@ -404,12 +404,18 @@ void Chart::applyRanges() {
     return;
   const AxisRange xr = xRange();
   const AxisRange yr = yRange();
-  x->setRange(xr.min, xr.max);
-  y->setRange(yr.min, yr.max);
+  // The tick steps go first: Qt Charts lays out the labels of a new range with the step it has,
+  // and a small step over a wide range leaves every label cut to "..." until the next resize.
   if (qobject_cast<QCategoryAxis*>(x) == nullptr) {
     x->setTickAnchor(0.0);
     x->setTickInterval(std::max(1.0, niceTickInterval(xr.span(), 12)));
   }
+  const double step = niceTickInterval(yr.span(), 8);
+  y->setTickAnchor(0.0);
+  y->setTickInterval(step);
+  y->setLabelFormat(step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+  x->setRange(xr.min, xr.max);
+  y->setRange(yr.min, yr.max);
   if (auto* categories = qobject_cast<QCategoryAxis*>(x)) {
     // Qt Charts cuts labels wider than their category: turn them when they would not fit.
     const QFontMetricsF metrics(categories->labelsFont());
@@ -432,10 +438,6 @@ void Chart::applyRanges() {
       if (qobject_cast<QLineSeries*>(proxy) != nullptr)
         proxy->attachAxis(y);
   }
-  const double step = niceTickInterval(yr.span(), 8);
-  y->setTickAnchor(0.0);
-  y->setTickInterval(step);
-  y->setLabelFormat(step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
   for (QValueAxis* axis : {x, y})
     axis->setGridLineVisible(!m_view3D);
 }

@@ -163,12 +163,17 @@ void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPoin
     }
   }
   // The front edge of the ribbon, or the line itself in 2D: a segment takes the colour of the
-  // point it leads to, and runs of one colour are drawn as one path for clean joins.
+  // point it leads to, and runs of one colour are drawn as one path for clean joins. A run is cut
+  // into pieces of a few dozen segments: stroking one path of thousands of crossing segments
+  // costs far more than the same segments in short pieces (a year of results took seconds).
+  constexpr size_t kSegmentsPerPath = 48;
   for (size_t i = 1; i < at.size();) {
     const QColor color = pointColor(series, series.points[i]);
     QPainterPath path;
     path.moveTo(at[i - 1]);
-    for (; i < at.size() && pointColor(series, series.points[i]) == color; ++i)
+    for (size_t n = 0;
+         i < at.size() && n < kSegmentsPerPath && pointColor(series, series.points[i]) == color;
+         ++i, ++n)
       path.lineTo(at[i]);
     addShape(scene, path, outline(color, series.lineWidth), Qt::NoBrush);
   }

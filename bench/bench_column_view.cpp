@@ -1,0 +1,166 @@
+// The column view of the main window on the generated diary, against the bare form of its
+// reading (one query per day and time of day), run alternately in the same process. Also the
+// longest time the window goes without handling its events while the view builds.
+#include "app/main_window.h"
+#include "bench/diary_generator.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
+#include "platform/shell/shell.h"
+#include "platform/widgets/date_picker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace vermilo;
+
+class QuietPrompts final : public Prompts {
+public:
+  void message(Icon, const QString&, const QString&) override {}
+  bool ask(const QString&, const QString&) override { return false; }
+  quint8 messageWindow(const QString&, const QString&, int) override { return 0; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+  int printerCount() override { return 0; }
+};
+
+class QuietShell final : public Shell {
+public:
+  bool open(const QString&) override { return true; }
+  bool print(const QString&) override { return true; }
+  bool startProgram(const QString&, const QString&) override { return true; }
+  bool sendMail(const MailMessage&) override { return true; }
+};
+
+double msOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.at(values.size() / 2);
+}
+
+// The days of the list, each with one prepared query per time of day: the reading as written.
+int perQueryRead(QSqlDatabase& db, const QStringList& days) {
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  query.prepare(QStringLiteral("SELECT Wynik FROM Dane WHERE Data=? AND Pora=?"));
+  int cells = 0;
+  for (const QString& day : days) {
+    for (int code = 0; code < 7; ++code) {
+      query.addBindValue(day);
+      query.addBindValue(code);
+      query.exec();
+      if (query.next()) {
+        benchmark::DoNotOptimize(query.value(0).toInt());
+        ++cells;
+      }
+    }
+  }
+  return cells;
+}
+
+void BM_ColumnView(benchmark::State& state, bool twentyYears) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Vermilo_db.mdb"));
+  const int diaryRows = bench::generateDiary(path);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cv"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery(db).exec(
+        QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, Pokazuj_kolory=1, Zapis=1"));
+
+    QuietPrompts prompts;
+    QuietShell shell;
+    const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+    const RegionalSettings regional;
+    TForm1 form(Services{prompts, shell, clock, regional, dir.path()});
+    form.show();
+    form.Polacz.open();
+    form.Odczyt_danych();
+    if (twentyYears) {
+      form.findChild<QComboBox*>(QStringLiteral("cmb_wyniki"))->setCurrentIndex(ModeDateRange);
+      form.findChild<DatePicker*>(QStringLiteral("Data1"))->setDate(QDate(2000, 1, 1));
+      form.findChild<DatePicker*>(QStringLiteral("Data2"))->setDate(QDate(2026, 12, 31));
+    } else {
+      form.findChild<QComboBox*>(QStringLiteral("cmb_wyniki"))->setCurrentIndex(ModeYear);
+      form.findChild<QComboBox*>(QStringLiteral("cmb_rok"))->setCurrentText(QStringLiteral("2025"));
+    }
+    form.pokaz_wynikiClick();
+    QApplication::processEvents();
+    // The results page (list and chart) paints before the column view is asked for, as it
+    // does for a person; its painting is not the view's.
+    state.counters["results_page_paint_ms"] = msOf([&] { form.grab(); });
+    QApplication::processEvents();
+    auto* table = form.findChild<QTreeWidget*>(QStringLiteral("Lista2"));
+    QStringList days;
+    {
+      const ListTable list = form.resultsListTable();
+      for (const QStringList& row : list.rows)
+        if (days.isEmpty() || days.last() != row.at(1))
+          days << row.at(1);
+    }
+
+    // A timer that the window handles whenever it handles its events: the longest gap between
+    // two of its ticks (and from the start and to the end of the build) is the longest the
+    // window went without repainting.
+    QTimer ticker;
+    ticker.setInterval(5);
+    QElapsedTimer sinceStart;
+    std::vector<qint64> ticks;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { ticks.push_back(sinceStart.nsecsElapsed()); });
+
+    std::vector<double> view;
+    std::vector<double> bare;
+    double longestGap = 0;
+    for (auto _ : state) {
+      ticks.clear();
+      ticker.start();
+      sinceStart.start();
+      view.push_back(msOf([&] { form.wykres2Click(); }));
+      ticks.push_back(sinceStart.nsecsElapsed());
+      ticker.stop();
+      qint64 previous = 0;
+      for (const qint64 at : ticks) {
+        longestGap = std::max(longestGap, double(at - previous) / 1e6);
+        previous = at;
+      }
+      QApplication::processEvents();
+      bare.push_back(msOf([&] { benchmark::DoNotOptimize(perQueryRead(db, days)); }));
+    }
+    state.counters["days"] = days.size();
+    state.counters["table_rows"] = table->topLevelItemCount();
+    state.counters["diary_rows"] = diaryRows;
+    state.counters["view_ms"] = medianOf(view);
+    state.counters["view_max_ms"] = *std::max_element(view.begin(), view.end());
+    state.counters["per_query_ms"] = medianOf(bare);
+    state.counters["ratio"] = medianOf(view) / medianOf(bare);
+    state.counters["longest_gap_ms"] = longestGap;
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("cv"));
+}
+
+BENCHMARK_CAPTURE(BM_ColumnView, year, false)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_ColumnView, twenty_years, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

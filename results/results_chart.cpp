@@ -1,0 +1,223 @@
+// The results chart of the main window: its series, its tool bar and the modelling window.
+#include "app/main_window.h"
+#include "app/window_style.h"
+#include "platform/chart/chart.h"
+#include "platform/prompts/prompts.h"
+#include "results/chart_options_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <tuple>
+
+namespace vermilo {
+
+namespace {
+
+enum class ChartGlyph { Save, Print, ZoomIn, ZoomOut, Reset, Distribution };
+
+// Small line drawings for the chart's tool bar, in the blue of the page titles.
+QIcon chartIcon(ChartGlyph kind) {
+  const int size = 40; // drawn at twice the shown size
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor blue = style::titleBlue();
+  p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  switch (kind) {
+  case ChartGlyph::Save:
+    p.drawRoundedRect(QRectF(6, 6, 28, 28), 3, 3);
+    p.fillRect(QRectF(12, 6, 16, 9), blue);
+    p.drawRect(QRectF(11, 22, 18, 12));
+    break;
+  case ChartGlyph::Print:
+    p.drawRect(QRectF(12, 5, 16, 10));
+    p.drawRoundedRect(QRectF(5, 15, 30, 14), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(12, 23, 16, 12));
+    break;
+  case ChartGlyph::ZoomIn:
+  case ChartGlyph::ZoomOut:
+    p.drawEllipse(QRectF(5, 5, 22, 22));
+    p.drawLine(QPointF(24, 24), QPointF(35, 35));
+    p.drawLine(QPointF(11, 16), QPointF(21, 16));
+    if (kind == ChartGlyph::ZoomIn)
+      p.drawLine(QPointF(16, 11), QPointF(16, 21));
+    break;
+  case ChartGlyph::Reset: {
+    p.drawArc(QRectF(7, 7, 26, 26), 60 * 16, 280 * 16);
+    QPainterPath head;
+    head.moveTo(27, 4);
+    head.lineTo(30, 13);
+    head.lineTo(21, 13);
+    p.setBrush(blue);
+    p.drawPath(head);
+    break;
+  }
+  case ChartGlyph::Distribution:
+    for (const auto& [x, h] :
+         {std::pair{7, 10}, std::pair{15, 22}, std::pair{23, 28}, std::pair{31, 14}})
+      p.fillRect(QRectF(x - 3, 35 - h, 6, h), blue);
+    p.drawLine(QPointF(4, 36), QPointF(36, 36));
+    break;
+  }
+  p.end();
+  return QIcon(pixmap);
+}
+
+QToolButton* chartButton(QToolBar* bar, const char* name, const QString& hint, ChartGlyph glyph) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  button->setIcon(chartIcon(glyph));
+  bar->addWidget(button);
+  return button;
+}
+
+} // namespace
+
+void TForm1::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
+  auto* toolBar2 = new QToolBar(panel);
+  toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  toolBar2->setIconSize(QSize(20, 20));
+  gora_dol2 = new QToolButton(toolBar2);
+  gora_dol2->setObjectName(QStringLiteral("gora_dol2"));
+  gora_dol2->setIcon(chartShownIcon_);
+  gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
+  toolBar2->addWidget(gora_dol2);
+  toolBar2->addSeparator();
+  Zapisz_chart =
+      chartButton(toolBar2, "Zapisz_chart", QStringLiteral("Zapisz wykres"), ChartGlyph::Save);
+  Drukuj_wykres =
+      chartButton(toolBar2, "Drukuj_wykres", QStringLiteral("Drukuj wykres"), ChartGlyph::Print);
+  toolBar2->addSeparator();
+  zoom = chartButton(toolBar2, "zoom", QStringLiteral("Powiększ wykres"), ChartGlyph::ZoomIn);
+  un_zoom =
+      chartButton(toolBar2, "un_zoom", QStringLiteral("Pomniejsz wykres "), ChartGlyph::ZoomOut);
+  reset_zoom =
+      chartButton(toolBar2, "reset_zoom", QStringLiteral("Reset - oryginalny"), ChartGlyph::Reset);
+  toolBar2->addSeparator();
+  progi = chartButton(toolBar2, "progi", QStringLiteral("Pokaż gęstość rozkładu poziomów glukozy"),
+                      ChartGlyph::Distribution);
+  // The distribution window comes with the analysis tools.
+  progi->setEnabled(false);
+  wiev_3d = new QCheckBox(QStringLiteral("Widok w 3D"), toolBar2);
+  wiev_3d->setObjectName(QStringLiteral("wiev_3d"));
+  wiev_3d->setContentsMargins(8, 0, 4, 0);
+  toolBar2->addWidget(wiev_3d);
+  modeluj_wykres = new QPushButton(QStringLiteral("Modeluj"), toolBar2);
+  modeluj_wykres->setObjectName(QStringLiteral("modeluj_wykres"));
+  modeluj_wykres->setToolTip(QStringLiteral("Modeluj wykres"));
+  modeluj_wykres->setEnabled(false);
+  toolBar2->addWidget(modeluj_wykres);
+  ch_etykiety = new QCheckBox(QStringLiteral("Pokaż etykiety wyników"), toolBar2);
+  ch_etykiety->setObjectName(QStringLiteral("ch_etykiety"));
+  toolBar2->addWidget(ch_etykiety);
+  column->addWidget(toolBar2);
+
+  auto* wykres = new chart::Chart(panel);
+  wykres->setObjectName(QStringLiteral("wykres"));
+  for (const auto& [color, width, markers] :
+       {std::tuple{QColor(Qt::red), 3, false}, std::tuple{QColor(Qt::blue), 2, true},
+        std::tuple{QColor(Qt::magenta), 3, false}, std::tuple{QColor(Qt::green), 3, false},
+        std::tuple{QColor(Qt::green), 3, false}}) {
+    const int series = wykres->addSeries(chart::SeriesKind::Line, color);
+    wykres->setLineWidth(series, width);
+    wykres->setMarkers(series, markers ? chart::MarkerShape::Circle : chart::MarkerShape::Rectangle,
+                       3, markers);
+  }
+  wykres->setTitle(QStringLiteral("Wykres stężenia glukozy we krwi"));
+  wykres->setFootText(QStringLiteral("Vermilo - dziennik glukozy"));
+  wykres->setLeftAxisTitle(QStringLiteral("Poziom glukozy (mg/dl)"));
+  wykres->setBottomAxisTitle(QStringLiteral("Przedział czasowy"), false);
+  wykres->setMarginsPercent(2, 1, 2, 0);
+  resultsChart_ = wykres;
+  column->addWidget(wykres, 1);
+
+  // Created once with the window and only hidden, so it keeps its positions between uses.
+  F_Chart_opcje = new TF_Chart_opcje(this);
+
+  connect(Zapisz_chart, &QToolButton::clicked, this, &TForm1::Zapisz_chartClick);
+  connect(Drukuj_wykres, &QToolButton::clicked, this, &TForm1::Drukuj_wykresClick);
+  connect(zoom, &QToolButton::clicked, this, &TForm1::zoomClick);
+  connect(un_zoom, &QToolButton::clicked, this, &TForm1::un_zoomClick);
+  connect(reset_zoom, &QToolButton::clicked, this, &TForm1::reset_zoomClick);
+  connect(wiev_3d, &QCheckBox::clicked, this, &TForm1::wiev_3dClick);
+  connect(modeluj_wykres, &QPushButton::clicked, this, &TForm1::modeluj_wykresClick);
+  connect(ch_etykiety, &QCheckBox::clicked, this, &TForm1::ch_etykietyClick);
+  connect(wykres, &chart::Chart::seriesClicked, this, &TForm1::wykresClickSeries);
+}
+
+void TForm1::zoomClick() { static_cast<chart::Chart*>(resultsChart_)->zoom(110); }
+
+void TForm1::un_zoomClick() { static_cast<chart::Chart*>(resultsChart_)->zoom(90); }
+
+void TForm1::reset_zoomClick() { static_cast<chart::Chart*>(resultsChart_)->resetZoom(); }
+
+void TForm1::wiev_3dClick() {
+  static_cast<chart::Chart*>(resultsChart_)->setView3D(wiev_3d->isChecked());
+  modeluj_wykres->setEnabled(wiev_3d->isChecked());
+}
+
+void TForm1::modeluj_wykresClick() {
+  F_Chart_opcje->Chart = static_cast<chart::Chart*>(resultsChart_);
+  F_Chart_opcje->show();
+  F_Chart_opcje->raise();
+}
+
+void TForm1::ch_etykietyClick() {
+  static_cast<chart::Chart*>(resultsChart_)->setMarksVisible(1, ch_etykiety->isChecked());
+}
+
+void TForm1::Zapisz_chartClick() {
+  const QString name = services_.prompts.saveFileName(
+      QStringLiteral("Zapisz wykres"), QStringLiteral("Windows Bitmap (*.bmp)"), QString());
+  if (name.isEmpty())
+    return;
+  static_cast<chart::Chart*>(resultsChart_)->saveBitmap(name);
+}
+
+void TForm1::Drukuj_wykresClick() {
+  if (services_.prompts.printerCount() == 0) {
+    services_.prompts.warning(QStringLiteral("Brak drukarki..."),
+                              QStringLiteral("Nie można wydrukować. Nie masz zainstalowanej "
+                                             "żadnej drukarki"));
+    return;
+  }
+  auto* wykres = static_cast<chart::Chart*>(resultsChart_);
+  if (testPrinter_ != nullptr) {
+    wykres->print(*testPrinter_);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  wykres->print(printer);
+}
+
+void TForm1::wykresClickSeries(int /*series*/, int point) {
+  setBusyCursor(true);
+  const QList<QTreeWidgetItem*> rows = listRows();
+  if (point >= 0 && point < rows.size()) {
+    QTreeWidgetItem* row = rows.at(point);
+    Lista->setFocus();
+    Lista->setCurrentItem(row);
+    row->setSelected(true);
+    Lista->scrollToItem(row);
+    // The row stands 50 pixels below the top of the list's client area.
+    QScrollBar* bar = Lista->verticalScrollBar();
+    bar->setValue(bar->value() + Lista->visualItemRect(row).top() - 50);
+  }
+  setBusyCursor(false);
+}
+
+} // namespace vermilo
