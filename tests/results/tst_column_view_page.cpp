@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "results/column_view.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -28,8 +29,6 @@ using vermilo::test::Measurement;
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
-
 Measurement m(QDate date, int result, int code) {
   Measurement row;
   row.date = date;
@@ -39,8 +38,8 @@ Measurement m(QDate date, int result, int code) {
   return row;
 }
 
-struct Fixture {
-  explicit Fixture(int zapis) {
+struct Fixture : vermilo::test::MainWindowFixture {
+  explicit Fixture(int zapis) : MainWindowFixture(QDateTime(QDate(2021, 3, 10), QTime(12, 0))) {
     vermilo::test::execOnFile(
         folder.databasePath(),
         QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, Pokazuj_kolory=1, "
@@ -51,20 +50,9 @@ struct Fixture {
                                    {m({2021, 3, 1}, 100, 0), m({2021, 3, 1}, 150, 5),
                                     m({2021, 3, 2}, 181, 0), m({2021, 3, 2}, 180, 2),
                                     m({2021, 3, 3}, 90, 7)});
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
+    start();
   }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
-  void search(int mode) {
-    child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
-    child<QComboBox>("cmb_rok")->setCurrentText(QStringLiteral("2021"));
-    QTest::mouseClick(child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
-  }
-  int page() const { return child<QStackedWidget>("PC1")->currentIndex(); }
+  void search(int mode) { MainWindowFixture::search(mode, QStringLiteral("2021")); }
   QTreeWidget* table() const { return child<QTreeWidget>("Lista2"); }
   QStringList row(int r) const {
     QStringList texts;
@@ -72,13 +60,6 @@ struct Fixture {
       texts << table()->topLevelItem(r)->text(i);
     return texts;
   }
-
-  vermilo::test::ProgramFolder folder;
-  vermilo::test::ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(QDate(2021, 3, 10), QTime(12, 0))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "results/chart_options_window.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -35,7 +36,6 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-const QString kLoaded = QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM");
 const QDate kToday(2021, 3, 10);
 
 // `days` days of January 2021 and on, four results a day.
@@ -53,38 +53,23 @@ QList<Measurement> diary(int days) {
   return rows;
 }
 
-struct Fixture {
-  explicit Fixture(int days = 20) {
+struct Fixture : vermilo::test::MainWindowFixture {
+  explicit Fixture(int days = 20) : MainWindowFixture(QDateTime(kToday, QTime(12, 0))) {
     vermilo::test::execOnFile(folder.databasePath(),
                               QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, "
                                              "Pokazuj_kolory=1, lista_zamknieta=1, "
                                              "liczba_za_malo=70, liczba_za_duzo=180, "
                                              "Liczba_norma1=80, Liczba_norma2=140"));
     vermilo::test::addMeasurements(folder.databasePath(), diary(days));
-    form =
-        std::make_unique<TForm1>(vermilo::Services{prompts, shell, clock, regional, folder.path()});
-    form->show();
-    QTRY_COMPARE(child<QLabel>("et_laczenie")->text(), kLoaded);
-  }
-  template <typename T> T* child(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
+    start();
   }
   void search(int mode, const QString& year = QStringLiteral("2021")) {
-    child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
-    child<QComboBox>("cmb_rok")->setCurrentText(year);
-    QTest::mouseClick(child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
-    QCOMPARE(child<QStackedWidget>("PC1")->currentIndex(), int(TForm1::PageResults));
+    MainWindowFixture::search(mode, year);
+    QCOMPARE(page(), int(TForm1::PageResults));
   }
   void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
   chart::Chart* chart() const { return child<chart::Chart>("wykres"); }
   QTreeWidget* list() const { return child<QTreeWidget>("Lista"); }
-
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::FixedClock clock{QDateTime(kToday, QTime(12, 0))};
-  vermilo::RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
 };
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9 * std::max(1.0, std::abs(a)); }

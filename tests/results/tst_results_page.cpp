@@ -56,9 +56,7 @@ struct Fixture : vermilo::test::MainWindowFixture {
                                "Liczba_norma2=140"));
   }
   void search(int mode, const QString& year = QStringLiteral("2021")) {
-    child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
-    child<QComboBox>("cmb_rok")->setCurrentText(year);
-    QTest::mouseClick(child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
+    MainWindowFixture::search(mode, year);
   }
   QTreeWidget* list() const { return child<QTreeWidget>("Lista"); }
   QString status() const { return child<QLabel>("StatusBar1")->text(); }

@@ -2,8 +2,10 @@
 
 #include "tests/support/measurements.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -36,6 +38,12 @@ int MainWindowFixture::panelWidth() const { return child<QFrame>("Listwa")->widt
 
 void MainWindowFixture::setSettings(const QString& assignments) {
   execOnFile(folder.databasePath(), QStringLiteral("UPDATE Ustawienia SET ") + assignments);
+}
+
+void MainWindowFixture::search(int mode, const QString& year) {
+  child<QComboBox>("cmb_wyniki")->setCurrentIndex(mode);
+  child<QComboBox>("cmb_rok")->setCurrentText(year);
+  QTest::mouseClick(child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
 }
 
 } // namespace vermilo::test

@@ -40,6 +40,8 @@ public:
   int panelWidth() const;
   // Changes the stored settings row, e.g. "Zapis=0, auto_zwijanie=1".
   void setSettings(const QString& assignments);
+  // Runs the search wizard with a mode and a year, as a person would with "Pokaż...".
+  void search(int mode, const QString& year);
 
   ProgramFolder folder;
   ScriptedPrompts prompts;
