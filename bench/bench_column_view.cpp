@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "bench/window_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,36 +28,7 @@
 namespace {
 
 using namespace vermilo;
-
-class QuietPrompts final : public Prompts {
-public:
-  void message(Icon, const QString&, const QString&) override {}
-  bool ask(const QString&, const QString&) override { return false; }
-  quint8 messageWindow(const QString&, const QString&, int) override { return 0; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-  int printerCount() override { return 0; }
-};
-
-class QuietShell final : public Shell {
-public:
-  bool open(const QString&) override { return true; }
-  bool print(const QString&) override { return true; }
-  bool startProgram(const QString&, const QString&) override { return true; }
-  bool sendMail(const MailMessage&) override { return true; }
-};
-
-double msOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double medianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.at(values.size() / 2);
-}
+using namespace vermilo::bench;
 
 // The days of the list, each with one prepared query per time of day: the reading as written.
 int perQueryRead(QSqlDatabase& db, const QStringList& days) {
@@ -108,7 +81,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     QApplication::processEvents();
     // The results page (list and chart) paints before the column view is asked for, as it
     // does for a person; its painting is not the view's.
-    state.counters["results_page_paint_ms"] = msOf([&] { form.grab(); });
+    state.counters["results_page_paint_ms"] = millisecondsOf([&] { form.grab(); });
     QApplication::processEvents();
     auto* table = form.findChild<QTreeWidget*>(QStringLiteral("Lista2"));
     QStringList days;
@@ -136,7 +109,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
       ticks.clear();
       ticker.start();
       sinceStart.start();
-      view.push_back(msOf([&] { form.wykres2Click(); }));
+      view.push_back(millisecondsOf([&] { form.wykres2Click(); }));
       ticks.push_back(sinceStart.nsecsElapsed());
       ticker.stop();
       qint64 previous = 0;
@@ -145,7 +118,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
         previous = at;
       }
       QApplication::processEvents();
-      bare.push_back(msOf([&] { benchmark::DoNotOptimize(perQueryRead(db, days)); }));
+      bare.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(perQueryRead(db, days)); }));
     }
     state.counters["days"] = days.size();
     state.counters["table_rows"] = table->topLevelItemCount();

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "bench/window_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,36 +26,7 @@
 namespace {
 
 using namespace vermilo;
-
-class SilentPrompts final : public Prompts {
-public:
-  void message(Icon, const QString&, const QString&) override {}
-  bool ask(const QString&, const QString&) override { return false; }
-  quint8 messageWindow(const QString&, const QString&, int) override { return 0; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-  int printerCount() override { return 0; }
-};
-
-class SilentShell final : public Shell {
-public:
-  bool open(const QString&) override { return true; }
-  bool print(const QString&) override { return true; }
-  bool startProgram(const QString&, const QString&) override { return true; }
-  bool sendMail(const MailMessage&) override { return true; }
-};
-
-double millisecondsOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.at(values.size() / 2);
-}
+using namespace vermilo::bench;
 
 // The rows between two date texts with every field read, and one AVG query per date.
 int bareFetch(QSqlDatabase& db, const QString& from, const QString& to) {
@@ -95,8 +68,8 @@ void BM_Search(benchmark::State& state, int mode) {
     db.open();
     QSqlQuery(db).exec(QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, Pokazuj_kolory=1"));
 
-    SilentPrompts prompts;
-    SilentShell shell;
+    QuietPrompts prompts;
+    QuietShell shell;
     const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
     const RegionalSettings regional;
     TForm1 form(Services{prompts, shell, clock, regional, dir.path()});
@@ -129,9 +102,9 @@ void BM_Search(benchmark::State& state, int mode) {
     state.counters["rows"] = rows;
     state.counters["groups"] = list->topLevelItemCount();
     state.counters["diary_rows"] = diaryRows;
-    state.counters["search_ms"] = median(search);
-    state.counters["bare_ms"] = median(bare);
-    state.counters["ratio"] = median(search) / median(bare);
+    state.counters["search_ms"] = medianOf(search);
+    state.counters["bare_ms"] = medianOf(bare);
+    state.counters["ratio"] = medianOf(search) / medianOf(bare);
     db.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("bare"));
