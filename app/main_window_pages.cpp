@@ -164,6 +164,10 @@ void TForm1::buildNavigation() {
   pasek->setTextVisible(false);
   pasek->setRange(0, 100);
   pasek->setValue(0);
+  // At rest the bar's groove takes the button list's colour, so an idle bar is not a white box.
+  QPalette groove = pasek->palette();
+  groove.setColor(QPalette::Base, QColor(228, 228, 228));
+  pasek->setPalette(groove);
   column->addWidget(pasek);
 }
 
