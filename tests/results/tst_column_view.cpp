@@ -13,16 +13,9 @@ using vermilo::test::Measurement;
 
 namespace {
 
-const QDate kToday(2021, 3, 10);
+using vermilo::test::measurement;
 
-Measurement m(QDate date, int result, int code, const QString& hour = QStringLiteral("08:00")) {
-  Measurement row;
-  row.date = date;
-  row.result = result;
-  row.code = code;
-  row.hour = hour;
-  return row;
-}
+const QDate kToday(2021, 3, 10);
 
 SettingsRecord thresholds() {
   SettingsRecord ust;
@@ -126,32 +119,40 @@ private slots:
     const QDate d1(2021, 3, 1), d2(2021, 3, 2);
     const QString no = kNoResult;
     QTest::newRow("fasting and after supper average 125,0")
-        << 1 << QList<Measurement>{m(d1, 100, 0), m(d1, 150, 5, "19:00")} << QList<QDate>{d1, d1}
+        << 1 << QList<Measurement>{measurement(d1, 100, 0), measurement(d1, 150, 5, "19:00")}
+        << QList<QDate>{d1, d1}
         << QList<QStringList>{
                {"2021-03-01", "100", no, no, no, no, "150", no, "125,0"},
                {"Średnia:", "100,0", "0,0", "0,0", "0,0", "0,0", "150,0", "0,0", ""}};
     QTest::newRow("fasting column counts the day without one")
-        << 0 << QList<Measurement>{m(d1, 100, 0), m(d2, 120, 2, "12:00")} << QList<QDate>{d1, d2}
+        << 0 << QList<Measurement>{measurement(d1, 100, 0), measurement(d2, 120, 2, "12:00")}
+        << QList<QDate>{d1, d2}
         << QList<QStringList>{{"2021-03-01", "100", no, no, "100,0"},
                               {"2021-03-02", no, "120", no, "120,0"},
                               {"Średnia:", "50,0", "60,0", "0,0", ""}};
     QTest::newRow("first of two rows of the same code")
-        << 0 << QList<Measurement>{m(d1, 140, 0, "09:00"), m(d1, 90, 0, "07:00")}
+        << 0
+        << QList<Measurement>{measurement(d1, 140, 0, "09:00"), measurement(d1, 90, 0, "07:00")}
         << QList<QDate>{d1, d1}
         << QList<QStringList>{{"2021-03-01", "140", no, no, "140,0"},
                               {"Średnia:", "140,0", "0,0", "0,0", ""}};
     QTest::newRow("a day with only code 7")
-        << 1 << QList<Measurement>{m(d1, 200, 7)} << QList<QDate>{d1}
+        << 1 << QList<Measurement>{measurement(d1, 200, 7)} << QList<QDate>{d1}
         << QList<QStringList>{{"2021-03-01", no, no, no, no, no, no, no, "0,0"},
                               {"Średnia:", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", ""}};
     QTest::newRow("simplified mode leaves out codes 1, 3, 5, 6")
-        << 0 << QList<Measurement>{m(d1, 100, 0), m(d1, 110, 1), m(d1, 120, 2), m(d1, 130, 3),
-                                   m(d1, 140, 4), m(d1, 150, 5), m(d1, 160, 6)}
+        << 0 << QList<Measurement>{measurement(d1, 100, 0), measurement(d1, 110, 1),
+                                   measurement(d1, 120, 2), measurement(d1, 130, 3),
+                                   measurement(d1, 140, 4), measurement(d1, 150, 5),
+                                   measurement(d1, 160, 6)}
         << QList<QDate>{d1}
         << QList<QStringList>{{"2021-03-01", "100", "120", "140", "120,0"},
                               {"Średnia:", "100,0", "120,0", "140,0", ""}};
     QTest::newRow("day average with a fraction")
-        << 0 << QList<Measurement>{m(d1, 100, 0), m(d1, 101, 2), m(d1, 101, 4)} << QList<QDate>{d1}
+        << 0
+        << QList<Measurement>{measurement(d1, 100, 0), measurement(d1, 101, 2),
+                              measurement(d1, 101, 4)}
+        << QList<QDate>{d1}
         << QList<QStringList>{{"2021-03-01", "100", "101", "101", "100,7"},
                               {"Średnia:", "100,0", "101,0", "101,0", ""}};
     QTest::newRow("empty list: no rows, no averages over nothing")
@@ -193,8 +194,8 @@ private slots:
         const int copies = random.bounded(8) == 0 ? 2 : 1;
         for (int c = 0; c < copies; ++c) {
           // Later hours first, so the lower id is not the earlier hour.
-          rows << m(date, 60 + int(random.bounded(200)), code,
-                    QStringLiteral("%1:00").arg(20 - c * 5, 2, 10, QLatin1Char('0')));
+          rows << measurement(date, 60 + int(random.bounded(200)), code,
+                              QStringLiteral("%1:00").arg(20 - c * 5, 2, 10, QLatin1Char('0')));
           listDates << date;
         }
       }
@@ -221,7 +222,7 @@ private slots:
   void scatteredDaysGiveTheSameCells() {
     Diary diary;
     const QDate a(2001, 5, 5), b(2021, 5, 5);
-    diary.add({m(a, 90, 0), m(a, 95, 0, "09:00"), m(b, 190, 4)});
+    diary.add({measurement(a, 90, 0), measurement(a, 95, 0, "09:00"), measurement(b, 190, 4)});
     const ListTable t = diary.table(0, {a, b});
     QCOMPARE(t.rows.at(0), (QStringList{"2001-05-05", "90", kNoResult, kNoResult, "90,0"}));
     QCOMPARE(t.rows.at(1), (QStringList{"2021-05-05", kNoResult, kNoResult, "190", "190,0"}));
@@ -231,7 +232,7 @@ private slots:
   void progressCanStopTheReading() {
     Diary diary;
     const QDate a(2001, 5, 5), b(2011, 5, 5), c(2021, 5, 5);
-    diary.add({m(a, 90, 0), m(b, 95, 0), m(c, 190, 4)});
+    diary.add({measurement(a, 90, 0), measurement(b, 95, 0), measurement(c, 190, 4)});
     diary.connection.open();
     int calls = 0;
     const auto cells = readColumnViewCells(diary.ado, {diary.text(a), diary.text(b), diary.text(c)},

@@ -36,18 +36,11 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
+using vermilo::test::measurement;
+
 const QString kLoaded = vermilo::test::MainWindowFixture::loadedText();
 const QString kNothing = QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników");
 const QDate kToday(2021, 3, 10);
-
-Measurement m(QDate date, int result, int code = 0, const QString& hour = QStringLiteral("08:00")) {
-  Measurement row;
-  row.date = date;
-  row.result = result;
-  row.code = code;
-  row.hour = hour;
-  return row;
-}
 
 struct Fixture : vermilo::test::MainWindowFixture {
   Fixture() : MainWindowFixture(QDateTime(kToday, QTime(12, 0))) {
@@ -159,8 +152,9 @@ void TestResultsPage::modeShowsItsPickers() {
 void TestResultsPage::yearSearchFillsGroupsAverageAndChart() {
   Fixture f;
   vermilo::test::addMeasurements(f.folder.databasePath(),
-                                 {m({2021, 1, 5}, 100), m({2021, 1, 5}, 205, 2, "12:00"),
-                                  m({2021, 2, 7}, 70), m({2020, 5, 5}, 90)});
+                                 {measurement({2021, 1, 5}, 100),
+                                  measurement({2021, 1, 5}, 205, 2, "12:00"),
+                                  measurement({2021, 2, 7}, 70), measurement({2020, 5, 5}, 90)});
   f.start();
   f.search(6);
   QCOMPARE(f.page(), 3);
@@ -220,7 +214,8 @@ void TestResultsPage::missingDateStopsTheSearch() {
 void TestResultsPage::highestOfAYearIsOneRowWithoutGroups() {
   Fixture f;
   vermilo::test::addMeasurements(f.folder.databasePath(),
-                                 {m({2021, 1, 5}, 250), m({2021, 2, 5}, 250), m({2021, 3, 5}, 99)});
+                                 {measurement({2021, 1, 5}, 250), measurement({2021, 2, 5}, 250),
+                                  measurement({2021, 3, 5}, 99)});
   f.start();
   f.search(7);
   QCOMPARE(f.page(), 3);
@@ -240,14 +235,14 @@ void TestResultsPage::highestOfAYearIsOneRowWithoutGroups() {
 
 void TestResultsPage::refreshRepeatsTheLastChoices() {
   Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 2, 1}, 100)});
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 2, 1}, 100)});
   f.start();
   f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(2);
   f.child<vermilo::DatePicker>("Data1")->setDate(QDate(2021, 2, 1));
   QTest::mouseClick(f.child<QPushButton>("pokaz_wyniki"), Qt::LeftButton);
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
-  vermilo::test::addMeasurements(f.folder.databasePath(),
-                                 {m({2021, 2, 1}, 120, 1), m({2021, 2, 2}, 130)});
+  vermilo::test::addMeasurements(
+      f.folder.databasePath(), {measurement({2021, 2, 1}, 120, 1), measurement({2021, 2, 2}, 130)});
   QTest::mouseClick(f.child<QToolButton>("odswiez_liste"), Qt::LeftButton);
   QCOMPARE(f.page(), 3);
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [2]"));
@@ -265,9 +260,9 @@ void TestResultsPage::singleDeletion() {
   QFETCH(int, answer);
   QFETCH(int, left);
   Fixture f;
-  vermilo::test::addMeasurements(
-      f.folder.databasePath(),
-      {m({2021, 1, 5}, 100), m({2021, 1, 5}, 120, 1), m({2021, 1, 6}, 130)});
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 5}, 120, 1),
+                                  measurement({2021, 1, 6}, 130)});
   f.start();
   f.search(6);
   f.list()->setFocus();
@@ -293,7 +288,7 @@ void TestResultsPage::singleDeletion() {
 
 void TestResultsPage::failedDeletionKeepsTheRow() {
   Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
   f.start();
   f.search(6);
   f.list()->setCurrentItem(f.row(0, 0));
@@ -308,8 +303,9 @@ void TestResultsPage::failedDeletionKeepsTheRow() {
 
 void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
   Fixture f;
-  vermilo::test::addMeasurements(
-      f.folder.databasePath(), {m({2021, 1, 5}, 100), m({2021, 1, 6}, 120), m({2021, 1, 7}, 130)});
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 6}, 120),
+                                  measurement({2021, 1, 7}, 130)});
   f.start();
   f.search(6);
   QStringList offered;
@@ -335,7 +331,7 @@ void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
 
 void TestResultsPage::findGroupAfterHighestIsEmpty() {
   Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
   f.start();
   f.search(7);
   int offered = -1;
@@ -355,7 +351,7 @@ void TestResultsPage::findGroupAfterHighestIsEmpty() {
 
 void TestResultsPage::failingStatementCleansUp() {
   Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {m({2021, 1, 5}, 100)});
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
   f.start();
   f.search(6);
   QCOMPARE(f.page(), 3);
@@ -403,11 +399,11 @@ void TestResultsPage::hidingListOrChart() {
 
 void TestResultsPage::listTableAndSelectedRow() {
   Fixture f;
-  Measurement row = m({2021, 1, 5}, 100, 3, "14:00");
+  Measurement row = measurement({2021, 1, 5}, 100, 3, "14:00");
   row.description = QStringLiteral("obiad");
   row.insulin = 2;
   const auto ids =
-      vermilo::test::addMeasurements(f.folder.databasePath(), {row, m({2021, 1, 6}, 80)});
+      vermilo::test::addMeasurements(f.folder.databasePath(), {row, measurement({2021, 1, 6}, 80)});
   f.start();
   f.search(6);
   const vermilo::ListTable table = f.form->resultsListTable();
@@ -497,8 +493,8 @@ void TestResultsPage::editingFromTheList() {
   QFETCH(QString, way);
   Fixture f;
   const QList<qint64> ids = vermilo::test::addMeasurements(
-      f.folder.databasePath(), {m(QDate(2021, 3, 2), 110, 0, QStringLiteral("07:30")),
-                                m(QDate(2021, 3, 2), 150, 1, QStringLiteral("09:30"))});
+      f.folder.databasePath(), {measurement(QDate(2021, 3, 2), 110, 0, QStringLiteral("07:30")),
+                                measurement(QDate(2021, 3, 2), 150, 1, QStringLiteral("09:30"))});
   f.start();
   f.search(6);
   QTRY_COMPARE(f.page(), 3);

@@ -12,6 +12,8 @@ using vermilo::test::Measurement;
 
 namespace {
 
+using vermilo::test::measurement;
+
 const QString kOrderBy = QStringLiteral(" ORDER BY Data,Godz,Pora ;");
 
 SearchChoices choices(int mode) {
@@ -39,15 +41,6 @@ SettingsRecord thresholds() {
   ust.Kolor_duzo_krwi = 0xFF00FF;
   ust.Kolor_norma_krwi = 0x008000;
   return ust;
-}
-
-Measurement m(QDate date, int result, int code = 0, const QString& hour = QStringLiteral("08:00")) {
-  Measurement row;
-  row.date = date;
-  row.result = result;
-  row.code = code;
-  row.hour = hour;
-  return row;
 }
 
 // A diary on a fresh program folder, opened through the program's own data sets.
@@ -163,8 +156,8 @@ void TestResultsSearch::statementAndCaption() {
 
 void TestResultsSearch::lastWeekLeavesTodayOut() {
   Diary diary;
-  diary.add(
-      {m({2021, 3, 2}, 100), m({2021, 3, 3}, 101), m({2021, 3, 9}, 102), m({2021, 3, 10}, 103)});
+  diary.add({measurement({2021, 3, 2}, 100), measurement({2021, 3, 3}, 101),
+             measurement({2021, 3, 9}, 102), measurement({2021, 3, 10}, 103)});
   const SearchOutcome out = diary.search(choices(ModeLastWeek), true);
   QCOMPARE(diary.dates(out), QStringList({"2021-03-03", "2021-03-09"}));
   QCOMPARE(out.groups.size(), 2);
@@ -172,9 +165,10 @@ void TestResultsSearch::lastWeekLeavesTodayOut() {
 
 void TestResultsSearch::monthOfOneYearSorted() {
   Diary diary;
-  diary.add({m({2021, 3, 20}, 100, 2, "13:00"), m({2021, 3, 20}, 101, 0, "07:00"),
-             m({2021, 3, 1}, 102), m({2020, 3, 5}, 103), m({2021, 4, 1}, 104),
-             m({2021, 2, 28}, 105)});
+  diary.add({measurement({2021, 3, 20}, 100, 2, "13:00"),
+             measurement({2021, 3, 20}, 101, 0, "07:00"), measurement({2021, 3, 1}, 102),
+             measurement({2020, 3, 5}, 103), measurement({2021, 4, 1}, 104),
+             measurement({2021, 2, 28}, 105)});
   const SearchOutcome out = diary.search(choices(ModeMonth), false);
   QCOMPARE(diary.dates(out), QStringList({"2021-03-01", "2021-03-20", "2021-03-20"}));
   QCOMPARE(out.rows.at(1).at(2), QStringLiteral("07:00"));
@@ -184,8 +178,8 @@ void TestResultsSearch::monthOfOneYearSorted() {
 
 void TestResultsSearch::yearFromFirstToLastDay() {
   Diary diary;
-  diary.add({m({2020, 12, 31}, 100), m({2021, 1, 1}, 101), m({2021, 12, 31}, 102, 6),
-             m({2022, 1, 1}, 103)});
+  diary.add({measurement({2020, 12, 31}, 100), measurement({2021, 1, 1}, 101),
+             measurement({2021, 12, 31}, 102, 6), measurement({2022, 1, 1}, 103)});
   QCOMPARE(diary.dates(diary.search(choices(ModeYear), false)),
            QStringList({"2021-01-01", "2021-12-31"}));
   SearchChoices december = choices(ModeMonth);
@@ -200,8 +194,9 @@ void TestResultsSearch::timeOfDayFootersAverageTheWholeDay() {
   Diary diary;
   SearchChoices c = choices(ModeTimeOfDay);
   c.timeOfDay = 0;
-  diary.add({m({2021, 5, 1}, 100, 0), m({2021, 5, 1}, 200, 3), m({2021, 5, 1}, 301, 6),
-             m({2021, 5, 2}, 90, 7), m({2021, 5, 3}, 120, 0)});
+  diary.add({measurement({2021, 5, 1}, 100, 0), measurement({2021, 5, 1}, 200, 3),
+             measurement({2021, 5, 1}, 301, 6), measurement({2021, 5, 2}, 90, 7),
+             measurement({2021, 5, 3}, 120, 0)});
   const SearchOutcome out = diary.search(c, true);
   QCOMPARE(out.rows.size(), 2);
   QCOMPARE(out.groups.size(), 2);
@@ -233,7 +228,7 @@ void TestResultsSearch::footersRoundHalfToEven() {
   Diary diary;
   SearchChoices c = choices(mode);
   c.timeOfDay = 0;
-  diary.add({m({2021, 6, 1}, 100, 0), m({2021, 6, 1}, second, 0, "09:00")});
+  diary.add({measurement({2021, 6, 1}, 100, 0), measurement({2021, 6, 1}, second, 0, "09:00")});
   const SearchOutcome out = diary.search(c, true);
   QCOMPARE(out.groups.size(), 1);
   QCOMPARE(out.groups.at(0).header, QStringLiteral("2021-06-01"));
@@ -243,7 +238,7 @@ void TestResultsSearch::footersRoundHalfToEven() {
 
 void TestResultsSearch::lowestStartsAt1000() {
   Diary diary;
-  diary.add({m({2021, 1, 1}, 1200), m({2021, 1, 2}, 1500)});
+  diary.add({measurement({2021, 1, 1}, 1200), measurement({2021, 1, 2}, 1500)});
   const SearchOutcome out = diary.search(choices(ModeYear), false);
   QCOMPARE(out.lowest, 1000);
   QCOMPARE(out.highest, 1500);
@@ -252,8 +247,8 @@ void TestResultsSearch::lowestStartsAt1000() {
 
 void TestResultsSearch::extremeOfAYear() {
   Diary diary;
-  diary.add(
-      {m({2021, 1, 1}, 250), m({2021, 2, 1}, 250, 3), m({2021, 3, 1}, 60), m({2020, 3, 1}, 400)});
+  diary.add({measurement({2021, 1, 1}, 250), measurement({2021, 2, 1}, 250, 3),
+             measurement({2021, 3, 1}, 60), measurement({2020, 3, 1}, 400)});
   SearchOutcome out;
   out.chart.reset(thresholds());
   QVERIFY(fetchExtremeResult(diary.ado2, true, QStringLiteral("2021"), thresholds(), diary.regional,
@@ -318,7 +313,7 @@ void TestResultsSearch::rowColours() {
 
 void TestResultsSearch::chartPointsAndLegend() {
   Diary diary;
-  diary.add({m({2021, 1, 1}, 111), m({2021, 1, 2}, 222)});
+  diary.add({measurement({2021, 1, 1}, 111), measurement({2021, 1, 2}, 222)});
   SearchOutcome out;
   out.chart.reset(thresholds());
   fetchListResults(diary.ado, diary.ado2,
@@ -336,10 +331,10 @@ void TestResultsSearch::chartPointsAndLegend() {
 
 void TestResultsSearch::rowTexts() {
   Diary diary;
-  Measurement row = m({2021, 1, 1}, 123, 6, "22:15");
+  Measurement row = measurement({2021, 1, 1}, 123, 6, "22:15");
   row.insulin = 4.25;
   row.description = QStringLiteral("kolacja");
-  Measurement bare = m({2021, 1, 2}, 99, 7);
+  Measurement bare = measurement({2021, 1, 2}, 99, 7);
   diary.add({row, bare});
   const SearchOutcome out = diary.search(choices(ModeYear), false);
   QCOMPARE(out.rows.at(0).mid(1),

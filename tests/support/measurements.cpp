@@ -38,14 +38,23 @@ void fail(const QSqlQuery& query) {
 
 } // namespace
 
+Measurement measurement(const QDate& date, int result, int code, const QString& hour) {
+  Measurement row;
+  row.date = date;
+  row.hour = hour;
+  row.result = result;
+  row.code = code;
+  return row;
+}
+
 QList<qint64> addMeasurements(const QString& databasePath, const QList<Measurement>& rows) {
   QList<qint64> ids;
   withDatabase(databasePath, [&](QSqlDatabase& db) {
     db.transaction();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const Measurement& row : rows) {
       query.addBindValue(row.date.toString(Qt::ISODate));
       query.addBindValue(row.hour);

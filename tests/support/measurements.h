@@ -16,6 +16,10 @@ struct Measurement {
   double insulin = 0;
 };
 
+// A measurement of a day: the fields the tests vary most, in the order they are usually given.
+Measurement measurement(const QDate& date, int result, int code = 0,
+                        const QString& hour = QStringLiteral("08:00"));
+
 // Adds the rows in one transaction; returns their ids in order. Fails the test on error.
 QList<qint64> addMeasurements(const QString& databasePath, const QList<Measurement>& rows);
 // Runs one statement of the engine's own dialect on the file (for setting up odd states).
