@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
-  qt6-qpa-plugins libgl1-mesa-dev
+  libqt6opengl6-dev qt6-qpa-plugins libgl1-mesa-dev qt6-translations-l10n
   zlib1g-dev libxlsxwriter-dev libbenchmark-dev
-  xdg-utils xvfb xauth x11vnc imagemagick
+  libreoffice-writer libreoffice-calc python3-uno poppler-utils
+  xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc imagemagick
   fonts-dejavu-core fonts-liberation2
 )
 
