@@ -7,14 +7,35 @@
 #include "platform/shell/desktop_shell.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
+
+#include <sys/stat.h>
 
 namespace vermilo {
 
+bool installPolishTranslations(QCoreApplication& app) {
+  // Qt's own dialogs (colour picker, Yes/No, OK, Cancel, Close) speak the program's language.
+  auto* translator = new QTranslator(&app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), folder)) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 int runApplication(int argc, char** argv) {
+  // The diary and everything written beside it (exports, working files) are medical data:
+  // private to the user whatever the umask of the session.
+  ::umask(S_IRWXG | S_IRWXO);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("eGlikaro"));
   QApplication::setApplicationDisplayName(QStringLiteral("eGlikaro"));
+  installPolishTranslations(app);
 
   DesktopPrompts prompts;
   DesktopShell shell;
