@@ -1,5 +1,6 @@
 // The deletion wizard page of the main window: choosing, counting and deleting in bulk.
 #include "analysis/deletion_logic.h"
+#include "data/diary_terms.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "data/regional_settings.h"
@@ -21,7 +22,6 @@ namespace vermilo {
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("eGlikaro");
 const QString kRangeIdle = QStringLiteral("Usuń wyniki według przedziału dat: ");
 const QString kRangeBare = QStringLiteral("Usuń wyniki według przedziału dat:");
 const QString kRangeHead = QStringLiteral("Usuń wyniki według przedziału dat: od:");

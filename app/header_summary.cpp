@@ -1,4 +1,5 @@
 #include "app/header_summary.h"
+#include "data/diary_terms.h"
 
 #include "data/clock.h"
 #include "data/database.h"
@@ -14,29 +15,12 @@ const QString kNoData = QStringLiteral("Brak danych");
 }
 
 int headerLevelColor(int value, const SettingsRecord& settings) {
-  if (value >= settings.liczba_za_duzo)
-    return settings.Kolor_duzo_krwi;
-  if (value <= settings.liczba_za_malo)
-    return settings.Kolor_malo_krwi;
-  return kBlack;
-}
-
-QString polishDayName(const QDate& date) {
-  static const std::array<const char*, 7> names = {"Poniedziałek", "Wtorek", "Środa",    "Czwartek",
-                                                   "Piątek",       "Sobota", "Niedziela"};
-  const int day = date.dayOfWeek();
-  if (day < 1 || day > 7)
-    return {};
-  return QString::fromUtf8(names[static_cast<std::size_t>(day - 1)]);
+  return levelColor(glucoseLevel(value, settings, LevelRule::Header), settings);
 }
 
 QString headerTimeOfDayCaption(int code) {
-  static const std::array<const char*, 7> captions = {
-      "Na czczo",   "Po śniadaniu", "Przed obiadem", "Po obiedzie", "Przed kolacją",
-      "Po kolacji", "Noc"};
-  if (code < 0 || code > 6)
-    return {};
-  return QString::fromUtf8(captions[static_cast<std::size_t>(code)]);
+  // A measurement without a time of day shows no caption in the header.
+  return code == kNoTimeOfDayCode ? QString() : timeOfDayCaption(code, CaptionStyle::Sentence);
 }
 
 void computeHeaderSummary(DataSet& ado, const SettingsRecord& settings, const Clock& clock,
@@ -62,7 +46,7 @@ void computeHeaderSummary(DataSet& ado, const SettingsRecord& settings, const Cl
   const int code = ado.field(QStringLiteral("pora")).toInt();
   ado.close();
   const QString caption = headerTimeOfDayCaption(code);
-  const QString dayName = polishDayName(latest.toDate());
+  const QString dayName = weekdayName(latest.toDate());
 
   ado.setSql(QStringLiteral("SELECT Data,Godz,Wynik FROM Dane WHERE Data=#") + latestText +
              QStringLiteral("# AND Pora=") + QString::number(code) + QStringLiteral(";"));

@@ -1,7 +1,7 @@
 // The header summary: latest measurement and the week's average, with their level colours.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 
 #include <QDate>
 #include <QString>
@@ -29,7 +29,6 @@ struct HeaderSummary {
 // High first, then low, otherwise black; the norm bounds play no part here.
 int headerLevelColor(int value, const SettingsRecord& settings);
 // "Poniedziałek" ... "Niedziela".
-QString polishDayName(const QDate& date);
 // The header caption of a time-of-day code; empty for 7 (no time of day).
 QString headerTimeOfDayCaption(int code);
 

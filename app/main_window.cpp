@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/window_style.h"
+#include "data/diary_terms.h"
 
 #include "app/picture_view.h"
 #include "app/settings_dialog.h"
@@ -43,15 +45,8 @@ namespace {
 constexpr int kNavigationClosed = 58;
 constexpr int kNavigationOpen = 210;
 
-const QString kTitle = QStringLiteral("eGlikaro");
 
 // 0x00BBGGRR, as the settings row stores colours.
-QColor colorFromBgr(int value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>((v >> 16) & 0xFF));
-}
-
 QAction* makeAction(QObject* parent, const char* name) {
   auto* action = new QAction(parent);
   action->setObjectName(QString::fromLatin1(name));
@@ -237,7 +232,7 @@ void TForm1::Timer1Timer() {
     // The status line keeps its last text; the busy feedback must not stay behind.
     setBusyBarMoving(false);
     setBusyCursor(false);
-    services_.prompts.error(kTitle, error.message());
+    services_.prompts.error(kErrorTitle, error.message());
     return;
   }
   QFont font = et_laczenie->font();
@@ -292,7 +287,7 @@ void TForm1::applyHeaderSummary(const HeaderSummary& summary) {
                         const std::optional<int>& color) {
     if (color) {
       QPalette palette = label->palette();
-      palette.setColor(QPalette::WindowText, colorFromBgr(*color));
+      palette.setColor(QPalette::WindowText, style::colorFromBgr(*color));
       label->setPalette(palette);
     }
     if (text)
@@ -325,7 +320,7 @@ bool TForm1::ensureConnection() {
     return true;
   } catch (const DatabaseError& error) {
     setBusyCursor(false);
-    services_.prompts.error(kTitle, error.message());
+    services_.prompts.error(kErrorTitle, error.message());
     return false;
   }
 }

@@ -3,11 +3,11 @@
 
 #include "app/header_summary.h"
 #include "app/services.h"
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 #include "data/database.h"
 #include "entry/measurement_logic.h"
 #include "export/list_table.h"
-#include "results/list_row.h"
+#include "data/list_row.h"
 #include "results/results_search.h"
 
 #include <QIcon>

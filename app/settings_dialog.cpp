@@ -1,4 +1,5 @@
 #include "app/settings_dialog.h"
+#include "data/diary_terms.h"
 
 #include "app/settings_update.h"
 #include "app/window_style.h"
@@ -26,13 +27,6 @@ namespace vermilo {
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("eGlikaro");
-
-QColor colorFromBgr(int value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>((v >> 16) & 0xFF));
-}
 
 int bgrFromColor(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);
@@ -311,7 +305,7 @@ void TF_Ustawienia::FormActivate() {
 
 void TF_Ustawienia::setSampleColor(QFrame* box, int bgr) {
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Window, colorFromBgr(bgr));
+  palette.setColor(QPalette::Window, style::colorFromBgr(bgr));
   box->setPalette(palette);
 }
 

@@ -1,7 +1,7 @@
 // TF_Ustawienia: the dialog that changes the settings row and the main window's record.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 #include "data/database.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // What the settings dialog stores: the check of its fields and the UPDATE of the settings row.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "app/window_style.h"
 
+#include "data/diary_terms.h"
+
 #include "app/artwork.h"
 #include "platform/widgets/date_picker.h"
 
@@ -47,6 +49,11 @@ QLabel* backImage(const QString& name, QWidget* parent) {
   image->setCursor(Qt::PointingHandCursor);
   image->setToolTip(QStringLiteral("Cofnij..."));
   return image;
+}
+
+QColor colorFromBgr(int bgr) {
+  const Rgb rgb = rgbFromBgr(bgr);
+  return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 } // namespace vermilo::style

@@ -21,6 +21,8 @@ QFont tahoma(int pixelSize, bool bold);
 // Arial Narrow or its nearest narrow relative.
 QFont narrow(int pixelSize);
 QFont bold(const QFont& font);
+// A stored colour 0x00BBGGRR.
+QColor colorFromBgr(int bgr);
 
 // A date picker of the pages, named for tests and people alike.
 DatePicker* datePicker(const QString& name, QWidget* parent);

@@ -1,5 +1,6 @@
 // The measurement editor page of the main window: its layout and handlers.
 #include "app/main_window.h"
+#include "data/diary_terms.h"
 #include "app/window_style.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -34,7 +35,6 @@ namespace vermilo {
 namespace {
 
 // The program's general error box, for failures outside a save.
-const QString kErrorTitle = QStringLiteral("eGlikaro");
 const QString kNewTitle = QStringLiteral("Wprowadzenie nowego wyniku pomiaru glukozy we krwi");
 const QString kChangeTitle = QStringLiteral("Edycja istniejącego wyniku pomiaru glukozy we krwi");
 constexpr int kDescriptionLength = 255;
@@ -236,10 +236,8 @@ QWidget* TForm1::buildEditorFields(QWidget* page) {
   cmb_pora->setIconSize(QSize(20, 20));
   cmb_pora->setMinimumHeight(32);
   cmb_pora->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  const char* captions[] = {"NA CZCZO",      "PO ŚNIADANIU", "PRZED OBIADEM", "PO OBIEDZIE",
-                            "PRZED KOLACJĄ", "PO KOLACJI",   "NOC",           "BRAK PORY DNIA"};
-  for (int code = 0; code < 8; ++code)
-    cmb_pora->addItem(editor_icons::timeOfDay(code), QString::fromUtf8(captions[code]));
+  for (int code = 0; code < kTimeOfDayCodes; ++code)
+    cmb_pora->addItem(editor_icons::timeOfDay(code), timeOfDayCaption(code, CaptionStyle::Upper));
   when->addWidget(cmb_pora);
   when->addSpacing(6);
 

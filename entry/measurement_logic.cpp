@@ -1,4 +1,5 @@
 #include "entry/measurement_logic.h"
+#include "data/diary_terms.h"
 
 #include "data/clock.h"
 #include "data/database.h"
@@ -100,12 +101,9 @@ MeasurementProposal zaladuj_nowy_pomiar(DataSet& ado, bool extendedMode, int sho
 }
 
 QString weekdayLabel(const QDate& date) {
-  static const std::array<const char*, 7> names = {"PONIEDZIAŁEK", "WTOREK", "ŚRODA",    "CZWARTEK",
-                                                   "PIĄTEK",       "SOBOTA", "NIEDZIELA"};
   if (!date.isValid())
     return QStringLiteral("Data pomiaru (Wybierz datę...)");
-  return QStringLiteral("Data pomiaru (") +
-         QString::fromUtf8(names[std::size_t(date.dayOfWeek() - 1)]) + QStringLiteral(")");
+  return QStringLiteral("Data pomiaru (") + weekdayName(date, true) + QStringLiteral(")");
 }
 
 // ---- Conversion and dose --------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // What the measurement editor computes: the next measurement, mmol/l, doses, checks and writes.
 #pragma once
 
-#include "results/list_row.h"
+#include "data/diary_terms.h"
+#include "data/list_row.h"
 
 #include <QDate>
 #include <QString>
@@ -14,10 +15,6 @@ class Clock;
 class Command;
 class DataSet;
 class RegionalSettings;
-
-// Time-of-day codes of the drop-down (and of `Pora`).
-constexpr int kNightCode = 6;
-constexpr int kNoTimeOfDayCode = 7;
 
 // ---- The next measurement -------------------------------------------------------------------
 

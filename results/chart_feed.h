@@ -1,7 +1,7 @@
 // What the results search puts into the chart: legend texts, five points per row and a title.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 
 #include <QString>
 #include <QStringList>

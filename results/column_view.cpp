@@ -1,4 +1,5 @@
 #include "results/column_view.h"
+#include "data/diary_terms.h"
 
 #include "data/database.h"
 #include "data/normalize_date.h"
@@ -218,14 +219,7 @@ std::optional<CellLook> columnCellLook(const QString& text, const SettingsRecord
   const std::optional<double> v = regional.parseNumber(text);
   if (!v)
     return CellLook{0, false, true};
-  int color = 0;
-  if (*v <= ust.liczba_za_malo)
-    color = ust.Kolor_malo_krwi;
-  else if (*v > ust.liczba_za_duzo)
-    color = ust.Kolor_duzo_krwi;
-  else if (ust.Liczba_norma1 <= *v && *v <= ust.Liczba_norma2)
-    color = ust.Kolor_norma_krwi;
-  return CellLook{color, false, true};
+  return CellLook{levelColor(glucoseLevel(*v, ust, LevelRule::ColumnView), ust), false, true};
 }
 
 } // namespace vermilo

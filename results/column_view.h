@@ -2,7 +2,7 @@
 // colour of each cell.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 #include "export/list_table.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 // The column view page of the main window: days by time of day.
 #include "app/main_window.h"
+#include "data/diary_terms.h"
 #include "app/window_style.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -42,9 +43,7 @@ protected:
     const std::optional<CellLook> look = columnCellLook(index.data().toString(), ust_, regional_);
     if (!look)
       return;
-    const auto bgr = static_cast<quint32>(look->color);
-    const QColor color(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-    option->palette.setColor(QPalette::Text, color);
+    option->palette.setColor(QPalette::Text, style::colorFromBgr(look->color));
     option->font.setItalic(look->italic);
     option->font.setBold(look->bold);
   }
@@ -234,7 +233,7 @@ void TForm1::wykres2Click() {
         return;
       ADO.close();
       setBusyCursor(false);
-      services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
+      services_.prompts.error(kErrorTitle, error.message());
       return;
     }
     if (abandoned)

@@ -1,7 +1,8 @@
 // Draws each results list row in the colour of its result's level, read when it is painted.
 #pragma once
 
-#include "app/settings_record.h"
+#include "app/window_style.h"
+#include "data/settings_record.h"
 #include "results/results_search.h"
 
 #include <QStyledItemDelegate>
@@ -22,9 +23,7 @@ protected:
     const int value = index.siblingAtColumn(kResultColumn).data().toString().trimmed().toInt(&ok);
     if (!ok)
       return; // group headers and footers
-    const auto bgr = static_cast<quint32>(resultColor(value, ust_));
-    const QColor color(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-    option->palette.setColor(QPalette::Text, color);
+    option->palette.setColor(QPalette::Text, style::colorFromBgr(resultColor(value, ust_)));
   }
 
 private:

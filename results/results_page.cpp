@@ -1,5 +1,6 @@
 // The results page of the main window: the list above, the chart below.
 #include "app/artwork.h"
+#include "data/diary_terms.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "platform/chart/chart.h"
@@ -29,11 +30,6 @@ constexpr int kKindRole = Qt::UserRole + 1;
 enum ItemKind { RowItem = 0, GroupHeader = 1, GroupFooter = 2 };
 
 int kindOf(const QTreeWidgetItem* item) { return item->data(0, kKindRole).toInt(); }
-
-QColor colorFromBgr(int value) {
-  const auto v = static_cast<quint32>(value);
-  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
 
 // Cell alignments of the columns, applied when a cell is painted rather than stored per cell.
 class ResultsListDelegate : public ResultLevelDelegate {
@@ -300,7 +296,7 @@ void TForm1::showChartFeed() {
     for (const ChartFeed::Point& point : chartFeed_.series[std::size_t(s)])
       wykres->addPoint(s, point.y,
                        point.color == ChartFeed::kSeriesColor ? QColor()
-                                                              : colorFromBgr(point.color));
+                                                              : style::colorFromBgr(point.color));
   }
 }
 
@@ -339,7 +335,7 @@ void TForm1::usun_wynikClick() {
     Statystyka();
   } catch (const DatabaseError& error) {
     setBusyCursor(false);
-    services_.prompts.error(QStringLiteral("eGlikaro"), error.message());
+    services_.prompts.error(kErrorTitle, error.message());
     return;
   }
   setBusyCursor(false);

@@ -1,4 +1,5 @@
 #include "results/results_search.h"
+#include "data/diary_terms.h"
 
 #include "data/database.h"
 #include "data/regional_settings.h"
@@ -26,18 +27,11 @@ QStringList monthNames() {
           QStringLiteral("PAŹDZIRERNIK"), QStringLiteral("LISTOPAD"), QStringLiteral("GRUDZIEŃ")};
 }
 
-QStringList searchableTimesOfDay() {
-  return {QStringLiteral("Na czczo"),      QStringLiteral("Po śniadaniu"),
-          QStringLiteral("Przed obiadem"), QStringLiteral("Po obiedzie"),
-          QStringLiteral("Przed kolacją"), QStringLiteral("Po kolacji")};
-}
+QStringList searchableTimesOfDay() { return timeOfDayCaptions(CaptionStyle::Sentence, 6); }
 
-QString timeOfDayCaption(int code) {
-  static const QStringList captions = searchableTimesOfDay()
-                                      << QStringLiteral("Noc") << QStringLiteral("Brak pory dnia");
-  if (code >= 0 && code < captions.size())
-    return captions.at(code);
-  return QString::number(code);
+QString listTimeOfDayCaption(int code) {
+  const QString caption = timeOfDayCaption(code, CaptionStyle::Sentence);
+  return caption.isEmpty() ? QString::number(code) : caption;
 }
 
 QString searchStatement(const SearchChoices& c, const RegionalSettings& regional,
@@ -169,13 +163,7 @@ AverageLine averageLine(qint64 sum, int count, int lowest, int highest) {
 }
 
 int resultColor(int result, const SettingsRecord& ust) {
-  if (result <= ust.liczba_za_malo)
-    return ust.Kolor_malo_krwi;
-  if (result >= ust.liczba_za_duzo)
-    return ust.Kolor_duzo_krwi;
-  if (result >= ust.Liczba_norma1 && result <= ust.Liczba_norma2)
-    return ust.Kolor_norma_krwi;
-  return 0;
+  return levelColor(glucoseLevel(result, ust, LevelRule::List), ust);
 }
 
 QList<ListColumn> resultsListColumns() {
@@ -219,7 +207,7 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
     texts.reserve(7);
     texts << ado.field(QStringLiteral("id")).toString() << date
           << ado.field(QStringLiteral("Godz")).toString()
-          << timeOfDayCaption(ado.field(QStringLiteral("Pora")).toInt()) << QString::number(result)
+          << listTimeOfDayCaption(ado.field(QStringLiteral("Pora")).toInt()) << QString::number(result)
           << regional.formatNumber(ado.field(QStringLiteral("Insulina")).toDouble(), 1)
           << ado.field(QStringLiteral("Opis")).toString();
     if (grouped) {
@@ -274,7 +262,7 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
     out.rows.append(QStringList{
         ado2.field(QStringLiteral("id")).toString(), ado2.field(QStringLiteral("Data")).toString(),
         ado2.field(QStringLiteral("Godz")).toString(),
-        timeOfDayCaption(ado2.field(QStringLiteral("Pora")).toInt()), QString::number(value),
+        listTimeOfDayCaption(ado2.field(QStringLiteral("Pora")).toInt()), QString::number(value),
         regional.formatNumber(ado2.field(QStringLiteral("Insulina")).toDouble(), 1),
         ado2.field(QStringLiteral("Opis")).toString()});
     out.rowGroup.push_back(-1);

@@ -2,7 +2,7 @@
 // rows and day groups, the averages, the row colours and the chart data.
 #pragma once
 
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 #include "export/list_table.h"
 #include "results/chart_feed.h"
 
@@ -53,7 +53,7 @@ QStringList monthNames();
 // The six times of day the wizard offers; the position is the code searched for.
 QStringList searchableTimesOfDay();
 // Caption of a time-of-day code in the results list; codes outside 0..7 show the number.
-QString timeOfDayCaption(int code);
+QString listTimeOfDayCaption(int code);
 
 // The list statement of a list mode (not 7 or 8).
 QString searchStatement(const SearchChoices& c, const RegionalSettings& regional,

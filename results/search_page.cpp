@@ -1,5 +1,6 @@
 // The results search wizard page of the main window and the search itself.
 #include "app/artwork.h"
+#include "data/diary_terms.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "data/clock.h"
@@ -278,7 +279,7 @@ void TForm1::pokaz_wynikiClick() {
   pasek2->setValue(0);
   setBusyCursor(false);
   if (failure) {
-    services_.prompts.error(QStringLiteral("eGlikaro"), *failure);
+    services_.prompts.error(kErrorTitle, *failure);
     return;
   }
   if (!isExtremeMode(choices.mode)) {

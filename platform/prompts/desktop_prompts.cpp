@@ -3,6 +3,7 @@
 #include "platform/lirenta/lirenta.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -14,9 +15,22 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// Counts a prompt as open for as long as it is shown.
+class OpenPrompt {
+public:
+  explicit OpenPrompt(int& count) : count_(count) { ++count_; }
+  ~OpenPrompt() { --count_; }
+  OpenPrompt(const OpenPrompt&) = delete;
+  OpenPrompt& operator=(const OpenPrompt&) = delete;
+
+private:
+  int& count_;
+};
+
 } // namespace
 
 void DesktopPrompts::message(Icon icon, const QString& title, const QString& text) {
+  const OpenPrompt open(openPrompts_);
   switch (icon) {
   case Icon::Information:
     QMessageBox::information(dialogParent(), title, text);
@@ -31,21 +45,25 @@ void DesktopPrompts::message(Icon icon, const QString& title, const QString& tex
 }
 
 bool DesktopPrompts::ask(const QString& title, const QString& text) {
+  const OpenPrompt open(openPrompts_);
   return QMessageBox::question(dialogParent(), title, text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 quint8 DesktopPrompts::messageWindow(const QString& title, const QString& text, int kind) {
+  const OpenPrompt open(openPrompts_);
   return Okno_Komunikatu(reinterpret_cast<const uint16_t*>(title.utf16()),
                          reinterpret_cast<const uint16_t*>(text.utf16()), kind);
 }
 
 QString DesktopPrompts::saveFileName(const QString& title, const QString& filter,
                                      const QString& suggestedName) {
+  const OpenPrompt open(openPrompts_);
   return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
 }
 
 std::optional<QColor> DesktopPrompts::chooseColor(const QColor& initial) {
+  const OpenPrompt open(openPrompts_);
   const QColor chosen = QColorDialog::getColor(initial, dialogParent());
   if (!chosen.isValid())
     return std::nullopt;
@@ -53,5 +71,7 @@ std::optional<QColor> DesktopPrompts::chooseColor(const QColor& initial) {
 }
 
 int DesktopPrompts::printerCount() { return int(QPrinterInfo::availablePrinterNames().size()); }
+
+int DesktopPrompts::runDialog(QDialog& dialog) { return dialog.exec(); }
 
 } // namespace vermilo

@@ -14,6 +14,11 @@ public:
                        const QString& suggestedName) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
+  int runDialog(QDialog& dialog) override;
+  bool isPromptOpen() const override { return openPrompts_ > 0; }
+
+private:
+  int openPrompts_ = 0;
 };
 
 } // namespace vermilo

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QDialog;
+
 namespace vermilo {
 
 class Prompts {
@@ -27,6 +29,11 @@ public:
   virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
   // Number of printers installed on this machine.
   virtual int printerCount() = 0;
+  // Shows one of the program's own modal dialogs and returns its result code.
+  virtual int runDialog(QDialog& dialog) = 0;
+  // True while one of the prompts above is open: its coming and going is no activation of the
+  // main window.
+  virtual bool isPromptOpen() const = 0;
 
   void information(const QString& title, const QString& text) {
     message(Icon::Information, title, text);

@@ -59,4 +59,23 @@ bool DesktopShell::sendMail(const MailMessage& mail) {
   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+RunResult DesktopShell::run(const QString& program, const QStringList& arguments,
+                            int timeoutMs) {
+  RunResult result;
+  QProcess process;
+  process.start(program, arguments);
+  result.started = process.waitForStarted(5000);
+  if (!result.started)
+    return result;
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.output = QString::fromUtf8(process.readAllStandardOutput());
+  result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
 } // namespace vermilo

@@ -13,6 +13,16 @@ struct MailMessage {
   QStringList attachments; // full paths
 };
 
+// How a program run to its end went.
+struct RunResult {
+  bool started = false;
+  bool finished = false; // false: it was still running when the time was up, and was ended
+  int exitCode = -1;
+  QString output;      // standard output, as UTF-8
+  QString errorOutput; // standard error, as UTF-8
+  bool succeeded() const { return started && finished && exitCode == 0; }
+};
+
 class Shell {
 public:
   virtual ~Shell() = default;
@@ -25,6 +35,8 @@ public:
   virtual bool startProgram(const QString& program, const QString& argument) = 0;
   // Hands a ready mail to the mail client; true when the client took it.
   virtual bool sendMail(const MailMessage& mail) = 0;
+  // Runs a program with an argument list and waits for it, at most `timeoutMs`.
+  virtual RunResult run(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
 };
 
 } // namespace vermilo

@@ -1,6 +1,7 @@
 // The header summary, the settings record and the year list, read from a real diary file.
 #include "app/header_summary.h"
-#include "app/settings_record.h"
+#include "data/diary_terms.h"
+#include "data/settings_record.h"
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
@@ -155,7 +156,7 @@ void TestHeaderSummary::dayNames_data() {
 void TestHeaderSummary::dayNames() {
   QFETCH(QDate, date);
   QFETCH(QString, name);
-  QCOMPARE(vermilo::polishDayName(date), name);
+  QCOMPARE(vermilo::weekdayName(date), name);
 }
 
 void TestHeaderSummary::yearList_data() {

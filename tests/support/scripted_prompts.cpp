@@ -1,5 +1,7 @@
 #include "tests/support/scripted_prompts.h"
 
+#include <QDialog>
+
 namespace vermilo::test {
 
 QList<ScriptedPrompts::Call> ScriptedPrompts::callsOf(Kind kind) const {
@@ -40,6 +42,17 @@ std::optional<QColor> ScriptedPrompts::chooseColor(const QColor& initial) {
 int ScriptedPrompts::printerCount() {
   calls_.append({Kind::PrinterCount, QString(), QString(), printers_});
   return printers_;
+}
+
+int ScriptedPrompts::runDialog(QDialog& dialog) {
+  calls_.append({Kind::Dialog, dialog.windowTitle(), QString(), 0});
+  if (dialogs_.isEmpty())
+    return QDialog::Rejected;
+  const DialogHandler handler = dialogs_.dequeue();
+  dialog.show();
+  const int result = handler(dialog);
+  dialog.hide();
+  return result;
 }
 
 } // namespace vermilo::test

@@ -6,11 +6,13 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 namespace vermilo::test {
 
 class ScriptedPrompts final : public Prompts {
 public:
-  enum class Kind { Message, Ask, MessageWindow, SaveFileName, ChooseColor, PrinterCount };
+  enum class Kind { Message, Ask, MessageWindow, SaveFileName, ChooseColor, PrinterCount, Dialog };
 
   struct Call {
     Kind kind;
@@ -26,6 +28,11 @@ public:
   void answerSaveFileName(const QString& name) { fileNames_.enqueue(name); }
   void answerColor(std::optional<QColor> color) { colors_.enqueue(color); }
   void setPrinterCount(int count) { printers_ = count; }
+  // What the person does in the next dialog of the program: the handler gets the dialog, shown
+  // and ready, and returns its result code (after accept() or reject(), or by clicking its
+  // buttons). Without a handler a dialog is closed as cancelled.
+  using DialogHandler = std::function<int(QDialog&)>;
+  void answerDialog(DialogHandler handler) { dialogs_.enqueue(std::move(handler)); }
 
   const QList<Call>& calls() const { return calls_; }
   QList<Call> callsOf(Kind kind) const;
@@ -39,6 +46,8 @@ public:
                        const QString& suggestedName) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
+  int runDialog(QDialog& dialog) override;
+  bool isPromptOpen() const override { return false; }
 
 private:
   QList<Call> calls_;
@@ -47,6 +56,7 @@ private:
   QQueue<QString> fileNames_;
   QQueue<std::optional<QColor>> colors_;
   int printers_ = 1;
+  QQueue<DialogHandler> dialogs_;
 };
 
 } // namespace vermilo::test

@@ -22,4 +22,18 @@ bool ScriptedShell::sendMail(const MailMessage& mail) {
   return result_;
 }
 
+RunResult ScriptedShell::run(const QString& program, const QStringList& arguments,
+                             int /*timeoutMs*/) {
+  Call call{Kind::Run, program, QString(), MailMessage()};
+  call.arguments = arguments;
+  calls_.append(call);
+  if (!runs_.isEmpty())
+    return runs_.takeFirst();
+  RunResult done;
+  done.started = true;
+  done.finished = true;
+  done.exitCode = 0;
+  return done;
+}
+
 } // namespace vermilo::test

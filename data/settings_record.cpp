@@ -1,4 +1,4 @@
-#include "app/settings_record.h"
+#include "data/settings_record.h"
 
 #include "data/database.h"
 

@@ -1,0 +1,56 @@
+// The diary's own vocabulary, each fact in one place: times of day, weekdays, glucose levels
+// and their colours, and the title of error messages.
+#pragma once
+
+#include "data/settings_record.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vermilo {
+
+// The title of every database error message.
+inline const QString kErrorTitle = QStringLiteral("eGlikaro");
+
+// Time-of-day codes: 0..6 the day from fasting to night, 7 a measurement without one.
+constexpr int kNightCode = 6;
+constexpr int kNoTimeOfDayCode = 7;
+constexpr int kTimeOfDayCodes = 8;
+
+enum class CaptionStyle {
+  Upper,    // the editor's list: "NA CZCZO"
+  Sentence, // the results list and the search: "Na czczo"
+};
+// Caption of a code; empty outside 0..7.
+QString timeOfDayCaption(int code, CaptionStyle style);
+// The first `count` captions, in code order.
+QStringList timeOfDayCaptions(CaptionStyle style, int count = kTimeOfDayCodes);
+
+// "Poniedziałek" .. "Niedziela"; upper case for the editor. Empty for an invalid date.
+QString weekdayName(const QDate& date, bool upperCase = false);
+
+enum class GlucoseLevel { Low, High, Norm, Other };
+
+// The windows differ on purpose where a result meets a threshold exactly:
+enum class LevelRule {
+  Header,     // high first (>= high), then low (<= low); no norm colour
+  List,       // low first (<= low), then high (>= high), then the norm (inclusive)
+  ColumnView, // low (<= low), high only above the threshold (> high), then the norm
+};
+GlucoseLevel glucoseLevel(double value, const SettingsRecord& ust, LevelRule rule);
+// The colour of a level from the settings (0x00BBGGRR); black (0) for Other.
+int levelColor(GlucoseLevel level, const SettingsRecord& ust);
+
+// A stored colour 0x00BBGGRR as its three components.
+struct Rgb {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+};
+constexpr Rgb rgbFromBgr(int bgr) {
+  const auto v = static_cast<unsigned>(bgr);
+  return {int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu)};
+}
+
+} // namespace vermilo
