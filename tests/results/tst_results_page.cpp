@@ -91,6 +91,8 @@ private slots:
   void singleDeletion();
   void failedDeletionKeepsTheRow();
   void findGroupUnfoldsExactlyTheChosenDay();
+  void findGroupWithoutAChoiceChangesNothing_data();
+  void findGroupWithoutAChoiceChangesNothing();
   void findGroupAfterHighestIsEmpty();
   void failingStatementCleansUp();
   void hidingListOrChart();
@@ -327,6 +329,49 @@ void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
   QVERIFY(f.list()->topLevelItem(0)->isExpanded());
   f.child<QAction>("zwin_gr")->trigger();
   QVERIFY(!f.list()->topLevelItem(1)->isExpanded());
+}
+
+void TestResultsPage::findGroupWithoutAChoiceChangesNothing_data() {
+  QTest::addColumn<QString>("way");
+  // The list makes its first entry current when it takes the focus, without selecting it.
+  QTest::newRow("first entry current, none selected") << "current";
+  QTest::newRow("choice taken back with Ctrl+click") << "taken back";
+}
+
+void TestResultsPage::findGroupWithoutAChoiceChangesNothing() {
+  QFETCH(QString, way);
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 6}, 120),
+                                  measurement({2021, 1, 7}, 130)});
+  f.start();
+  f.search(6);
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vermilo::TF_Znajdz_grupe*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    auto* days = dialog->findChild<QListWidget*>(QStringLiteral("Lista"));
+    if (way == QLatin1String("current")) {
+      days->setFocus();
+      days->selectionModel()->setCurrentIndex(days->model()->index(0, 0),
+                                              QItemSelectionModel::NoUpdate);
+      QCOMPARE(days->currentRow(), 0);
+    } else {
+      const QPoint at = days->visualItemRect(days->item(1)).center();
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(days->selectedItems().size(), 1);
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+      QCOMPARE(days->currentRow(), 1);
+    }
+    QVERIFY(days->selectedItems().isEmpty());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Znajdz")), Qt::LeftButton);
+    stayedOpen = dialog->isVisible();
+    dialog->reject();
+  });
+  f.child<QAction>("find_group")->trigger();
+  QVERIFY(stayedOpen);
+  for (int i = 0; i < 3; ++i)
+    QVERIFY(f.list()->topLevelItem(i)->isExpanded());
 }
 
 void TestResultsPage::findGroupAfterHighestIsEmpty() {
