@@ -87,6 +87,8 @@ private slots:
   void missingDateStopsTheSearch();
   void highestOfAYearIsOneRowWithoutGroups();
   void refreshRepeatsTheLastChoices();
+  void refreshAfterAReloadKeepsTheYear_data();
+  void refreshAfterAReloadKeepsTheYear();
   void singleDeletion_data();
   void singleDeletion();
   void failedDeletionKeepsTheRow();
@@ -249,6 +251,41 @@ void TestResultsPage::refreshRepeatsTheLastChoices() {
   QCOMPARE(f.page(), 3);
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [2]"));
   QCOMPARE(f.groupHeaders(), QStringList({"2021-02-01"}));
+}
+
+void TestResultsPage::refreshAfterAReloadKeepsTheYear_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("month") << 4;
+  QTest::newRow("year") << 6;
+  QTest::newRow("highest") << 7;
+  QTest::newRow("lowest") << 8;
+  QTest::newRow("time of day") << 9;
+}
+
+// Closing any window of the program runs the deferred load again, which reads the year list
+// anew; the refresh must still search the year the caption names.
+void TestResultsPage::refreshAfterAReloadKeepsTheYear() {
+  QFETCH(int, mode);
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2020, 3, 5}, 150), measurement({2021, 3, 5}, 100)});
+  f.start();
+  f.search(mode, QStringLiteral("2020"));
+  QCOMPARE(f.page(), 3);
+  const QString caption = f.child<QLabel>("et_wyniki_gora")->text();
+  QVERIFY2(caption.contains(QStringLiteral("2020")), qPrintable(caption));
+
+  f.child<QLabel>("et_laczenie")->clear();
+  f.form->Timer1Timer();
+  QCOMPARE(f.child<QLabel>("et_laczenie")->text(), kLoaded);
+  QCOMPARE(f.child<QComboBox>("cmb_rok")->currentText(), QStringLiteral("2020"));
+
+  QTest::mouseClick(f.child<QToolButton>("odswiez_liste"), Qt::LeftButton);
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(), caption);
+  const vermilo::ListTable table = f.form->resultsListTable();
+  QCOMPARE(table.rows.size(), 1);
+  QCOMPARE(table.rows.at(0).at(1), QStringLiteral("2020-03-05"));
 }
 
 void TestResultsPage::singleDeletion_data() {
