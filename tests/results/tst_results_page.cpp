@@ -97,6 +97,8 @@ private slots:
   void findGroupWithoutAChoiceChangesNothing();
   void findGroupAfterHighestIsEmpty();
   void failingStatementCleansUp();
+  void rowsWithEmptyFields_data();
+  void rowsWithEmptyFields();
   void hidingListOrChart();
   void listTableAndSelectedRow();
   void rowColours_data();
@@ -446,6 +448,70 @@ void TestResultsPage::failingStatementCleansUp() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
   QVERIFY(f.list()->updatesEnabled());
+}
+
+// Files written by other programs may leave a measurement's fields empty (null).
+void TestResultsPage::rowsWithEmptyFields_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("field"); // emptied in the odd row (12:00, result 250)
+  QTest::addColumn<int>("column");    // of the list where it shows
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("average"); // the average line
+  QTest::addColumn<int>("points");      // on the chart's result line
+  QTest::addColumn<QString>("footer");  // of the first day; none without groups
+  const QString withOdd = QStringLiteral("Średnia: [183]; Max wart: [250]; Min wart: [100]");
+  const QString withoutOdd = QStringLiteral("Średnia: [150]; Max wart: [200]; Min wart: [100]");
+  QTest::newRow("Insulina") << 6 << "Insulina" << 5 << "0,0" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Opis") << 6 << "Opis" << 6 << "" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Pora") << 6 << "Pora" << 3 << "" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Wynik") << 6 << "Wynik" << 4 << "" << withoutOdd << 2 << "Średnia: 100";
+  QTest::newRow("Wynik, by time of day")
+      << 9 << "Wynik" << 4 << "" << withoutOdd << 2 << "Średnia: 100";
+  QTest::newRow("Insulina, highest") << 7 << "Insulina" << 5 << "0,0"
+                                     << "" << 1 << "";
+  QTest::newRow("Pora, highest") << 7 << "Pora" << 3 << ""
+                                 << "" << 1 << "";
+}
+
+void TestResultsPage::rowsWithEmptyFields() {
+  QFETCH(int, mode);
+  QFETCH(QString, field);
+  QFETCH(int, column);
+  QFETCH(QString, shown);
+  QFETCH(QString, average);
+  QFETCH(int, points);
+  QFETCH(QString, footer);
+  Fixture f;
+  const QString path = f.folder.databasePath();
+  vermilo::test::addMeasurements(path,
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 6}, 200)});
+  vermilo::test::execOnFile(
+      path, QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) "
+                           "VALUES ('2021-01-05', '12:00', 250, 13.8, 0, 'obiad', 1.5)"));
+  vermilo::test::execOnFile(path, QStringLiteral("UPDATE Dane SET ") + field +
+                                      QStringLiteral("=NULL WHERE Godz='12:00'"));
+  f.start();
+  f.search(mode);
+  QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Message).isEmpty());
+  QCOMPARE(f.page(), 3);
+  const vermilo::ListTable table = f.form->resultsListTable();
+  QCOMPARE(table.rows.size(), mode == 7 ? 1 : 3);
+  QStringList odd;
+  for (const QStringList& row : table.rows)
+    if (row.at(2) == QLatin1String("12:00"))
+      odd = row;
+  QCOMPARE(odd.value(column), shown);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [%1]").arg(table.rows.size()));
+  QCOMPARE(f.child<QLabel>("panel_srednia")->text(), average);
+  QCOMPARE(f.form->chartFeed().series[1].size(), std::size_t(points));
+  if (!footer.isEmpty())
+    QCOMPARE(f.footers().at(0), footer);
+  QVERIFY(f.list()->updatesEnabled());
+  // The last point still selects the last row, with or without a point for the odd row.
+  f.form->wykresClickSeries(1, points - 1);
+  const auto selected = f.form->selectedListRow();
+  QVERIFY(selected);
+  QCOMPARE(selected->subItems.at(3), mode == 7 ? QStringLiteral("250") : QStringLiteral("200"));
 }
 
 void TestResultsPage::hidingListOrChart() {
