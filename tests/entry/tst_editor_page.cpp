@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -123,6 +124,8 @@ private slots:
   void insulinOnLeaving_data();
   void insulinOnLeaving();
   void saveAndLeave();
+  void currentHourWhateverTheLocale_data();
+  void currentHourWhateverTheLocale();
   void saveAndNextProposesTheNext();
   void enterSavesForTheNextMeasurement();
   void refusals_data();
@@ -295,6 +298,36 @@ void TestEditorPage::saveAndLeave() {
   QVERIFY(f.description()->toPlainText().isEmpty());
   QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("120"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestEditorPage::currentHourWhateverTheLocale_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QTime>("now");
+  QTest::addColumn<QString>("hour");
+  // en_US writes its long time as "h:mm:ss AP": neither 24 hours nor a leading zero.
+  QTest::newRow("en_US evening") << "en_US" << QTime(23, 15, 40) << "23:15";
+  QTest::newRow("en_US morning") << "en_US" << QTime(9, 5, 7) << "09:05";
+  QTest::newRow("en_US midnight") << "en_US" << QTime(0, 30) << "00:30";
+  QTest::newRow("pl_PL evening") << "pl_PL" << QTime(23, 15, 40) << "23:15";
+  QTest::newRow("pl_PL morning") << "pl_PL" << QTime(9, 5, 7) << "09:05";
+}
+
+void TestEditorPage::currentHourWhateverTheLocale() {
+  QFETCH(QString, locale);
+  QFETCH(QTime, now);
+  QFETCH(QString, hour);
+  Fixture f;
+  f.regional = vermilo::RegionalSettings::fromLocale(QLocale(locale));
+  f.clock.set(QDateTime(kToday, now));
+  f.openEditor();
+  QCOMPARE(f.hour()->hourText(), hour);
+  f.hour()->clear();
+  f.click("Button2");
+  QCOMPARE(f.hour()->hourText(), hour);
+  f.typeResult(QStringLiteral("120"));
+  f.click("Zapisz1");
+  QVERIFY(f.prompts.calls().isEmpty());
+  QCOMPARE(f.stored("Godz"), QVariantList{hour});
 }
 
 void TestEditorPage::saveAndNextProposesTheNext() {
