@@ -299,7 +299,10 @@ void writeMeasurement(Command& adoi, const MeasurementInput& input,
   adoi.setParameter(QStringLiteral("Pora"), row.code);
   adoi.setParameter(QStringLiteral("Opis"), row.description);
   adoi.setParameter(QStringLiteral("Insulina"), row.insulin);
-  adoi.execute();
+  // A change of a row deleted meanwhile changes nothing; that is no save.
+  if (adoi.execute() == 0)
+    throw DatabaseError(
+        QStringLiteral("Nie zapisano zmian: tego wyniku nie ma już w bazie danych."));
 }
 
 QString listTimeOfDayCaption(int code) {

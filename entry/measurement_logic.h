@@ -119,7 +119,7 @@ StoredMeasurement storedMeasurement(const MeasurementInput& input,
                                     const RegionalSettings& regional);
 
 // The parameterised INSERT, or the UPDATE of the row `changedId` (the date stays). Throws
-// DatabaseError.
+// DatabaseError, also when the statement stored no row (the changed row is gone).
 void writeMeasurement(Command& adoi, const MeasurementInput& input,
                       const RegionalSettings& regional);
 

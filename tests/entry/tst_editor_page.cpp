@@ -137,6 +137,8 @@ private slots:
   void failedWriteKeepsTheValues();
   void changeOfAListedRow();
   void changeOntoAnotherRowsTimeOfDayIsRefused();
+  void changeOfADeletedRowIsNoSave_data();
+  void changeOfADeletedRowIsNoSave();
   void changeFindsTheCaption_data();
   void changeFindsTheCaption();
   void descriptionHoldsAtMost255();
@@ -610,6 +612,43 @@ void TestEditorPage::changeOntoAnotherRowsTimeOfDayIsRefused() {
   f.click("Zapisz1");
   QVERIFY(f.prompts.calls().isEmpty());
   QCOMPARE(f.stored("Pora"), (QVariantList{2, 1}));
+}
+
+void TestEditorPage::changeOfADeletedRowIsNoSave_data() {
+  QTest::addColumn<bool>("enter"); // Enter in the result field, else "Zapisz i wyjdź"
+  QTest::newRow("Zapisz i wyjdź") << false;
+  QTest::newRow("Enter") << true;
+}
+
+// A row opened from an older list may have been deleted since; its UPDATE changes no row.
+void TestEditorPage::changeOfADeletedRowIsNoSave() {
+  QFETCH(bool, enter);
+  Fixture f;
+  const auto ids = vermilo::test::addMeasurements(
+      f.folder.databasePath(), {at(kToday.addDays(-1), 3, "13:00", 150), at(kToday, 0)});
+  f.start();
+  f.form->openForChange(
+      listRow(ids[0], {"2026-12-13", "13:00", "Po obiedzie", "150", "4,5", "obiad"}));
+  vermilo::test::execOnFile(f.folder.databasePath(),
+                            QStringLiteral("DELETE FROM Dane WHERE id=%1").arg(ids[0]));
+  f.typeResult(QStringLiteral("160"));
+  f.typeInsulin(QStringLiteral("5"));
+  if (enter)
+    QTest::keyClick(f.result(), Qt::Key_Return);
+  else
+    f.click("Zapisz1");
+
+  QCOMPARE(f.boxes().size(), 1);
+  QCOMPARE(f.boxes()[0].title, QStringLiteral("Błąd zapisu edycji rekordu"));
+  QVERIFY2(f.boxes()[0].text.startsWith(QStringLiteral("Błąd zapisu!\n")),
+           qPrintable(f.boxes()[0].text));
+  QCOMPARE(f.page(), 1);
+  QCOMPARE(f.flag(), QStringLiteral("1"));
+  QCOMPARE(f.result()->text(), QStringLiteral("160"));
+  QCOMPARE(f.insulin()->text(), QStringLiteral("5"));
+  QCOMPARE(f.description()->toPlainText(), QStringLiteral("obiad"));
+  QCOMPARE(f.stored("Wynik"), QVariantList{100});
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestEditorPage::changeFindsTheCaption_data() {
