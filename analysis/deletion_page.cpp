@@ -226,7 +226,16 @@ int TForm1::Znajdz_wyniki_usun(const QString& cap) {
     scope.from = services_.regional.formatDate(Data_usun1->date());
   if (!Data_usun2->isEmpty())
     scope.to = services_.regional.formatDate(Data_usun2->date());
-  const int count = countCoveredMeasurements(ADO2, scope);
+  int count = 0;
+  try {
+    count = countCoveredMeasurements(ADO2, scope);
+  } catch (const DatabaseError&) {
+    // The earlier count no longer says what the button would delete: neither may stay.
+    usuwanie_wynikow->setEnabled(false);
+    panel_hint->clear();
+    panel_hint->hide();
+    throw;
+  }
   // Never enabled without a choice checked: deleting needs a choice to write its statement.
   usuwanie_wynikow->setEnabled(count != 0 && checkedDeleteChoice() != nullptr);
   return count;
@@ -269,7 +278,8 @@ void TForm1::cmb_rok2Change() {
 }
 
 void TForm1::usuwanie_wynikowClick() {
-  if (panel_hint->text() == deletionCountCaption(0))
+  // Nothing is deleted whose count is not on screen.
+  if (panel_hint->isHidden() || panel_hint->text() == deletionCountCaption(0))
     return;
   QRadioButton* checked = checkedDeleteChoice();
   DeletionScope scope;

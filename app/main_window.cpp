@@ -262,12 +262,15 @@ void TForm1::Odczyt_danych() {
   et_zapis->repaint();
   Grupowanie1->setEnabled(Ust.Grupuj_dane != 0);
 
-  // Emptied first: the load runs at every activation and must not repeat the years.
+  // Emptied first: the load runs at every activation and must not repeat the years. The year
+  // the person chose stays chosen while it still has measurements, so that a refresh of the
+  // results searches the year its caption names.
   const int year = services_.clock.today().year();
+  const QString chosen = cmb_rok->currentText();
   const QStringList years = readYearList(ADO, year);
   cmb_rok->clear();
   cmb_rok->addItems(years);
-  cmb_rok->setCurrentIndex(yearToSelect(years, year));
+  cmb_rok->setCurrentIndex(yearToSelect(years, year, chosen));
 }
 
 void TForm1::Statystyka() {

@@ -416,7 +416,10 @@ void TF_Ustawienia::ZapiszClick() {
 
     bindSettingsUpdate(ADOI_ust, update);
     try {
-      ADOI_ust.execute();
+      // Without the row of id 1 the statement changes nothing, and nothing is stored.
+      if (ADOI_ust.execute() == 0)
+        throw DatabaseError(QStringLiteral(
+            "Nie zapisano ustawień: w bazie danych nie ma wiersza ustawień (id=1)."));
     } catch (const DatabaseError& error) {
       // The flags stay applied until the next load reads the row again.
       QApplication::restoreOverrideCursor();

@@ -54,9 +54,11 @@ QStringList readYearList(DataSet& ado, int currentYear) {
   return years;
 }
 
-int yearToSelect(const QStringList& years, int currentYear) {
+int yearToSelect(const QStringList& years, int currentYear, const QString& kept) {
   if (years.isEmpty())
     return -1;
+  if (const int keptAt = int(years.indexOf(kept)); !kept.isEmpty() && keptAt >= 0)
+    return keptAt;
   const int found = years.indexOf(QString::number(currentYear));
   return found >= 0 ? found : 0;
 }

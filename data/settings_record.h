@@ -31,7 +31,8 @@ void readSettingsRecord(DataSet& ado, SettingsRecord& into);
 // The years that have measurements, as four-digit texts, oldest first; the current year
 // alone when the diary is empty. Closes the reader.
 QStringList readYearList(DataSet& ado, int currentYear);
-// Position of the current year in `years`, else 0 (or -1 for an empty list).
-int yearToSelect(const QStringList& years, int currentYear);
+// Position of `kept` (the year chosen before the list was read again) in `years`; when it is
+// not there, that of the current year, else 0 (or -1 for an empty list).
+int yearToSelect(const QStringList& years, int currentYear, const QString& kept = QString());
 
 } // namespace vermilo

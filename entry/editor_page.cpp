@@ -438,7 +438,7 @@ void TForm1::Data_wynChange() {
 void TForm1::cmb_poraChange() { edt_wynik->setFocus(); }
 
 void TForm1::Button2Click() {
-  godz_wyn->setHourText(currentHourText(services_.clock, services_.regional));
+  godz_wyn->setHourText(currentHourText(services_.clock));
   edt_wynik->setFocus();
 }
 

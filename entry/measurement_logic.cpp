@@ -48,14 +48,16 @@ bool isValidHour(const QString& text) {
 
 // ---- The next measurement -------------------------------------------------------------------
 
-QString currentHourText(const Clock& clock, const RegionalSettings& regional) {
-  return regional.formatTime(clock.now().time()).left(5);
+QString currentHourText(const Clock& clock) {
+  // Always HH:mm, as the hour field and its check read it: a locale's long time format may
+  // count hours to 12 or leave out the leading zero.
+  return clock.now().time().toString(QStringLiteral("HH:mm"));
 }
 
 MeasurementProposal zaladuj_nowy_pomiar(DataSet& ado, bool extendedMode, int shownCode,
                                         const Clock& clock, const RegionalSettings& regional) {
   MeasurementProposal proposal;
-  proposal.hour = currentHourText(clock, regional);
+  proposal.hour = currentHourText(clock);
 
   ado.close();
   ado.setSql(QStringLiteral("SELECT MAX(Data) as dat FROM Dane;"));
@@ -295,7 +297,10 @@ void writeMeasurement(Command& adoi, const MeasurementInput& input,
   adoi.setParameter(QStringLiteral("Pora"), row.code);
   adoi.setParameter(QStringLiteral("Opis"), row.description);
   adoi.setParameter(QStringLiteral("Insulina"), row.insulin);
-  adoi.execute();
+  // A change of a row deleted meanwhile changes nothing; that is no save.
+  if (adoi.execute() == 0)
+    throw DatabaseError(
+        QStringLiteral("Nie zapisano zmian: tego wyniku nie ma już w bazie danych."));
 }
 
 QString listTimeOfDayCaption(int code) {

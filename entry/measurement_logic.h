@@ -30,8 +30,8 @@ struct MeasurementProposal {
 MeasurementProposal zaladuj_nowy_pomiar(DataSet& ado, bool extendedMode, int shownCode,
                                         const Clock& clock, const RegionalSettings& regional);
 
-// The first five characters of the current time in the system's long time format.
-QString currentHourText(const Clock& clock, const RegionalSettings& regional);
+// The current time as "HH:mm" (24 hours, two digits each), whatever the locale.
+QString currentHourText(const Clock& clock);
 
 // "Data pomiaru (PONIEDZIAŁEK)" ... ; the hint when no date is chosen.
 QString weekdayLabel(const QDate& date);
@@ -116,7 +116,7 @@ StoredMeasurement storedMeasurement(const MeasurementInput& input,
                                     const RegionalSettings& regional);
 
 // The parameterised INSERT, or the UPDATE of the row `changedId` (the date stays). Throws
-// DatabaseError.
+// DatabaseError, also when the statement stored no row (the changed row is gone).
 void writeMeasurement(Command& adoi, const MeasurementInput& input,
                       const RegionalSettings& regional);
 

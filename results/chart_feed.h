@@ -24,13 +24,18 @@ struct ChartFeed {
   QString title;
   QStringList legend;
   std::array<std::vector<Point>, kSeries> series;
+  // The results list row of each point. A row without a result has no point, so the two
+  // positions may differ.
+  std::vector<int> pointRows;
 
   // Start of every search: no title, no points, legend texts from the current settings.
   void reset(const SettingsRecord& ust);
-  // One fetched row of a list search.
-  void addRow(int result, const SettingsRecord& ust);
+  // One fetched row of a list search, at position `row` of the list.
+  void addRow(int result, int row, const SettingsRecord& ust);
   // The one result of the highest/lowest search: the norm lines stay empty.
-  void addExtreme(int result, const SettingsRecord& ust);
+  void addExtreme(int result, int row, const SettingsRecord& ust);
+  // The list row of a point, or -1.
+  int listRowOf(int point) const;
 };
 
 } // namespace vermilo

@@ -50,20 +50,26 @@ TF_Znajdz_grupe::TF_Znajdz_grupe(const QStringList& headers, QWidget* parent) : 
   buttons->addWidget(Button1);
   column->addLayout(buttons);
 
-  connect(Lista, &QListWidget::itemClicked, this, &TF_Znajdz_grupe::ListaClick);
-  connect(Lista, &QListWidget::currentRowChanged, this, &TF_Znajdz_grupe::ListaClick);
+  // The selection, not the current entry, is the choice: the list makes its first entry
+  // current on taking the focus, without anyone choosing it.
+  connect(Lista, &QListWidget::itemSelectionChanged, this, &TF_Znajdz_grupe::ListaClick);
   connect(Lista, &QListWidget::itemDoubleClicked, this, &TF_Znajdz_grupe::ZnajdzClick);
   connect(Znajdz, &QPushButton::clicked, this, &TF_Znajdz_grupe::ZnajdzClick);
   connect(Button1, &QPushButton::clicked, this, &TF_Znajdz_grupe::Button1Click);
 }
 
+QListWidgetItem* TF_Znajdz_grupe::selectedEntry() const {
+  const QList<QListWidgetItem*> selected = Lista->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void TF_Znajdz_grupe::ListaClick() {
-  if (QListWidgetItem* item = Lista->currentItem())
-    grupa->setText(item->text());
+  const QListWidgetItem* item = selectedEntry();
+  grupa->setText(item != nullptr ? item->text() : QString());
 }
 
 void TF_Znajdz_grupe::ZnajdzClick() {
-  if (Lista->currentItem() == nullptr || grupa->text().trimmed().isEmpty())
+  if (selectedEntry() == nullptr || grupa->text().trimmed().isEmpty())
     return;
   chosen_ = grupa->text();
   accept();

@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace vermilo {
@@ -26,6 +27,8 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  QListWidgetItem* selectedEntry() const;
+
   QListWidget* Lista = nullptr;
   QLineEdit* grupa = nullptr;
   QPushButton* Znajdz = nullptr;

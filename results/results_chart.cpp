@@ -207,8 +207,9 @@ void TForm1::Drukuj_wykresClick() {
 void TForm1::wykresClickSeries(int /*series*/, int point) {
   setBusyCursor(true);
   const QList<QTreeWidgetItem*> rows = listRows();
-  if (point >= 0 && point < rows.size()) {
-    QTreeWidgetItem* row = rows.at(point);
+  const int position = chartFeed_.listRowOf(point);
+  if (position >= 0 && position < rows.size()) {
+    QTreeWidgetItem* row = rows.at(position);
     Lista->setFocus();
     Lista->setCurrentItem(row);
     row->setSelected(true);

@@ -5,6 +5,7 @@
 #include "data/regional_settings.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vermilo {
 
@@ -12,6 +13,27 @@ namespace {
 
 QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
   return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
+}
+
+// The list texts of the current row of `data`, and its result. Files written by other programs
+// may leave any field but the id and the date empty: an empty result or time of day shows an
+// empty cell, no insulin reads 0,0, and none of them ends the search.
+QStringList listTexts(const DataSet& data, const RegionalSettings& regional,
+                      std::optional<int>& result) {
+  const FieldValue wynik = data.field(QStringLiteral("Wynik"));
+  const FieldValue pora = data.field(QStringLiteral("Pora"));
+  const FieldValue insulina = data.field(QStringLiteral("Insulina"));
+  result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
+  QStringList texts;
+  texts.reserve(7);
+  texts << data.field(QStringLiteral("id")).toString()
+        << data.field(QStringLiteral("Data")).toString()
+        << data.field(QStringLiteral("Godz")).toString()
+        << (pora.isNull() ? QString() : listTimeOfDayCaption(pora.toInt()))
+        << (result ? QString::number(*result) : QString())
+        << regional.formatNumber(insulina.isNull() ? 0.0 : insulina.toDouble(), 1)
+        << data.field(QStringLiteral("Opis")).toString();
+  return texts;
 }
 
 } // namespace
@@ -190,30 +212,29 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
   out.rowGroup.reserve(out.rowGroup.size() + std::size_t(total));
   for (auto& points : out.chart.series)
     points.reserve(points.size() + std::size_t(total));
+  out.chart.pointRows.reserve(out.chart.pointRows.size() + std::size_t(total));
 
   QString groupDate;
+  bool groupOpen = false;
   qint64 groupSum = 0;
   int groupCount = 0;
   const auto closeGroup = [&] {
-    if (wholeDays && groupCount > 0)
+    // A day without any result averages to 0, as the average query of a day gives it.
+    if (wholeDays && groupOpen)
       out.groups.last().footer =
-          averageLabel + QString::number(roundHalfEven(double(groupSum) / groupCount));
+          averageLabel +
+          QString::number(groupCount > 0 ? roundHalfEven(double(groupSum) / groupCount) : 0);
   };
   int done = 0;
+  std::optional<int> result;
   while (!ado.eof()) {
-    const int result = ado.field(QStringLiteral("Wynik")).toInt();
-    const QString date = ado.field(QStringLiteral("Data")).toString();
-    QStringList texts;
-    texts.reserve(7);
-    texts << ado.field(QStringLiteral("id")).toString() << date
-          << ado.field(QStringLiteral("Godz")).toString()
-          << listTimeOfDayCaption(ado.field(QStringLiteral("Pora")).toInt()) << QString::number(result)
-          << regional.formatNumber(ado.field(QStringLiteral("Insulina")).toDouble(), 1)
-          << ado.field(QStringLiteral("Opis")).toString();
+    QStringList texts = listTexts(ado, regional, result);
     if (grouped) {
-      if (date != groupDate) {
+      const QString& date = texts.at(1);
+      if (!groupOpen || date != groupDate) {
         closeGroup();
         groupDate = date;
+        groupOpen = true;
         groupSum = 0;
         groupCount = 0;
         DayGroup group{date, QString()};
@@ -221,18 +242,24 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
           group.footer = averageLabel + QString::number(Znajdz_srednia(ado2, date));
         out.groups.append(group);
       }
-      groupSum += result;
-      ++groupCount;
+      if (result) {
+        groupSum += *result;
+        ++groupCount;
+      }
     }
-    out.rows.append(texts);
+    out.rows.append(std::move(texts));
     out.rowGroup.push_back(grouped ? int(out.groups.size()) - 1 : -1);
-    ++out.count;
-    out.sum += result;
-    if (result < out.lowest)
-      out.lowest = result;
-    if (result > out.highest)
-      out.highest = result;
-    out.chart.addRow(result, ust);
+    // A row without a result is listed, but has no part in the averages, the extremes or the
+    // chart.
+    if (result) {
+      ++out.count;
+      out.sum += *result;
+      if (*result < out.lowest)
+        out.lowest = *result;
+      if (*result > out.highest)
+        out.highest = *result;
+      out.chart.addRow(*result, int(out.rows.size()) - 1, ust);
+    }
     ++done;
     if (progress)
       progress(done, total);
@@ -259,15 +286,11 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
               QStringLiteral(" AND YEAR(Data)=") + year + QLatin1Char(';'));
   ado2.open();
   if (!ado2.eof()) {
-    out.rows.append(QStringList{
-        ado2.field(QStringLiteral("id")).toString(), ado2.field(QStringLiteral("Data")).toString(),
-        ado2.field(QStringLiteral("Godz")).toString(),
-        listTimeOfDayCaption(ado2.field(QStringLiteral("Pora")).toInt()), QString::number(value),
-        regional.formatNumber(ado2.field(QStringLiteral("Insulina")).toDouble(), 1),
-        ado2.field(QStringLiteral("Opis")).toString()});
+    std::optional<int> result;
+    out.rows.append(listTexts(ado2, regional, result));
     out.rowGroup.push_back(-1);
   }
-  out.chart.addExtreme(value, ust);
+  out.chart.addExtreme(value, int(out.rows.size()) - 1, ust);
   ado2.close();
   return true;
 }

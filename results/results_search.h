@@ -95,6 +95,7 @@ struct SearchOutcome {
   QList<QStringList> rows;   // texts of the list columns
   std::vector<int> rowGroup; // group of each row, -1 without groups
   QList<DayGroup> groups;
+  // Over the rows that hold a result; a row whose result is empty is listed but not counted.
   qint64 sum = 0;
   int count = 0;
   int lowest = 1000;

@@ -105,6 +105,8 @@ private slots:
   void deletion();
   void cancelGoesToTheStartPage();
   void failedDeletionKeepsTheChoice();
+  void failedCountDisarmsTheButton_data();
+  void failedCountDisarmsTheButton();
 };
 
 void TestDeletionWizard::statements_data() {
@@ -358,6 +360,53 @@ void TestDeletionWizard::failedDeletionKeepsTheChoice() {
   // The engine's refusal ends the handler: the page is not reset.
   QVERIFY(f.child<QRadioButton>("r_wsz")->isChecked());
   QCOMPARE(f.hint(), covered(5));
+}
+
+void TestDeletionWizard::failedCountDisarmsTheButton_data() {
+  QTest::addColumn<QString>("first");  // the choice counted well
+  QTest::addColumn<QString>("change"); // what is counted when the engine fails
+  QTest::addColumn<int>("counted");
+  QTest::newRow("another choice") << "r_wsz"
+                                  << "choice" << 5;
+  QTest::newRow("another year") << "r_wsz_rok"
+                                << "year" << 3;
+  QTest::newRow("another date") << "r_daty"
+                                << "date" << 2;
+}
+
+void TestDeletionWizard::failedCountDisarmsTheButton() {
+  QFETCH(QString, first);
+  QFETCH(QString, change);
+  QFETCH(int, counted);
+  Fixture f;
+  f.start();
+  f.open();
+  f.choose(first.toLatin1().constData());
+  if (first == QLatin1String("r_daty"))
+    f.setRange(QDate(2026, 12, 10), QDate(2026, 12, 10));
+  QCOMPARE(f.hint(), covered(counted));
+  QVERIFY(f.canDelete());
+
+  f.form->Polacz.close();
+  if (change == QLatin1String("choice"))
+    f.choose("r_wsz_rok");
+  else if (change == QLatin1String("year"))
+    f.child<QComboBox>("cmb_rok2")->setCurrentText(QStringLiteral("2025"));
+  else
+    f.child<vermilo::DatePicker>("Data_usun1")->setDate(QDate(2026, 12, 1));
+  QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
+  QCOMPARE(f.prompts.last().detail, static_cast<int>(vermilo::Prompts::Icon::Error));
+  QVERIFY(!f.canDelete());
+  QVERIFY(!f.hintShown());
+  QCOMPARE(f.hint(), QString());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  // Even asked directly, a range whose count was never shown is not deleted.
+  f.form->Polacz.open();
+  f.prompts.answerMessageWindow(1);
+  f.form->usuwanie_wynikowClick();
+  QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow).isEmpty());
+  QCOMPARE(f.stored(), 5);
 }
 
 QTEST_MAIN(TestDeletionWizard)

@@ -161,27 +161,33 @@ void TestHeaderSummary::dayNames() {
 
 void TestHeaderSummary::yearList_data() {
   QTest::addColumn<QList<Measurement>>("rows");
+  QTest::addColumn<QString>("kept"); // the year chosen before the list is read again
   QTest::addColumn<QStringList>("years");
   QTest::addColumn<int>("selected");
+  const QList<Measurement> threeYears{at(0, "08:00", 100, 0), at(800, "08:00", 100, 0),
+                                      at(400, "08:00", 100, 0), at(401, "09:00", 100, 1)};
+  const QStringList listed{QStringLiteral("2024"), QStringLiteral("2025"), QStringLiteral("2026")};
   QTest::newRow("empty diary: the current year alone")
-      << QList<Measurement>{} << QStringList{QStringLiteral("2026")} << 0;
-  QTest::newRow("oldest first, current year selected")
-      << QList<Measurement>{at(0, "08:00", 100, 0), at(800, "08:00", 100, 0),
-                            at(400, "08:00", 100, 0), at(401, "09:00", 100, 1)}
-      << QStringList{QStringLiteral("2024"), QStringLiteral("2025"), QStringLiteral("2026")} << 2;
+      << QList<Measurement>{} << QString() << QStringList{QStringLiteral("2026")} << 0;
+  QTest::newRow("oldest first, current year selected") << threeYears << QString() << listed << 2;
   QTest::newRow("current year missing: first selected")
-      << QList<Measurement>{at(400, "08:00", 100, 0), at(800, "08:00", 100, 0)}
+      << QList<Measurement>{at(400, "08:00", 100, 0), at(800, "08:00", 100, 0)} << QString()
       << QStringList{QStringLiteral("2024"), QStringLiteral("2025")} << 0;
+  QTest::newRow("chosen year kept") << threeYears << QStringLiteral("2024") << listed << 0;
+  QTest::newRow("chosen year gone: current year")
+      << QList<Measurement>{at(0, "08:00", 100, 0), at(400, "08:00", 100, 0)}
+      << QStringLiteral("2024") << QStringList{QStringLiteral("2025"), QStringLiteral("2026")} << 1;
 }
 
 void TestHeaderSummary::yearList() {
   QFETCH(QList<Measurement>, rows);
+  QFETCH(QString, kept);
   QFETCH(QStringList, years);
   QFETCH(int, selected);
   Diary diary(rows);
   const QStringList read = vermilo::readYearList(diary.ado, kToday.year());
   QCOMPARE(read, years);
-  QCOMPARE(vermilo::yearToSelect(read, kToday.year()), selected);
+  QCOMPARE(vermilo::yearToSelect(read, kToday.year(), kept), selected);
 }
 
 void TestHeaderSummary::settingsRead() {

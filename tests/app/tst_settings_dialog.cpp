@@ -49,7 +49,8 @@ QVariantMap storedSettings(const QString& path) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
     db.setDatabaseName(path);
     if (db.open()) {
-      QSqlQuery query(QStringLiteral("SELECT * FROM Ustawienia WHERE id=1"), db);
+      // The row the program reads: the first one, whatever its id.
+      QSqlQuery query(QStringLiteral("SELECT * FROM Ustawienia ORDER BY rowid LIMIT 1"), db);
       if (query.next())
         for (int i = 0; i < query.record().count(); ++i)
           row.insert(query.record().fieldName(i), query.value(i));
@@ -120,6 +121,7 @@ private slots:
   void simplifiedMode();
   void closedPanelAtSaveAndAfterLoads();
   void escapeClosesWithoutSaving();
+  void failedStatementKeepsTheDialogOpen_data();
   void failedStatementKeepsTheDialogOpen();
 };
 
@@ -406,11 +408,23 @@ void TestSettingsDialog::escapeClosesWithoutSaving() {
   QVERIFY(f.prompts.calls().isEmpty());
 }
 
+void TestSettingsDialog::failedStatementKeepsTheDialogOpen_data() {
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("connection closed") << "closed";
+  // The load reads the first row, but the save addresses id 1 and changes no row.
+  QTest::newRow("settings row is not id 1") << "other id";
+}
+
 void TestSettingsDialog::failedStatementKeepsTheDialogOpen() {
+  QFETCH(QString, cause);
   Fixture f;
+  if (cause == QLatin1String("other id"))
+    f.setSettings(QStringLiteral("id=2"));
   f.start();
   const QVariantMap before = storedSettings(f.folder.databasePath());
-  f.form->Polacz.close();
+  QVERIFY(!before.isEmpty());
+  if (cause == QLatin1String("closed"))
+    f.form->Polacz.close();
   const bool stayedOpen = f.withDialog([](TF_Ustawienia& d) {
     click(d, "r_zap_okr");
     in<QLineEdit>(d, "edt_malo")->setText(QStringLiteral("60"));

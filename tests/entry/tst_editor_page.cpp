@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -123,6 +124,8 @@ private slots:
   void insulinOnLeaving_data();
   void insulinOnLeaving();
   void saveAndLeave();
+  void currentHourWhateverTheLocale_data();
+  void currentHourWhateverTheLocale();
   void saveAndNextProposesTheNext();
   void enterSavesForTheNextMeasurement();
   void refusals_data();
@@ -134,6 +137,8 @@ private slots:
   void failedWriteKeepsTheValues();
   void changeOfAListedRow();
   void changeOntoAnotherRowsTimeOfDayIsRefused();
+  void changeOfADeletedRowIsNoSave_data();
+  void changeOfADeletedRowIsNoSave();
   void changeFindsTheCaption_data();
   void changeFindsTheCaption();
   void descriptionHoldsAtMost255();
@@ -295,6 +300,36 @@ void TestEditorPage::saveAndLeave() {
   QVERIFY(f.description()->toPlainText().isEmpty());
   QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("120"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestEditorPage::currentHourWhateverTheLocale_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<QTime>("now");
+  QTest::addColumn<QString>("hour");
+  // en_US writes its long time as "h:mm:ss AP": neither 24 hours nor a leading zero.
+  QTest::newRow("en_US evening") << "en_US" << QTime(23, 15, 40) << "23:15";
+  QTest::newRow("en_US morning") << "en_US" << QTime(9, 5, 7) << "09:05";
+  QTest::newRow("en_US midnight") << "en_US" << QTime(0, 30) << "00:30";
+  QTest::newRow("pl_PL evening") << "pl_PL" << QTime(23, 15, 40) << "23:15";
+  QTest::newRow("pl_PL morning") << "pl_PL" << QTime(9, 5, 7) << "09:05";
+}
+
+void TestEditorPage::currentHourWhateverTheLocale() {
+  QFETCH(QString, locale);
+  QFETCH(QTime, now);
+  QFETCH(QString, hour);
+  Fixture f;
+  f.regional = vermilo::RegionalSettings::fromLocale(QLocale(locale));
+  f.clock.set(QDateTime(kToday, now));
+  f.openEditor();
+  QCOMPARE(f.hour()->hourText(), hour);
+  f.hour()->clear();
+  f.click("Button2");
+  QCOMPARE(f.hour()->hourText(), hour);
+  f.typeResult(QStringLiteral("120"));
+  f.click("Zapisz1");
+  QVERIFY(f.prompts.calls().isEmpty());
+  QCOMPARE(f.stored("Godz"), QVariantList{hour});
 }
 
 void TestEditorPage::saveAndNextProposesTheNext() {
@@ -577,6 +612,43 @@ void TestEditorPage::changeOntoAnotherRowsTimeOfDayIsRefused() {
   f.click("Zapisz1");
   QVERIFY(f.prompts.calls().isEmpty());
   QCOMPARE(f.stored("Pora"), (QVariantList{2, 1}));
+}
+
+void TestEditorPage::changeOfADeletedRowIsNoSave_data() {
+  QTest::addColumn<bool>("enter"); // Enter in the result field, else "Zapisz i wyjdź"
+  QTest::newRow("Zapisz i wyjdź") << false;
+  QTest::newRow("Enter") << true;
+}
+
+// A row opened from an older list may have been deleted since; its UPDATE changes no row.
+void TestEditorPage::changeOfADeletedRowIsNoSave() {
+  QFETCH(bool, enter);
+  Fixture f;
+  const auto ids = vermilo::test::addMeasurements(
+      f.folder.databasePath(), {at(kToday.addDays(-1), 3, "13:00", 150), at(kToday, 0)});
+  f.start();
+  f.form->openForChange(
+      listRow(ids[0], {"2026-12-13", "13:00", "Po obiedzie", "150", "4,5", "obiad"}));
+  vermilo::test::execOnFile(f.folder.databasePath(),
+                            QStringLiteral("DELETE FROM Dane WHERE id=%1").arg(ids[0]));
+  f.typeResult(QStringLiteral("160"));
+  f.typeInsulin(QStringLiteral("5"));
+  if (enter)
+    QTest::keyClick(f.result(), Qt::Key_Return);
+  else
+    f.click("Zapisz1");
+
+  QCOMPARE(f.boxes().size(), 1);
+  QCOMPARE(f.boxes()[0].title, QStringLiteral("Błąd zapisu edycji rekordu"));
+  QVERIFY2(f.boxes()[0].text.startsWith(QStringLiteral("Błąd zapisu!\n")),
+           qPrintable(f.boxes()[0].text));
+  QCOMPARE(f.page(), 1);
+  QCOMPARE(f.flag(), QStringLiteral("1"));
+  QCOMPARE(f.result()->text(), QStringLiteral("160"));
+  QCOMPARE(f.insulin()->text(), QStringLiteral("5"));
+  QCOMPARE(f.description()->toPlainText(), QStringLiteral("obiad"));
+  QCOMPARE(f.stored("Wynik"), QVariantList{100});
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestEditorPage::changeFindsTheCaption_data() {

@@ -87,12 +87,18 @@ private slots:
   void missingDateStopsTheSearch();
   void highestOfAYearIsOneRowWithoutGroups();
   void refreshRepeatsTheLastChoices();
+  void refreshAfterAReloadKeepsTheYear_data();
+  void refreshAfterAReloadKeepsTheYear();
   void singleDeletion_data();
   void singleDeletion();
   void failedDeletionKeepsTheRow();
   void findGroupUnfoldsExactlyTheChosenDay();
+  void findGroupWithoutAChoiceChangesNothing_data();
+  void findGroupWithoutAChoiceChangesNothing();
   void findGroupAfterHighestIsEmpty();
   void failingStatementCleansUp();
+  void rowsWithEmptyFields_data();
+  void rowsWithEmptyFields();
   void hidingListOrChart();
   void listTableAndSelectedRow();
   void rowColours_data();
@@ -249,6 +255,41 @@ void TestResultsPage::refreshRepeatsTheLastChoices() {
   QCOMPARE(f.groupHeaders(), QStringList({"2021-02-01"}));
 }
 
+void TestResultsPage::refreshAfterAReloadKeepsTheYear_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("month") << 4;
+  QTest::newRow("year") << 6;
+  QTest::newRow("highest") << 7;
+  QTest::newRow("lowest") << 8;
+  QTest::newRow("time of day") << 9;
+}
+
+// Closing any window of the program runs the deferred load again, which reads the year list
+// anew; the refresh must still search the year the caption names.
+void TestResultsPage::refreshAfterAReloadKeepsTheYear() {
+  QFETCH(int, mode);
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2020, 3, 5}, 150), measurement({2021, 3, 5}, 100)});
+  f.start();
+  f.search(mode, QStringLiteral("2020"));
+  QCOMPARE(f.page(), 3);
+  const QString caption = f.child<QLabel>("et_wyniki_gora")->text();
+  QVERIFY2(caption.contains(QStringLiteral("2020")), qPrintable(caption));
+
+  f.child<QLabel>("et_laczenie")->clear();
+  f.form->Timer1Timer();
+  QCOMPARE(f.child<QLabel>("et_laczenie")->text(), kLoaded);
+  QCOMPARE(f.child<QComboBox>("cmb_rok")->currentText(), QStringLiteral("2020"));
+
+  QTest::mouseClick(f.child<QToolButton>("odswiez_liste"), Qt::LeftButton);
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(), caption);
+  const vermilo::ListTable table = f.form->resultsListTable();
+  QCOMPARE(table.rows.size(), 1);
+  QCOMPARE(table.rows.at(0).at(1), QStringLiteral("2020-03-05"));
+}
+
 void TestResultsPage::singleDeletion_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<int>("left");
@@ -329,6 +370,49 @@ void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
   QVERIFY(!f.list()->topLevelItem(1)->isExpanded());
 }
 
+void TestResultsPage::findGroupWithoutAChoiceChangesNothing_data() {
+  QTest::addColumn<QString>("way");
+  // The list makes its first entry current when it takes the focus, without selecting it.
+  QTest::newRow("first entry current, none selected") << "current";
+  QTest::newRow("choice taken back with Ctrl+click") << "taken back";
+}
+
+void TestResultsPage::findGroupWithoutAChoiceChangesNothing() {
+  QFETCH(QString, way);
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(),
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 6}, 120),
+                                  measurement({2021, 1, 7}, 130)});
+  f.start();
+  f.search(6);
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vermilo::TF_Znajdz_grupe*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    auto* days = dialog->findChild<QListWidget*>(QStringLiteral("Lista"));
+    if (way == QLatin1String("current")) {
+      days->setFocus();
+      days->selectionModel()->setCurrentIndex(days->model()->index(0, 0),
+                                              QItemSelectionModel::NoUpdate);
+      QCOMPARE(days->currentRow(), 0);
+    } else {
+      const QPoint at = days->visualItemRect(days->item(1)).center();
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(days->selectedItems().size(), 1);
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+      QCOMPARE(days->currentRow(), 1);
+    }
+    QVERIFY(days->selectedItems().isEmpty());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Znajdz")), Qt::LeftButton);
+    stayedOpen = dialog->isVisible();
+    dialog->reject();
+  });
+  f.child<QAction>("find_group")->trigger();
+  QVERIFY(stayedOpen);
+  for (int i = 0; i < 3; ++i)
+    QVERIFY(f.list()->topLevelItem(i)->isExpanded());
+}
+
 void TestResultsPage::findGroupAfterHighestIsEmpty() {
   Fixture f;
   vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
@@ -364,6 +448,70 @@ void TestResultsPage::failingStatementCleansUp() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
   QVERIFY(f.list()->updatesEnabled());
+}
+
+// Files written by other programs may leave a measurement's fields empty (null).
+void TestResultsPage::rowsWithEmptyFields_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("field"); // emptied in the odd row (12:00, result 250)
+  QTest::addColumn<int>("column");    // of the list where it shows
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("average"); // the average line
+  QTest::addColumn<int>("points");      // on the chart's result line
+  QTest::addColumn<QString>("footer");  // of the first day; none without groups
+  const QString withOdd = QStringLiteral("Średnia: [183]; Max wart: [250]; Min wart: [100]");
+  const QString withoutOdd = QStringLiteral("Średnia: [150]; Max wart: [200]; Min wart: [100]");
+  QTest::newRow("Insulina") << 6 << "Insulina" << 5 << "0,0" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Opis") << 6 << "Opis" << 6 << "" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Pora") << 6 << "Pora" << 3 << "" << withOdd << 3 << "Średnia: 175";
+  QTest::newRow("Wynik") << 6 << "Wynik" << 4 << "" << withoutOdd << 2 << "Średnia: 100";
+  QTest::newRow("Wynik, by time of day")
+      << 9 << "Wynik" << 4 << "" << withoutOdd << 2 << "Średnia: 100";
+  QTest::newRow("Insulina, highest") << 7 << "Insulina" << 5 << "0,0"
+                                     << "" << 1 << "";
+  QTest::newRow("Pora, highest") << 7 << "Pora" << 3 << ""
+                                 << "" << 1 << "";
+}
+
+void TestResultsPage::rowsWithEmptyFields() {
+  QFETCH(int, mode);
+  QFETCH(QString, field);
+  QFETCH(int, column);
+  QFETCH(QString, shown);
+  QFETCH(QString, average);
+  QFETCH(int, points);
+  QFETCH(QString, footer);
+  Fixture f;
+  const QString path = f.folder.databasePath();
+  vermilo::test::addMeasurements(path,
+                                 {measurement({2021, 1, 5}, 100), measurement({2021, 1, 6}, 200)});
+  vermilo::test::execOnFile(
+      path, QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) "
+                           "VALUES ('2021-01-05', '12:00', 250, 13.8, 0, 'obiad', 1.5)"));
+  vermilo::test::execOnFile(path, QStringLiteral("UPDATE Dane SET ") + field +
+                                      QStringLiteral("=NULL WHERE Godz='12:00'"));
+  f.start();
+  f.search(mode);
+  QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Message).isEmpty());
+  QCOMPARE(f.page(), 3);
+  const vermilo::ListTable table = f.form->resultsListTable();
+  QCOMPARE(table.rows.size(), mode == 7 ? 1 : 3);
+  QStringList odd;
+  for (const QStringList& row : table.rows)
+    if (row.at(2) == QLatin1String("12:00"))
+      odd = row;
+  QCOMPARE(odd.value(column), shown);
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [%1]").arg(table.rows.size()));
+  QCOMPARE(f.child<QLabel>("panel_srednia")->text(), average);
+  QCOMPARE(f.form->chartFeed().series[1].size(), std::size_t(points));
+  if (!footer.isEmpty())
+    QCOMPARE(f.footers().at(0), footer);
+  QVERIFY(f.list()->updatesEnabled());
+  // The last point still selects the last row, with or without a point for the odd row.
+  f.form->wykresClickSeries(1, points - 1);
+  const auto selected = f.form->selectedListRow();
+  QVERIFY(selected);
+  QCOMPARE(selected->subItems.at(3), mode == 7 ? QStringLiteral("250") : QStringLiteral("200"));
 }
 
 void TestResultsPage::hidingListOrChart() {
