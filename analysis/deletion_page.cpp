@@ -178,7 +178,7 @@ void TForm1::Usun_wynikiExecute() {
   cmb_rok2->setCurrentIndex(cmb_rok->currentIndex());
   setStatus(QString());
   showPage(PageDelete);
-  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && isNavigationOpen())
     closeNavigation();
 }
 
@@ -228,7 +228,7 @@ int TForm1::Znajdz_wyniki_usun(const QString& cap) {
     scope.to = services_.regional.formatDate(Data_usun2->date());
   int count = 0;
   try {
-    count = countCoveredMeasurements(ADO2, scope);
+    count = countCoveredMeasurements(diary_.ADO2, scope);
   } catch (const DatabaseError&) {
     // The earlier count no longer says what the button would delete: neither may stay.
     usuwanie_wynikow->setEnabled(false);
@@ -301,11 +301,11 @@ void TForm1::usuwanie_wynikowClick() {
       QStringLiteral("Czy na pewno chcesz usunąć wybrane wynik?"), 4);
   if (answer == 1) {
     setBusyCursor(true);
-    ADO.close();
+    diary_.ADO.close();
     try {
-      ADOI.clearSql();
-      ADOI.addSql(deletionStatement(scope));
-      ADOI.execute();
+      diary_.ADOI.clearSql();
+      diary_.ADOI.addSql(deletionStatement(scope));
+      diary_.ADOI.execute();
       Statystyka();
     } catch (const DatabaseError& error) {
       setBusyCursor(false);
@@ -323,7 +323,7 @@ void TForm1::usuwanie_wynikowClick() {
 
 void TForm1::anuluj_usunClick() {
   resetDeletePage();
-  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
     openNavigation();
   showPage(PageStart);
 }

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "data/diary.h"
+#include "platform/printing/printing.h"
 #include "platform/prompts/desktop_prompts.h"
 #include "platform/shell/desktop_shell.h"
 
@@ -39,10 +41,13 @@ int runApplication(int argc, char** argv) {
 
   DesktopPrompts prompts;
   DesktopShell shell;
+  SystemPrinting printing;
   SystemClock clock;
   const RegionalSettings regional = RegionalSettings::fromSystem();
-  Services services{prompts, shell, clock, regional, QApplication::applicationDirPath()};
-  TForm1 form(services);
+  const QString programFolder = QApplication::applicationDirPath();
+  Services services{prompts, shell, printing, clock, regional, programFolder};
+  Diary diary(regional, programFolder);
+  TForm1 form(services, diary);
   if (const QScreen* screen = form.screen())
     form.move(screen->availableGeometry().center() - form.rect().center());
   form.show();

@@ -55,9 +55,8 @@ QAction* makeAction(QObject* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(Services services, QWidget* parent)
-    : QMainWindow(parent), Polacz(services.regional), ADO(Polacz), ADO2(Polacz), ADOI(Polacz),
-      services_(std::move(services)) {
+TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), diary_(diary) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Glikaro 2.5 - MS JET"));
   resize(1042, 668);
@@ -127,7 +126,6 @@ void TForm1::FormCreate() {
 
   showPage(PageStart);
   setBusyCursor(true);
-  Polacz.setConnectionString(Connection::connectionTextFor(services_.programFolder));
   order_by = QStringLiteral(" ORDER BY Data,Godz,Pora ;");
   if (isNavigationOpen())
     closeNavigation();
@@ -158,11 +156,11 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
   setBusyCursor(true);
   setWindowTitle(QStringLiteral("Zamykanie..."));
-  ADO.close();
-  ADO2.close();
-  ADOI.close();
-  if (Polacz.isOpen())
-    Polacz.close();
+  diary_.ADO.close();
+  diary_.ADO2.close();
+  diary_.ADOI.close();
+  if (diary_.Polacz.isOpen())
+    diary_.Polacz.close();
   setBusyCursor(false);
 }
 
@@ -187,15 +185,7 @@ void TForm1::focusWindowChanged(QWindow* window) {
     }
     return;
   }
-  QWidget* widget = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->windowHandle() == window)
-      widget = top;
-  const bool prompt = widget != nullptr && (qobject_cast<QMessageBox*>(widget) != nullptr ||
-                                            qobject_cast<QFileDialog*>(widget) != nullptr ||
-                                            qobject_cast<QColorDialog*>(widget) != nullptr ||
-                                            widget->inherits("lirenta::MessageWindow"));
-  activationPending_ = !prompt;
+  activationPending_ = !services_.prompts.isPromptOpen();
 }
 
 void TForm1::FormActivate() { Timer1->start(); }
@@ -206,7 +196,7 @@ void TForm1::Timer1Timer() {
   letWindowRepaint();
   setStatus(QStringLiteral("Łączenie z bazą danych. Proszę czekać..."));
   try {
-    Polacz.open();
+    diary_.Polacz.open();
   } catch (const DatabaseError&) {
     closeNavigation();
     Pnel_przyciskow->setEnabled(false);
@@ -243,7 +233,7 @@ void TForm1::Timer1Timer() {
   et_laczenie->setPalette(grey);
   setStatus(QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM"));
   setBusyBarMoving(false);
-  if (Ust.lista_zamknieta != 0)
+  if (diary_.Ust.lista_zamknieta != 0)
     closeNavigation();
   else
     openNavigation();
@@ -251,8 +241,8 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Odczyt_danych() {
-  readSettingsRecord(ADO, Ust);
-  if (Ust.Zapis == 1) {
+  readSettingsRecord(diary_.ADO, diary_.Ust);
+  if (diary_.Ust.Zapis == 1) {
     cmb_pora->setItemText(0, QStringLiteral("NA CZCZO"));
     et_zapis->setText(QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"));
   } else {
@@ -260,14 +250,14 @@ void TForm1::Odczyt_danych() {
     et_zapis->setText(QStringLiteral("Tryb zapisu: Okrojony"));
   }
   et_zapis->repaint();
-  Grupowanie1->setEnabled(Ust.Grupuj_dane != 0);
+  Grupowanie1->setEnabled(diary_.Ust.Grupuj_dane != 0);
 
   // Emptied first: the load runs at every activation and must not repeat the years. The year
   // the person chose stays chosen while it still has measurements, so that a refresh of the
   // results searches the year its caption names.
   const int year = services_.clock.today().year();
   const QString chosen = cmb_rok->currentText();
-  const QStringList years = readYearList(ADO, year);
+  const QStringList years = readYearList(diary_.ADO, year);
   cmb_rok->clear();
   cmb_rok->addItems(years);
   cmb_rok->setCurrentIndex(yearToSelect(years, year, chosen));
@@ -276,7 +266,7 @@ void TForm1::Odczyt_danych() {
 void TForm1::Statystyka() {
   HeaderSummary summary;
   try {
-    computeHeaderSummary(ADO, Ust, services_.clock, services_.regional, summary);
+    computeHeaderSummary(diary_.ADO, diary_.Ust, services_.clock, services_.regional, summary);
   } catch (...) {
     // What was computed before the failing statement still reaches the labels.
     applyHeaderSummary(summary);
@@ -316,10 +306,10 @@ void TForm1::Image1Click() {
 }
 
 bool TForm1::ensureConnection() {
-  if (Polacz.isOpen())
+  if (diary_.Polacz.isOpen())
     return true;
   try {
-    Polacz.open();
+    diary_.Polacz.open();
     return true;
   } catch (const DatabaseError& error) {
     setBusyCursor(false);
@@ -333,12 +323,12 @@ void TForm1::Wyniki_poczExecute() {
     return;
   setStatus(QString());
   showPage(PageSearch);
-  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && isNavigationOpen())
     closeNavigation();
 }
 
 void TForm1::Img_cofnijClick() {
-  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
     openNavigation();
   if (!cofnij_do->text().trimmed().isEmpty()) {
     showPage(cofnij_do->text().trimmed().toInt());
@@ -354,7 +344,7 @@ void TForm1::Anuluj_nowyClick() {
     showPage(cofnij_do->text().trimmed().toInt());
     cofnij_do->clear();
   } else {
-    if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+    if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
       openNavigation();
     showPage(PageStart);
   }
@@ -375,8 +365,8 @@ void TForm1::showDialogPlaceholder(const QString& caption) {
 
 void TForm1::ustawieniaExecute() {
   setStatus(QString());
-  SettingsDialogLinks links{Ust,
-                            Polacz,
+  SettingsDialogLinks links{diary_.Ust,
+                            diary_.Polacz,
                             services_.prompts,
                             [this](bool fullMode) {
                               et_zapis->setText(
@@ -451,7 +441,7 @@ void TForm1::FormKeyPress() {
     showPage(PageResults);
     return;
   }
-  if (Ust.auto_zwijanie == 1 && !isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
     openNavigation();
   if (page != PageStart)
     Img_cofnijClick();

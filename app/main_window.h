@@ -4,7 +4,7 @@
 #include "app/header_summary.h"
 #include "app/services.h"
 #include "data/settings_record.h"
-#include "data/database.h"
+#include "data/diary.h"
 #include "entry/measurement_logic.h"
 #include "export/list_table.h"
 #include "data/list_row.h"
@@ -51,17 +51,8 @@ class TForm1 : public QMainWindow {
 public:
   enum Page { PageStart = 0, PageEditor, PageSearch, PageResults, PageColumns, PageDelete };
 
-  explicit TForm1(Services services, QWidget* parent = nullptr);
+  TForm1(Services services, Diary& diary, QWidget* parent = nullptr);
   ~TForm1() override;
-
-  // The settings record, filled by every deferred load.
-  SettingsRecord Ust;
-
-  // The connection and the shared data sets.
-  Connection Polacz;
-  DataSet ADO;
-  DataSet ADO2;
-  Command ADOI;
 
   void Odczyt_danych();
   void Statystyka();
@@ -220,6 +211,7 @@ private:
   void focusWindowChanged(QWindow* window);
 
   Services services_;
+  Diary& diary_;
   QString order_by;
   bool busyCursor_ = false;
   bool activationPending_ = true;

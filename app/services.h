@@ -6,6 +6,7 @@
 namespace vermilo {
 
 class Clock;
+class Printing;
 class Prompts;
 class RegionalSettings;
 class Shell;
@@ -13,6 +14,7 @@ class Shell;
 struct Services {
   Prompts& prompts;
   Shell& shell;
+  Printing& printing;
   const Clock& clock;
   const RegionalSettings& regional;
   // The folder that holds the program, its library and the diary file.

@@ -2,6 +2,8 @@
 // reading (one query per day and time of day), run alternately in the same process. Also the
 // longest time the window goes without handling its events while the view builds.
 #include "app/main_window.h"
+#include "data/diary.h"
+#include "platform/printing/printing.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -65,9 +67,11 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     QuietShell shell;
     const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
     const RegionalSettings regional;
-    TForm1 form(Services{prompts, shell, clock, regional, dir.path()});
+    PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
+    Diary diary(regional, dir.path());
+    TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary);
     form.show();
-    form.Polacz.open();
+    diary.Polacz.open();
     form.Odczyt_danych();
     if (twentyYears) {
       form.findChild<QComboBox*>(QStringLiteral("cmb_wyniki"))->setCurrentIndex(ModeDateRange);

@@ -1,6 +1,8 @@
 // The results search of the main window against a bare fetch of the same rows plus one average
 // query per day, on the generated diary, run alternately in the same process.
 #include "app/main_window.h"
+#include "data/diary.h"
+#include "platform/printing/printing.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -72,9 +74,11 @@ void BM_Search(benchmark::State& state, int mode) {
     QuietShell shell;
     const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
     const RegionalSettings regional;
-    TForm1 form(Services{prompts, shell, clock, regional, dir.path()});
+    PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
+    Diary diary(regional, dir.path());
+    TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary);
     form.show();
-    form.Polacz.open();
+    diary.Polacz.open();
     form.Odczyt_danych();
     auto* modes = form.findChild<QComboBox*>(QStringLiteral("cmb_wyniki"));
     modes->setCurrentIndex(mode);

@@ -20,6 +20,8 @@ public:
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
   int printerCount() override { return 0; }
+  int runDialog(QDialog&) override { return 0; }
+  bool isPromptOpen() const override { return false; }
 };
 
 class QuietShell final : public Shell {
@@ -28,6 +30,7 @@ public:
   bool print(const QString&) override { return true; }
   bool startProgram(const QString&, const QString&) override { return true; }
   bool sendMail(const MailMessage&) override { return true; }
+  RunResult run(const QString&, const QStringList&, int) override { return {}; }
 };
 
 inline double millisecondsOf(const std::function<void()>& work) {

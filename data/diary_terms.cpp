@@ -18,6 +18,8 @@ constexpr std::array<const char*, 7> kWeekdays = {"Poniedziałek", "Wtorek", "Ś
 QString timeOfDayCaption(int code, CaptionStyle style) {
   if (code < 0 || code >= kTimeOfDayCodes)
     return {};
+  if (style == CaptionStyle::AfterEdit && code == kNoTimeOfDayCode)
+    return QStringLiteral("Bez pory dnia");
   const QString caption = QString::fromUtf8(kSentenceCaptions[std::size_t(code)]);
   return style == CaptionStyle::Upper ? caption.toUpper() : caption;
 }

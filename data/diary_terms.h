@@ -20,7 +20,8 @@ constexpr int kTimeOfDayCodes = 8;
 
 enum class CaptionStyle {
   Upper,    // the editor's list: "NA CZCZO"
-  Sentence, // the results list and the search: "Na czczo"
+  Sentence, // the results list, the header and the search: "Na czczo"
+  AfterEdit, // a list row rewritten by the editor: as Sentence, but code 7 is "Bez pory dnia"
 };
 // Caption of a code; empty outside 0..7.
 QString timeOfDayCaption(int code, CaptionStyle style);

@@ -380,14 +380,14 @@ void TForm1::Nowe_badanieExecute() {
   }
   Button2Click();
   edt_wynik->setFocus();
-  if (Ust.auto_zwijanie == 1 && isNavigationOpen())
+  if (diary_.Ust.auto_zwijanie == 1 && isNavigationOpen())
     closeNavigation();
   setBusyCursor(false);
 }
 
 void TForm1::zaladuj_nowy_pomiar() {
   const MeasurementProposal proposal = vermilo::zaladuj_nowy_pomiar(
-      ADO, Ust.Zapis == 1, cmb_pora->currentIndex(), services_.clock, services_.regional);
+      diary_.ADO, diary_.Ust.Zapis == 1, cmb_pora->currentIndex(), services_.clock, services_.regional);
   Data_wyn->setDate(proposal.date);
   cmb_pora->setCurrentIndex(proposal.code);
   godz_wyn->setHourText(proposal.hour);
@@ -454,7 +454,7 @@ void TForm1::edt_wynikChange() {
   setBusyCursor(true);
   licz_molClick();
   try {
-    if (const auto dose = suggestedInsulin(ADO2, text.toInt(), services_.regional))
+    if (const auto dose = suggestedInsulin(diary_.ADO2, text.toInt(), services_.regional))
       Insulina->setText(*dose);
   } catch (const DatabaseError& error) {
     showEditorError(error.message());
@@ -531,7 +531,7 @@ bool TForm1::Jest_wynik(bool czy_edycja) {
   MeasurementInput input = editorInput();
   if (!czy_edycja)
     input.changedId.reset();
-  return vermilo::Jest_wynik(ADO2, input, services_.clock, services_.regional);
+  return vermilo::Jest_wynik(diary_.ADO2, input, services_.clock, services_.regional);
 }
 
 bool TForm1::editorChecksPass(SaveButton button) {
@@ -581,7 +581,7 @@ bool TForm1::Zapisz_wynik(bool czy_nowy) {
   const QString saveTitle = QStringLiteral("Błąd zapisu edycji rekordu");
   const MeasurementInput input = editorInput();
   try {
-    writeMeasurement(ADOI, input, services_.regional);
+    writeMeasurement(diary_.ADOI, input, services_.regional);
   } catch (const DatabaseError& error) {
     // Nothing was written: every typed value stays for another try.
     setBusyCursor(false);

@@ -303,21 +303,12 @@ void writeMeasurement(Command& adoi, const MeasurementInput& input,
         QStringLiteral("Nie zapisano zmian: tego wyniku nie ma już w bazie danych."));
 }
 
-QString listTimeOfDayCaption(int code) {
-  static const std::array<const char*, 8> captions = {
-      "Na czczo",      "Po śniadaniu", "Przed obiadem", "Po obiedzie",
-      "Przed kolacją", "Po kolacji",   "Noc",           "Bez pory dnia"};
-  if (code < 0 || code > 7)
-    return {};
-  return QString::fromUtf8(captions[std::size_t(code)]);
-}
-
 ListRow changedListRow(const ListRow& row, const MeasurementInput& input) {
   ListRow out = row;
   while (out.subItems.size() < 6)
     out.subItems.append(QString());
   out.subItems[1] = input.hourText;
-  out.subItems[2] = listTimeOfDayCaption(input.code);
+  out.subItems[2] = timeOfDayCaption(input.code, CaptionStyle::AfterEdit);
   out.subItems[3] = input.resultText.trimmed();
   out.subItems[4] = input.insulinText;
   out.subItems[5] = input.description;

@@ -120,9 +120,6 @@ StoredMeasurement storedMeasurement(const MeasurementInput& input,
 void writeMeasurement(Command& adoi, const MeasurementInput& input,
                       const RegionalSettings& regional);
 
-// "Na czczo" ... "Noc", "Bez pory dnia": the list's caption of a code.
-QString listTimeOfDayCaption(int code);
-
 // The list row after a change: hour, caption, result, insulin as typed and the untrimmed
 // description; its date and id stay.
 ListRow changedListRow(const ListRow& row, const MeasurementInput& input);

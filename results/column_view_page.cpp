@@ -117,7 +117,7 @@ QWidget* TForm1::buildColumnsPage() {
       "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
       "padding: 2px 0; }"
       "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
-  Lista2->setItemDelegate(new ColumnCellDelegate(Ust, services_.regional, Lista2));
+  Lista2->setItemDelegate(new ColumnCellDelegate(diary_.Ust, services_.regional, Lista2));
   Lista2->header()->setStretchLastSection(false);
   Lista2->header()->setMinimumSectionSize(1);
   Lista2->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -159,7 +159,7 @@ void TForm1::wykres2Click() {
     columnsBuilding_ = false;
   });
 
-  const int zapis = Ust.Zapis;
+  const int zapis = diary_.Ust.Zapis;
   const QList<ListColumn> columns = columnViewColumns(zapis);
   Lista2->clear();
   Lista2->setColumnCount(int(columns.size()));
@@ -226,12 +226,12 @@ void TForm1::wykres2Click() {
         // Gone or overtaken by a search: not one more query on a data set that may be gone.
         return !abandoned;
       };
-      cells = readColumnViewCells(ADO, days, columnViewCodes(zapis), services_.regional,
+      cells = readColumnViewCells(diary_.ADO, days, columnViewCodes(zapis), services_.regional,
                                   services_.regional.formatDate(services_.clock.today()), progress);
     } catch (const DatabaseError& error) {
       if (self.isNull())
         return;
-      ADO.close();
+      diary_.ADO.close();
       setBusyCursor(false);
       services_.prompts.error(kErrorTitle, error.message());
       return;
@@ -270,7 +270,7 @@ void TForm1::cofnij_lista2Click() {
 ListTable TForm1::columnViewListTable() const {
   ListTable table;
   // The table's own widths: exports lay their columns out by these, not by this screen's font.
-  const QList<ListColumn> columns = columnViewColumns(Ust.Zapis);
+  const QList<ListColumn> columns = columnViewColumns(diary_.Ust.Zapis);
   for (int i = 0; i < Lista2->columnCount(); ++i) {
     const QString caption = Lista2->headerItem()->text(i);
     const int width = i < columns.size() && columns.at(i).caption == caption

@@ -128,7 +128,7 @@ QWidget* TForm1::buildResultsPage() {
   Lista->setStyleSheet(QStringLiteral(
       "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
       "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
-  Lista->setItemDelegate(new ResultsListDelegate(Ust, Lista));
+  Lista->setItemDelegate(new ResultsListDelegate(diary_.Ust, Lista));
   const QList<ListColumn> columns = resultsListColumns();
   QStringList captions;
   for (const ListColumn& c : columns)
@@ -324,10 +324,10 @@ void TForm1::usun_wynikClick() {
     return;
   setBusyCursor(true);
   try {
-    ADOI.close();
-    ADOI.clearSql();
-    ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + item->text(0) + QLatin1Char(';'));
-    ADOI.execute();
+    diary_.ADOI.close();
+    diary_.ADOI.clearSql();
+    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + item->text(0) + QLatin1Char(';'));
+    diary_.ADOI.execute();
     // The row is gone from the diary: the list follows even if the header cannot be read.
     delete item;
     StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(listRows().size()) +

@@ -214,8 +214,8 @@ void TForm1::pokaz_wynikiClick() {
     return;
   }
   const SearchChoices choices = searchChoices();
-  const bool grouped = Ust.Grupuj_dane != 0;
-  chartFeed_.reset(Ust);
+  const bool grouped = diary_.Ust.Grupuj_dane != 0;
+  chartFeed_.reset(diary_.Ust);
   panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
   StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
   et_wyniki_gora->setText(searchCaption(choices, services_.regional));
@@ -245,8 +245,8 @@ void TForm1::pokaz_wynikiClick() {
         }
       };
       try {
-        fetchListResults(ADO, ADO2, searchStatement(choices, services_.regional, order_by), grouped,
-                         fetchesWholeDays(choices.mode), Ust, services_.regional, outcome,
+        fetchListResults(diary_.ADO, diary_.ADO2, searchStatement(choices, services_.regional, order_by), grouped,
+                         fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, outcome,
                          progress);
       } catch (const DatabaseError&) {
         // What was read before the failure stays in the list and the chart.
@@ -270,7 +270,7 @@ void TForm1::pokaz_wynikiClick() {
   } catch (const DatabaseError& error) {
     failure = error.message();
   }
-  ADO.close();
+  diary_.ADO.close();
   Lista->setUpdatesEnabled(true);
   showChartFeed();
   et_odswiez->hide();
@@ -301,7 +301,7 @@ bool TForm1::Znajdz_wynik(const QString& typ) {
   SearchOutcome outcome;
   outcome.chart = chartFeed_;
   const bool found =
-      fetchExtremeResult(ADO2, typ == QLatin1String("MAX"), year, Ust, services_.regional, outcome);
+      fetchExtremeResult(diary_.ADO2, typ == QLatin1String("MAX"), year, diary_.Ust, services_.regional, outcome);
   if (!found) {
     Lista->setUpdatesEnabled(true);
     services_.prompts.information(

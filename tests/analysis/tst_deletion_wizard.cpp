@@ -45,7 +45,7 @@ Measurement at(const QDate& date, int code = 0, int result = 100) {
 }
 
 // Two measurements in 2025, three in 2026 (two of them on 10 December).
-QList<Measurement> diary() {
+QList<Measurement> sampleDiary() {
   return {at(QDate(2025, 3, 1)), at(QDate(2025, 11, 30), 2), at(QDate(2026, 12, 10)),
           at(QDate(2026, 12, 10), 1), at(QDate(2026, 12, 12))};
 }
@@ -53,7 +53,7 @@ QList<Measurement> diary() {
 struct Fixture : vermilo::test::MainWindowFixture {
   Fixture() : MainWindowFixture(QDateTime(kToday, QTime(7, 45, 10))) {}
 
-  void start(const QList<Measurement>& rows = diary()) {
+  void start(const QList<Measurement>& rows = sampleDiary()) {
     if (!rows.isEmpty())
       vermilo::test::addMeasurements(folder.databasePath(), rows);
     MainWindowFixture::start();
@@ -350,7 +350,7 @@ void TestDeletionWizard::failedDeletionKeepsTheChoice() {
   f.start();
   f.open();
   f.choose("r_wsz");
-  f.form->Polacz.close();
+  f.diary->Polacz.close();
   f.prompts.answerMessageWindow(1);
   QTest::mouseClick(f.child<QPushButton>("usuwanie_wynikow"), Qt::LeftButton);
   QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 1);
@@ -387,7 +387,7 @@ void TestDeletionWizard::failedCountDisarmsTheButton() {
   QCOMPARE(f.hint(), covered(counted));
   QVERIFY(f.canDelete());
 
-  f.form->Polacz.close();
+  f.diary->Polacz.close();
   if (change == QLatin1String("choice"))
     f.choose("r_wsz_rok");
   else if (change == QLatin1String("year"))
@@ -402,7 +402,7 @@ void TestDeletionWizard::failedCountDisarmsTheButton() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 
   // Even asked directly, a range whose count was never shown is not deleted.
-  f.form->Polacz.open();
+  f.diary->Polacz.open();
   f.prompts.answerMessageWindow(1);
   f.form->usuwanie_wynikowClick();
   QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow).isEmpty());

@@ -218,6 +218,8 @@ void TestMainWindow::messageBoxIsNoActivation() {
   auto* timer = f.form->findChild<QTimer*>(QStringLiteral("Timer1"));
   QVERIFY(!timer->isActive());
 
+  // The box is on screen as the prompts show one.
+  f.prompts.setPromptOpen(true);
   QMessageBox box(QMessageBox::Information, QStringLiteral("eGlikaro"), QStringLiteral("x"),
                   QMessageBox::Ok, f.form.get());
   box.show();
@@ -225,6 +227,7 @@ void TestMainWindow::messageBoxIsNoActivation() {
   // A dialog shares its parent's activation, so wait for the focus itself.
   QTRY_COMPARE(QGuiApplication::focusWindow(), box.windowHandle());
   box.close();
+  f.prompts.setPromptOpen(false);
   f.form->activateWindow();
   QTRY_COMPARE(QGuiApplication::focusWindow(), f.form->windowHandle());
   QVERIFY(!timer->isActive());

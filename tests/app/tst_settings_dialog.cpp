@@ -299,8 +299,8 @@ void TestSettingsDialog::emptyFieldsStoreNothing() {
   QCOMPARE(f.prompts.last().title, QStringLiteral("Wpisz liczbę..."));
   QCOMPARE(f.prompts.last().text, text);
   QCOMPARE(storedSettings(f.folder.databasePath()), before);
-  QCOMPARE(f.form->Ust.Zapis, 1);
-  QCOMPARE(f.form->Ust.lista_zamknieta, 0);
+  QCOMPARE(f.diary->Ust.Zapis, 1);
+  QCOMPARE(f.diary->Ust.lista_zamknieta, 0);
   QCOMPARE(f.child<QLabel>("et_zapis")->text(), QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"));
   QCOMPARE(f.panelWidth(), navigation);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -323,11 +323,11 @@ void TestSettingsDialog::coloursOffAndSave() {
   // The stored colours are the samples', only the record shows black until the load.
   for (const char* name : {"Kolor_malo_krwi", "Kolor_duzo_krwi", "Kolor_norma_krwi"})
     QCOMPARE(after.value(QString::fromLatin1(name)), before.value(QString::fromLatin1(name)));
-  QCOMPARE(f.form->Ust.Pokazuj_kolory, 0);
-  QCOMPARE(f.form->Ust.Kolor_malo_krwi, 0);
-  QCOMPARE(f.form->Ust.Kolor_norma_krwi, 0);
+  QCOMPARE(f.diary->Ust.Pokazuj_kolory, 0);
+  QCOMPARE(f.diary->Ust.Kolor_malo_krwi, 0);
+  QCOMPARE(f.diary->Ust.Kolor_norma_krwi, 0);
   f.waitForLoad();
-  QCOMPARE(f.form->Ust.Kolor_malo_krwi, before.value(QStringLiteral("Kolor_malo_krwi")).toInt());
+  QCOMPARE(f.diary->Ust.Kolor_malo_krwi, before.value(QStringLiteral("Kolor_malo_krwi")).toInt());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -349,8 +349,8 @@ void TestSettingsDialog::pickedColourIsStored() {
   QCOMPARE(after.value(QStringLiteral("Kolor_norma_krwi")),
            before.value(QStringLiteral("Kolor_norma_krwi")));
   QCOMPARE(after.value(QStringLiteral("Liczba_norma2")).toInt(), 995);
-  QCOMPARE(f.form->Ust.Liczba_norma2, 995);
-  QCOMPARE(f.form->Ust.Kolor_malo_krwi, 0x030201);
+  QCOMPARE(f.diary->Ust.Liczba_norma2, 995);
+  QCOMPARE(f.diary->Ust.Kolor_malo_krwi, 0x030201);
 }
 
 void TestSettingsDialog::simplifiedMode() {
@@ -363,7 +363,7 @@ void TestSettingsDialog::simplifiedMode() {
     click(d, "Zapisz");
   });
   QCOMPARE(f.child<QLabel>("et_zapis")->text(), QStringLiteral("Tryb zapisu: Uproszczony"));
-  QCOMPARE(f.form->Ust.Zapis, 0);
+  QCOMPARE(f.diary->Ust.Zapis, 0);
   QCOMPARE(storedSettings(f.folder.databasePath()).value(QStringLiteral("Zapis")).toInt(), 0);
   f.waitForLoad();
   QCOMPARE(f.child<QLabel>("et_zapis")->text(), QStringLiteral("Tryb zapisu: Okrojony"));
@@ -384,7 +384,7 @@ void TestSettingsDialog::closedPanelAtSaveAndAfterLoads() {
   });
   QCOMPARE(f.panelWidth(), 58);
   QVERIFY(!f.form->findChild<QAction*>(QStringLiteral("Grupowanie1"))->isEnabled());
-  QCOMPARE(f.form->Ust.lista_zamknieta, 1);
+  QCOMPARE(f.diary->Ust.lista_zamknieta, 1);
   f.waitForLoad();
   QCOMPARE(f.panelWidth(), 58);
   // The panel opened by hand closes again at the next load.
@@ -404,7 +404,7 @@ void TestSettingsDialog::escapeClosesWithoutSaving() {
   });
   QVERIFY(!stayedOpen);
   QCOMPARE(storedSettings(f.folder.databasePath()), before);
-  QCOMPARE(f.form->Ust.liczba_za_malo, 75);
+  QCOMPARE(f.diary->Ust.liczba_za_malo, 75);
   QVERIFY(f.prompts.calls().isEmpty());
 }
 
@@ -424,7 +424,7 @@ void TestSettingsDialog::failedStatementKeepsTheDialogOpen() {
   const QVariantMap before = storedSettings(f.folder.databasePath());
   QVERIFY(!before.isEmpty());
   if (cause == QLatin1String("closed"))
-    f.form->Polacz.close();
+    f.diary->Polacz.close();
   const bool stayedOpen = f.withDialog([](TF_Ustawienia& d) {
     click(d, "r_zap_okr");
     in<QLineEdit>(d, "edt_malo")->setText(QStringLiteral("60"));
@@ -436,8 +436,8 @@ void TestSettingsDialog::failedStatementKeepsTheDialogOpen() {
   QVERIFY(!f.prompts.last().text.isEmpty());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   // The mode was applied before the statement ran; the levels were not.
-  QCOMPARE(f.form->Ust.Zapis, 0);
-  QCOMPARE(f.form->Ust.liczba_za_malo, 75);
+  QCOMPARE(f.diary->Ust.Zapis, 0);
+  QCOMPARE(f.diary->Ust.liczba_za_malo, 75);
   QCOMPARE(storedSettings(f.folder.databasePath()), before);
 }
 

@@ -74,6 +74,9 @@ private slots:
     QCOMPARE(timeOfDayCaption(1, CaptionStyle::Sentence), QStringLiteral("Po śniadaniu"));
     QCOMPARE(timeOfDayCaption(7, CaptionStyle::Sentence), QStringLiteral("Brak pory dnia"));
     QCOMPARE(timeOfDayCaption(8, CaptionStyle::Sentence), QString());
+    // A row the editor rewrites reads differently from the search's caption of the same code.
+    QCOMPARE(timeOfDayCaption(7, CaptionStyle::AfterEdit), QStringLiteral("Bez pory dnia"));
+    QCOMPARE(timeOfDayCaption(6, CaptionStyle::AfterEdit), QStringLiteral("Noc"));
     QCOMPARE(timeOfDayCaptions(CaptionStyle::Sentence, 6).size(), 6);
     QCOMPARE(weekdayName(QDate(2026, 12, 14)), QStringLiteral("Poniedziałek"));
     QCOMPARE(weekdayName(QDate(2026, 12, 16), true), QStringLiteral("ŚRODA"));

@@ -72,7 +72,7 @@ struct Fixture : vermilo::test::MainWindowFixture {
   // One stored column of every row, in id order.
   QVariantList stored(const QString& column) const {
     QVariantList values;
-    QSqlQuery query(form->Polacz.database());
+    QSqlQuery query(diary->Polacz.database());
     query.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Dane ORDER BY id"));
     while (query.next())
       values << query.value(0);
@@ -509,7 +509,7 @@ void TestEditorPage::failedWriteKeepsTheValues() {
   Fixture f;
   f.openEditor();
   // Permissions do not stop a privileged user, so the engine itself refuses the write.
-  QSqlQuery own(f.form->Polacz.database());
+  QSqlQuery own(f.diary->Polacz.database());
   const QString other = QStringLiteral("other_program");
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);

@@ -39,7 +39,7 @@ namespace {
 const QDate kToday(2021, 3, 10);
 
 // `days` days of January 2021 and on, four results a day.
-QList<Measurement> diary(int days) {
+QList<Measurement> sampleDiary(int days) {
   QList<Measurement> rows;
   for (int d = 0; d < days; ++d)
     for (int code : {0, 2, 4, 6}) {
@@ -60,7 +60,7 @@ struct Fixture : vermilo::test::MainWindowFixture {
                                              "Pokazuj_kolory=1, lista_zamknieta=1, "
                                              "liczba_za_malo=70, liczba_za_duzo=180, "
                                              "Liczba_norma1=80, Liczba_norma2=140"));
-    vermilo::test::addMeasurements(folder.databasePath(), diary(days));
+    vermilo::test::addMeasurements(folder.databasePath(), sampleDiary(days));
     start();
   }
   void search(int mode, const QString& year = QStringLiteral("2021")) {

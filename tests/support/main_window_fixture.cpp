@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <QDir>
+
 namespace vermilo::test {
 
 QString MainWindowFixture::loadedText() {
@@ -16,12 +18,15 @@ QString MainWindowFixture::loadedText() {
 }
 
 MainWindowFixture::MainWindowFixture(const QDateTime& now, bool withDatabase)
-    : folder(withDatabase), clock(now) {}
+    : folder(withDatabase), printing(QDir(folder.path()).filePath(QStringLiteral("printout.pdf"))),
+      clock(now) {}
 
 MainWindowFixture::~MainWindowFixture() = default;
 
 void MainWindowFixture::create() {
-  form = std::make_unique<TForm1>(Services{prompts, shell, clock, regional, folder.path()});
+  diary = std::make_unique<Diary>(regional, folder.path());
+  form = std::make_unique<TForm1>(
+      Services{prompts, shell, printing, clock, regional, folder.path()}, *diary);
   form->show();
 }
 

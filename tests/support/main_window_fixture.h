@@ -4,6 +4,8 @@
 
 #include "app/main_window.h"
 #include "data/clock.h"
+#include "data/diary.h"
+#include "platform/printing/printing.h"
 #include "data/regional_settings.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -46,8 +48,11 @@ public:
   ProgramFolder folder;
   ScriptedPrompts prompts;
   ScriptedShell shell;
+  // Printouts go into a PDF file of the folder.
+  PdfPrinting printing;
   FixedClock clock;
   RegionalSettings regional;
+  std::unique_ptr<Diary> diary;
   std::unique_ptr<TForm1> form;
 };
 

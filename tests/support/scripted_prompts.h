@@ -47,7 +47,9 @@ public:
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
   int runDialog(QDialog& dialog) override;
-  bool isPromptOpen() const override { return false; }
+  bool isPromptOpen() const override { return promptOpen_; }
+  // Stands for a real prompt on screen, for tests that show one themselves.
+  void setPromptOpen(bool open) { promptOpen_ = open; }
 
 private:
   QList<Call> calls_;
@@ -57,6 +59,7 @@ private:
   QQueue<std::optional<QColor>> colors_;
   int printers_ = 1;
   QQueue<DialogHandler> dialogs_;
+  bool promptOpen_ = false;
 };
 
 } // namespace vermilo::test

@@ -3,30 +3,28 @@
 namespace vermilo::test {
 
 bool ScriptedShell::open(const QString& fileOrUrl) {
-  calls_.append({Kind::Open, fileOrUrl, {}, {}});
+  calls_.append({Kind::Open, fileOrUrl, {}, {}, {}});
   return result_;
 }
 
 bool ScriptedShell::print(const QString& file) {
-  calls_.append({Kind::Print, file, {}, {}});
+  calls_.append({Kind::Print, file, {}, {}, {}});
   return result_;
 }
 
 bool ScriptedShell::startProgram(const QString& program, const QString& argument) {
-  calls_.append({Kind::StartProgram, program, argument, {}});
+  calls_.append({Kind::StartProgram, program, argument, {}, {}});
   return result_;
 }
 
 bool ScriptedShell::sendMail(const MailMessage& mail) {
-  calls_.append({Kind::SendMail, mail.to, {}, mail});
+  calls_.append({Kind::SendMail, mail.to, {}, mail, {}});
   return result_;
 }
 
 RunResult ScriptedShell::run(const QString& program, const QStringList& arguments,
                              int /*timeoutMs*/) {
-  Call call{Kind::Run, program, QString(), MailMessage()};
-  call.arguments = arguments;
-  calls_.append(call);
+  calls_.append({Kind::Run, program, QString(), MailMessage(), arguments});
   if (!runs_.isEmpty())
     return runs_.takeFirst();
   RunResult done;
