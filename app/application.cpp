@@ -11,10 +11,14 @@
 
 namespace vermilo {
 
+void setApplicationIdentity() {
+  // A display name would be appended by the desktop to every window and message box title.
+  QApplication::setApplicationName(QStringLiteral("eGlikaro"));
+}
+
 int runApplication(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("eGlikaro"));
-  QApplication::setApplicationDisplayName(QStringLiteral("eGlikaro"));
+  setApplicationIdentity();
 
   DesktopPrompts prompts;
   DesktopShell shell;

@@ -3,6 +3,10 @@
 
 namespace vermilo {
 
+// The program's name as the desktop knows it. Window titles stay exactly as each window sets
+// them: nothing is appended to them.
+void setApplicationIdentity();
+
 int runApplication(int argc, char** argv);
 
 } // namespace vermilo
