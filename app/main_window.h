@@ -85,11 +85,6 @@ public:
   void Wyniki_poczExecute();
   void Usun_wynikiExecute();
   void ustawieniaExecute();
-  void Obliczanie_WWExecute();
-  void DawkowanieExecute();
-  void Wyslij_bazeExecute();
-  void Save_TestExecute();
-  void O_programieExecute();
   void ZamknijExecute();
 
   // Handlers of the deletion wizard.
@@ -211,7 +206,6 @@ private:
   void setResultsUpperPanelHeight(int height);
   void applyUpperPanelHeight();
   void resetCreditLine();
-  void showDialogPlaceholder(const QString& caption);
   // Opens the connection when it is closed; reports the engine's message and returns false
   // when that fails.
   bool ensureConnection();

@@ -9,6 +9,8 @@
 #include "tests/support/scripted_shell.h"
 
 #include "platform/widgets/date_picker.h"
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using vermilo::TForm1;
@@ -38,6 +41,29 @@ struct Fixture : vermilo::test::MainWindowFixture {
   // Here the window is built without waiting: several tests look at the load as it runs.
   void start() { create(); }
 };
+
+// Runs `act` and tells what came up meanwhile: the title of a modal window (closed at once, so
+// that a test cannot hang on it) or of a new top-level window; empty when nothing came.
+QString windowOpenedBy(const std::function<void()>& act) {
+  QString opened;
+  const QWidgetList before = QApplication::topLevelWidgets();
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = modal->windowTitle();
+      modal->close();
+    }
+  });
+  watcher.start();
+  act();
+  QCoreApplication::processEvents();
+  watcher.stop();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (!before.contains(top) && top->isVisible() && opened.isEmpty())
+      opened = top->windowTitle();
+  return opened;
+}
 
 } // namespace
 
@@ -57,6 +83,9 @@ private slots:
   void missingDatabase();
   void unreadableSettingsStopTheLoad();
   void creditLineFollowsTheMouse();
+  void navigationButtons_data();
+  void navigationButtons();
+  void creditLineOpensNothingYet();
   void resizeSplitsTheResultsPage();
   void workingFolder_data();
   void workingFolder();
@@ -290,6 +319,52 @@ void TestMainWindow::creditLineFollowsTheMouse() {
   QTest::mouseMove(f.child<QLabel>("Image4"));
   QTRY_VERIFY(!credit->font().underline());
   QVERIFY(credit->font().italic());
+}
+
+void TestMainWindow::navigationButtons_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("new measurement") << "Nowe_badanie" << true;
+  QTest::newRow("results") << "Wyniki_pocz" << true;
+  QTest::newRow("deletion") << "Usun_wyniki" << true;
+  QTest::newRow("settings") << "ustawienia" << true;
+  QTest::newRow("close") << "Zamknij" << true;
+  // Tools whose windows are still to come open nothing rather than an empty window.
+  QTest::newRow("calculators") << "Obliczanie_WW" << false;
+  QTest::newRow("dose table") << "Dawkowanie" << false;
+  QTest::newRow("database dispatch") << "Wyslij_baze" << false;
+  QTest::newRow("write test") << "Save_Test" << false;
+  QTest::newRow("about") << "O_programie" << false;
+}
+
+void TestMainWindow::navigationButtons() {
+  QFETCH(QString, name);
+  QFETCH(bool, enabled);
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_") + name);
+  auto* action = f.form->findChild<QAction*>(name);
+  QVERIFY(button != nullptr && action != nullptr);
+  QCOMPARE(button->isEnabled(), enabled);
+  QCOMPARE(action->isEnabled(), enabled);
+  if (enabled)
+    return;
+  QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(button, Qt::LeftButton); }), QString());
+  QCOMPARE(windowOpenedBy([&] { action->trigger(); }), QString());
+  QCOMPARE(f.page(), 0);
+  QCOMPARE(f.status(), kLoaded);
+  QVERIFY(f.prompts.calls().isEmpty());
+}
+
+void TestMainWindow::creditLineOpensNothingYet() {
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  auto* credit = f.child<QLabel>("Label8");
+  QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(credit, Qt::LeftButton); }), QString());
+  QCOMPARE(f.status(), kLoaded);
+  QVERIFY(f.form->isVisible());
 }
 
 void TestMainWindow::workingFolder_data() {
