@@ -111,12 +111,16 @@ TForm1::TForm1(Services services, QWidget* parent)
   // The window sees its keys before the focused control does; the same filter follows the mouse
   // over the start page and the clicks on the pictures.
   qApp->installEventFilter(this);
-  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
+  focusConnection_ =
+      connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 
   FormCreate();
 }
 
 TForm1::~TForm1() {
+  // The focus moves while the window and its children go; by the time the base class deletes
+  // the children, the members the handler reads are gone.
+  disconnect(focusConnection_);
   // Fields losing the focus as the window goes report it while the window is still whole.
   hide();
   qApp->removeEventFilter(this);

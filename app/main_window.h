@@ -212,6 +212,7 @@ private:
   // Activation from another window of the program starts the deferred load; a prompt (message
   // box, message window, file or colour dialog) coming and going does not.
   void focusWindowChanged(QWindow* window);
+  QMetaObject::Connection focusConnection_;
 
   Services services_;
   QString order_by;

@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,16 @@ QString windowOpenedBy(const std::function<void()>& act) {
   return opened;
 }
 
+// Reports the focus coming to `window`, as the desktop may, at the moment it is destroyed.
+class FocusOnDestruction : public QObject {
+public:
+  FocusOnDestruction(QObject* parent, QWindow* window) : QObject(parent), window_(window) {}
+  ~FocusOnDestruction() override { Q_EMIT qGuiApp->focusWindowChanged(window_); }
+
+private:
+  QWindow* window_;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -86,6 +97,7 @@ private slots:
   void navigationButtons_data();
   void navigationButtons();
   void creditLineOpensNothingYet();
+  void destroyedWhileTheFocusComesBack();
   void resizeSplitsTheResultsPage();
   void workingFolder_data();
   void workingFolder();
@@ -365,6 +377,22 @@ void TestMainWindow::creditLineOpensNothingYet() {
   QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(credit, Qt::LeftButton); }), QString());
   QCOMPARE(f.status(), kLoaded);
   QVERIFY(f.form->isVisible());
+}
+
+// Run under the address and undefined-behaviour checks: the window must not hear of focus
+// changes once its parts are being destroyed.
+void TestMainWindow::destroyedWhileTheFocusComesBack() {
+  Fixture f;
+  f.start();
+  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  QTRY_COMPARE(f.status(), kLoaded);
+  // Another window of the program takes the focus: its return would start the deferred load.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QTRY_COMPARE(QGuiApplication::focusWindow(), other.windowHandle());
+  new FocusOnDestruction(f.form.get(), f.form->windowHandle());
+  f.form.reset();
 }
 
 void TestMainWindow::workingFolder_data() {
