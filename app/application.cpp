@@ -30,13 +30,17 @@ bool installPolishTranslations(QCoreApplication& app) {
   return QCoreApplication::installTranslator(translator);
 }
 
+void setApplicationIdentity() {
+  // A display name would be appended by the desktop to every window and message box title.
+  QApplication::setApplicationName(QStringLiteral("eGlikaro"));
+}
+
 int runApplication(int argc, char** argv) {
   // The diary and everything written beside it (exports, working files) are medical data:
   // private to the user whatever the umask of the session.
   ::umask(S_IRWXG | S_IRWXO);
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("eGlikaro"));
-  QApplication::setApplicationDisplayName(QStringLiteral("eGlikaro"));
+  setApplicationIdentity();
   installPolishTranslations(app);
 
   DesktopPrompts prompts;

@@ -16,8 +16,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -76,12 +74,11 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Wyniki_pocz, &QAction::triggered, this, &TForm1::Wyniki_poczExecute);
   connect(Usun_wyniki, &QAction::triggered, this, &TForm1::Usun_wynikiExecute);
   connect(ustawienia, &QAction::triggered, this, &TForm1::ustawieniaExecute);
-  connect(Obliczanie_WW, &QAction::triggered, this, &TForm1::Obliczanie_WWExecute);
-  connect(Dawkowanie, &QAction::triggered, this, &TForm1::DawkowanieExecute);
-  connect(Wyslij_baze, &QAction::triggered, this, &TForm1::Wyslij_bazeExecute);
-  connect(Save_Test, &QAction::triggered, this, &TForm1::Save_TestExecute);
-  connect(O_programie, &QAction::triggered, this, &TForm1::O_programieExecute);
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
+  // These tools have no window yet: their buttons, and the credit line that opens the About
+  // window, stay inert rather than open an empty one.
+  for (QAction* tool : {Obliczanie_WW, Dawkowanie, Wyslij_baze, Save_Test, O_programie})
+    tool->setEnabled(false);
 
   buildHeader();
   buildNavigation();
@@ -108,12 +105,16 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   // The window sees its keys before the focused control does; the same filter follows the mouse
   // over the start page and the clicks on the pictures.
   qApp->installEventFilter(this);
-  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
+  focusConnection_ =
+      connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 
   FormCreate();
 }
 
 TForm1::~TForm1() {
+  // The focus moves while the window and its children go; by the time the base class deletes
+  // the children, the members the handler reads are gone.
+  disconnect(focusConnection_);
   // Fields losing the focus as the window goes report it while the window is still whole.
   hide();
   qApp->removeEventFilter(this);
@@ -351,18 +352,6 @@ void TForm1::Anuluj_nowyClick() {
   setBusyCursor(false);
 }
 
-void TForm1::showDialogPlaceholder(const QString& caption) {
-  // Each tool comes as a modal window of its own; until it exists, an empty one stands in.
-  QDialog dialog(this);
-  dialog.setWindowTitle(caption);
-  auto* column = new QVBoxLayout(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  column->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  dialog.resize(360, 120);
-  dialog.exec();
-}
-
 void TForm1::ustawieniaExecute() {
   setStatus(QString());
   SettingsDialogLinks links{diary_.Ust,
@@ -388,19 +377,6 @@ void TForm1::ustawieniaExecute() {
   // does not (no window manager), the window asks for it, so the load still follows.
   if (activationPending_)
     activateWindow();
-}
-
-void TForm1::Obliczanie_WWExecute() { showDialogPlaceholder(QStringLiteral("Kalkulatory")); }
-
-void TForm1::DawkowanieExecute() { showDialogPlaceholder(QStringLiteral("Dawkowanie")); }
-
-void TForm1::Wyslij_bazeExecute() { showDialogPlaceholder(QStringLiteral("Wyślij bazę")); }
-
-void TForm1::Save_TestExecute() { showDialogPlaceholder(QStringLiteral("Test zapisu")); }
-
-void TForm1::O_programieExecute() {
-  setStatus(QString());
-  showDialogPlaceholder(QStringLiteral("O programie"));
 }
 
 void TForm1::ZamknijExecute() { close(); }

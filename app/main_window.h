@@ -76,11 +76,6 @@ public:
   void Wyniki_poczExecute();
   void Usun_wynikiExecute();
   void ustawieniaExecute();
-  void Obliczanie_WWExecute();
-  void DawkowanieExecute();
-  void Wyslij_bazeExecute();
-  void Save_TestExecute();
-  void O_programieExecute();
   void ZamknijExecute();
 
   // Handlers of the deletion wizard.
@@ -202,13 +197,13 @@ private:
   void setResultsUpperPanelHeight(int height);
   void applyUpperPanelHeight();
   void resetCreditLine();
-  void showDialogPlaceholder(const QString& caption);
   // Opens the connection when it is closed; reports the engine's message and returns false
   // when that fails.
   bool ensureConnection();
   // Activation from another window of the program starts the deferred load; a prompt (message
   // box, message window, file or colour dialog) coming and going does not.
   void focusWindowChanged(QWindow* window);
+  QMetaObject::Connection focusConnection_;
 
   Services services_;
   Diary& diary_;

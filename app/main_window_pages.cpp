@@ -139,6 +139,9 @@ void TForm1::buildNavigation() {
         QStringLiteral("btn_") + QString::fromLatin1(e.name), QString::fromUtf8(e.caption),
         QString::fromUtf8(e.hint), artwork::badgeIcon(e.glyph, e.badge));
     connect(button, &QAbstractButton::clicked, e.action, &QAction::trigger);
+    // A button is usable when its action is.
+    button->setEnabled(e.action->isEnabled());
+    connect(e.action, &QAction::enabledChanged, button, &QWidget::setEnabled);
   };
   Pnel_przyciskow->addCategory(QColor(244, 244, 244));
   for (const Entry& e : first)

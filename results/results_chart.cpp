@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace vermilo {
@@ -196,12 +197,19 @@ void TForm1::Drukuj_wykresClick() {
     return;
   }
   auto* wykres = static_cast<chart::Chart*>(resultsChart_);
-  if (testPrinter_ != nullptr) {
-    wykres->print(*testPrinter_);
+  std::optional<QPrinter> systemPrinter;
+  QPrinter* printer = testPrinter_;
+  if (printer == nullptr)
+    printer = &systemPrinter.emplace(QPrinter::HighResolution);
+  if (wykres->print(*printer))
     return;
-  }
-  QPrinter printer(QPrinter::HighResolution);
-  wykres->print(printer);
+  // The print system gives no reason; naming where the page was to go helps the person look.
+  QString text = QStringLiteral("Nie można wydrukować wykresu.");
+  if (!printer->outputFileName().isEmpty())
+    text += QStringLiteral("\nPlik wydruku: ") + printer->outputFileName();
+  else if (!printer->printerName().isEmpty())
+    text += QStringLiteral("\nDrukarka: ") + printer->printerName();
+  services_.prompts.error(QStringLiteral("Błąd drukowania..."), text);
 }
 
 void TForm1::wykresClickSeries(int /*series*/, int point) {

@@ -103,10 +103,14 @@ QWidget* TForm1::buildResultsPage() {
   toolBar1->addSeparator();
   wykres2 = toolButton(toolBar1, "wykres2", QStringLiteral("Wyniki w postaci listy kolumn "),
                        artwork::Glyph::Menu);
+  // The quick statistics and the export come with their own windows; until then their entries
+  // are disabled.
   toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
-             artwork::Glyph::Calculator);
+             artwork::Glyph::Calculator)
+      ->setEnabled(false);
   toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
-             artwork::Glyph::WriteTest);
+             artwork::Glyph::WriteTest)
+      ->setEnabled(false);
   et_wyniki_gora = new QLabel(QStringLiteral("Wyniki..."), toolBar1);
   et_wyniki_gora->setObjectName(QStringLiteral("et_wyniki_gora"));
   et_wyniki_gora->setFont(style::tahoma(13, true));
@@ -189,8 +193,9 @@ QWidget* TForm1::buildResultsPage() {
   groups->addSeparator()->setObjectName(QStringLiteral("N4"));
   QAction* find_group = item(groups, "find_group", QStringLiteral("Znajdź grupę"));
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N2"));
-  item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"));
-  item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"));
+  item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"))->setEnabled(false);
+  item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"))
+      ->setEnabled(false);
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
   QAction* usun_wynik = item(listMenu_, "usun_wynik", QStringLiteral("Usuń wynik [Del]"));
 

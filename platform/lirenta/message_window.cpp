@@ -86,7 +86,12 @@ void MessageWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
-    accept();
+    // Enter answers with the button that has the focus: a person who tabbed to "Nie" declines.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+        button != nullptr && button->isVisible())
+      button->click();
+    else
+      accept();
     return;
   case Qt::Key_Escape:
     // A notice is acknowledged either way; a question is declined.

@@ -9,6 +9,8 @@
 #include "tests/support/scripted_shell.h"
 
 #include "platform/widgets/date_picker.h"
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +23,9 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 using vermilo::TForm1;
@@ -37,6 +41,39 @@ struct Fixture : vermilo::test::MainWindowFixture {
       : MainWindowFixture(QDateTime(kToday, QTime(7, 45, 10)), withDatabase) {}
   // Here the window is built without waiting: several tests look at the load as it runs.
   void start() { create(); }
+};
+
+// Runs `act` and tells what came up meanwhile: the title of a modal window (closed at once, so
+// that a test cannot hang on it) or of a new top-level window; empty when nothing came.
+QString windowOpenedBy(const std::function<void()>& act) {
+  QString opened;
+  const QWidgetList before = QApplication::topLevelWidgets();
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = modal->windowTitle();
+      modal->close();
+    }
+  });
+  watcher.start();
+  act();
+  QCoreApplication::processEvents();
+  watcher.stop();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (!before.contains(top) && top->isVisible() && opened.isEmpty())
+      opened = top->windowTitle();
+  return opened;
+}
+
+// Reports the focus coming to `window`, as the desktop may, at the moment it is destroyed.
+class FocusOnDestruction : public QObject {
+public:
+  FocusOnDestruction(QObject* parent, QWindow* window) : QObject(parent), window_(window) {}
+  ~FocusOnDestruction() override { Q_EMIT qGuiApp->focusWindowChanged(window_); }
+
+private:
+  QWindow* window_;
 };
 
 } // namespace
@@ -57,6 +94,10 @@ private slots:
   void missingDatabase();
   void unreadableSettingsStopTheLoad();
   void creditLineFollowsTheMouse();
+  void navigationButtons_data();
+  void navigationButtons();
+  void creditLineOpensNothingYet();
+  void destroyedWhileTheFocusComesBack();
   void resizeSplitsTheResultsPage();
   void workingFolder_data();
   void workingFolder();
@@ -293,6 +334,68 @@ void TestMainWindow::creditLineFollowsTheMouse() {
   QTest::mouseMove(f.child<QLabel>("Image4"));
   QTRY_VERIFY(!credit->font().underline());
   QVERIFY(credit->font().italic());
+}
+
+void TestMainWindow::navigationButtons_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("new measurement") << "Nowe_badanie" << true;
+  QTest::newRow("results") << "Wyniki_pocz" << true;
+  QTest::newRow("deletion") << "Usun_wyniki" << true;
+  QTest::newRow("settings") << "ustawienia" << true;
+  QTest::newRow("close") << "Zamknij" << true;
+  // Tools whose windows are still to come open nothing rather than an empty window.
+  QTest::newRow("calculators") << "Obliczanie_WW" << false;
+  QTest::newRow("dose table") << "Dawkowanie" << false;
+  QTest::newRow("database dispatch") << "Wyslij_baze" << false;
+  QTest::newRow("write test") << "Save_Test" << false;
+  QTest::newRow("about") << "O_programie" << false;
+}
+
+void TestMainWindow::navigationButtons() {
+  QFETCH(QString, name);
+  QFETCH(bool, enabled);
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_") + name);
+  auto* action = f.form->findChild<QAction*>(name);
+  QVERIFY(button != nullptr && action != nullptr);
+  QCOMPARE(button->isEnabled(), enabled);
+  QCOMPARE(action->isEnabled(), enabled);
+  if (enabled)
+    return;
+  QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(button, Qt::LeftButton); }), QString());
+  QCOMPARE(windowOpenedBy([&] { action->trigger(); }), QString());
+  QCOMPARE(f.page(), 0);
+  QCOMPARE(f.status(), kLoaded);
+  QVERIFY(f.prompts.calls().isEmpty());
+}
+
+void TestMainWindow::creditLineOpensNothingYet() {
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  auto* credit = f.child<QLabel>("Label8");
+  QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(credit, Qt::LeftButton); }), QString());
+  QCOMPARE(f.status(), kLoaded);
+  QVERIFY(f.form->isVisible());
+}
+
+// Run under the address and undefined-behaviour checks: the window must not hear of focus
+// changes once its parts are being destroyed.
+void TestMainWindow::destroyedWhileTheFocusComesBack() {
+  Fixture f;
+  f.start();
+  QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+  QTRY_COMPARE(f.status(), kLoaded);
+  // Another window of the program takes the focus: its return would start the deferred load.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QTRY_COMPARE(QGuiApplication::focusWindow(), other.windowHandle());
+  new FocusOnDestruction(f.form.get(), f.form->windowHandle());
+  f.form.reset();
 }
 
 void TestMainWindow::workingFolder_data() {

@@ -194,6 +194,32 @@ private slots:
     QVERIFY(!QFile::exists(dir.filePath("wykres.pdf")));
   }
 
+  // A printer that cannot start the page: the failure is reported, not swallowed.
+  void failedPrintIsReported_data() {
+    QTest::addColumn<QString>("output"); // relative to a fresh folder
+    QTest::newRow("folder of the file missing") << "brak/wykres.pdf";
+    QTest::newRow("file name is a folder") << "folder";
+  }
+  void failedPrintIsReported() {
+    QFETCH(QString, output);
+    Fixture f;
+    f.search(6);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(output));
+    f.form->setPrinterForTesting(&printer);
+    f.click("Drukuj_wykres");
+    const auto shown = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().title, QStringLiteral("Błąd drukowania..."));
+    QCOMPARE(shown.first().text, QStringLiteral("Nie można wydrukować wykresu.\nPlik wydruku: ") +
+                                     dir.filePath(output));
+    QCOMPARE(shown.first().detail, int(vermilo::Prompts::Icon::Error));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
   void printingGivesOneLandscapePage() {
     Fixture f;
     f.search(6);
