@@ -1,5 +1,6 @@
 // The results chart of the main window: its series, its tool bar and the modelling window.
 #include "app/main_window.h"
+#include "platform/printing/printing.h"
 #include "app/window_style.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
@@ -197,18 +198,15 @@ void TForm1::Drukuj_wykresClick() {
     return;
   }
   auto* wykres = static_cast<chart::Chart*>(resultsChart_);
-  std::optional<QPrinter> systemPrinter;
-  QPrinter* printer = testPrinter_;
-  if (printer == nullptr)
-    printer = &systemPrinter.emplace(QPrinter::HighResolution);
-  if (wykres->print(*printer))
+  QPrinter& printer = services_.printing.printer();
+  if (wykres->print(printer))
     return;
   // The print system gives no reason; naming where the page was to go helps the person look.
   QString text = QStringLiteral("Nie można wydrukować wykresu.");
-  if (!printer->outputFileName().isEmpty())
-    text += QStringLiteral("\nPlik wydruku: ") + printer->outputFileName();
-  else if (!printer->printerName().isEmpty())
-    text += QStringLiteral("\nDrukarka: ") + printer->printerName();
+  if (!printer.outputFileName().isEmpty())
+    text += QStringLiteral("\nPlik wydruku: ") + printer.outputFileName();
+  else if (!printer.printerName().isEmpty())
+    text += QStringLiteral("\nDrukarka: ") + printer.printerName();
   services_.prompts.error(QStringLiteral("Błąd drukowania..."), text);
 }
 

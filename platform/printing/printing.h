@@ -35,6 +35,7 @@ public:
   ~PdfPrinting() override;
   QPrinter& printer() override;
   const QString& file() const { return file_; }
+  void setFile(const QString& pdfFile) { file_ = pdfFile; }
 
 private:
   QString file_;

@@ -180,10 +180,7 @@ private slots:
     f.search(6);
     f.prompts.setPrinterCount(0);
     QTemporaryDir dir;
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("wykres.pdf"));
-    f.form->setPrinterForTesting(&printer);
+    f.printing.setFile(dir.filePath("wykres.pdf"));
     f.click("Drukuj_wykres");
     const auto shown = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
     QCOMPARE(shown.size(), 1);
@@ -206,10 +203,7 @@ private slots:
     f.search(6);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(output));
-    f.form->setPrinterForTesting(&printer);
+    f.printing.setFile(dir.filePath(output));
     f.click("Drukuj_wykres");
     const auto shown = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
     QCOMPARE(shown.size(), 1);
@@ -224,10 +218,7 @@ private slots:
     Fixture f;
     f.search(6);
     QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("wykres.pdf"));
-    f.form->setPrinterForTesting(&printer);
+    f.printing.setFile(dir.filePath("wykres.pdf"));
     f.click("Drukuj_wykres");
     QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Message).isEmpty());
     QFile file(dir.filePath("wykres.pdf"));
