@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/header_summary.h"
+#include "app/page_host.h"
 #include "app/services.h"
 #include "data/settings_record.h"
 #include "data/diary.h"
@@ -46,24 +47,22 @@ class HourEdit;
 class PictureView;
 class TF_Chart_opcje;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public PageHost {
   Q_OBJECT
 public:
-  enum Page { PageStart = 0, PageEditor, PageSearch, PageResults, PageColumns, PageDelete };
-
   TForm1(Services services, Diary& diary, QWidget* parent = nullptr);
   ~TForm1() override;
 
   void Odczyt_danych();
-  void Statystyka();
+  void Statystyka() override;
 
   // The results list as the editor sees it: the selected row, and a row rewritten after a change.
   std::optional<ListRow> selectedListRow() const;
   void rewriteListRow(const ListRow& row);
 
-  bool isNavigationOpen() const;
-  void openNavigation();
-  void closeNavigation();
+  bool isNavigationOpen() const override;
+  void openNavigation() override;
+  void closeNavigation() override;
 
   // Handlers of the shell.
   void FormActivate();
@@ -75,7 +74,16 @@ public:
   void Nowe_badanieExecute();
   void Wyniki_poczExecute();
   void Usun_wynikiExecute();
-  void ustawieniaExecute();
+  void ustawieniaExecute() override;
+
+  // What the pages ask of the window.
+  void showPage(int index) override;
+  int currentPage() const override;
+  void setStatus(const QString& text) override;
+  void setBusyCursor(bool busy) override;
+  bool isBusyCursor() const override { return busyCursor_; }
+  void setBusyBarMoving(bool moving) override;
+  void letWindowRepaint() override;
   void ZamknijExecute();
 
   // Handlers of the deletion wizard.
@@ -141,8 +149,6 @@ public:
   void Zapisz_chartClick();
   void Drukuj_wykresClick();
   void wykresClickSeries(int series, int point);
-  // Where a print goes; a test gives a PDF printer. Null: the system's default printer.
-  void setPrinterForTesting(QPrinter* printer) { testPrinter_ = printer; }
 
   // Column view.
   void wykres2Click();
@@ -187,12 +193,6 @@ private:
   bool editorChecksPass(SaveButton button);
   void showEditorError(const QString& message);
 
-  void showPage(int index);
-  int currentPage() const;
-  void setStatus(const QString& text);
-  void setBusyCursor(bool busy);
-  void setBusyBarMoving(bool moving);
-  void letWindowRepaint();
   void applyHeaderSummary(const HeaderSummary& summary);
   void setResultsUpperPanelHeight(int height);
   void applyUpperPanelHeight();
@@ -328,7 +328,6 @@ private:
   QCheckBox* wiev_3d = nullptr;
   QPushButton* modeluj_wykres = nullptr;
   QCheckBox* ch_etykiety = nullptr;
-  QPrinter* testPrinter_ = nullptr;
   TF_Chart_opcje* F_Chart_opcje = nullptr;
   void buildResultsChart(QWidget* panel, QVBoxLayout* column);
 

@@ -1,0 +1,68 @@
+// What a page of the main window may ask of the window around it. The pages get this, the
+// diary and the services; they never see TForm1 itself.
+#pragma once
+
+#include <QString>
+
+namespace vermilo {
+
+class PageHost {
+public:
+  // The pages of the main window, in the order of its page stack.
+  enum Page { PageStart = 0, PageEditor, PageSearch, PageResults, PageColumns, PageDelete };
+
+  virtual ~PageHost() = default;
+
+  virtual void showPage(int page) = 0;
+  virtual int currentPage() const = 0;
+  // The status line of the start page.
+  virtual void setStatus(const QString& text) = 0;
+  // Reads the header's summary again (latest result, the week's average).
+  virtual void Statystyka() = 0;
+  // The hourglass, and the navigation panel's busy bar moving; see BusyScope.
+  virtual void setBusyCursor(bool busy) = 0;
+  virtual bool isBusyCursor() const = 0;
+  virtual void setBusyBarMoving(bool moving) = 0;
+  // Lets repaints and timers run in a long step, holding back the person's keys and clicks.
+  virtual void letWindowRepaint() = 0;
+  // The navigation panel, as the auto-hide setting moves it.
+  virtual bool isNavigationOpen() const = 0;
+  virtual void openNavigation() = 0;
+  virtual void closeNavigation() = 0;
+  // Opens the settings dialog (from the editor's save-mode caption).
+  virtual void ustawieniaExecute() = 0;
+
+  // ---- the editor page ----
+
+  // ---- the search and results pages ----
+
+  // ---- the column view page ----
+
+  // ---- the deletion page ----
+};
+
+// The hourglass for as long as the scope lasts, however it is left; with `moveBar` the busy
+// bar moves too. A scope inside another leaves the cursor as the outer one wants it.
+class BusyScope {
+public:
+  explicit BusyScope(PageHost& host, bool moveBar = false)
+      : host_(host), wasBusy_(host.isBusyCursor()), moveBar_(moveBar) {
+    host_.setBusyCursor(true);
+    if (moveBar_)
+      host_.setBusyBarMoving(true);
+  }
+  ~BusyScope() {
+    if (moveBar_)
+      host_.setBusyBarMoving(false);
+    host_.setBusyCursor(wasBusy_);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+  PageHost& host_;
+  bool wasBusy_;
+  bool moveBar_;
+};
+
+} // namespace vermilo
