@@ -14,7 +14,7 @@ inline ListTable smallList() {
   ListTable table;
   table.columns = {{QStringLiteral("id"), 1, Qt::AlignLeft},
                    {QStringLiteral("Data"), 80, Qt::AlignLeft},
-                   {QStringLiteral("1. pomiar"), 60, Qt::AlignRight},
+                   {QStringLiteral("1. pomiar"), 50, Qt::AlignRight},
                    {QString(), 2, Qt::AlignHCenter},
                    {QStringLiteral("Uwagi (ważne)"), 120, Qt::AlignLeft}};
   table.rows = {{"17", "2026-12-14", "120", "x", QStringLiteral("Żółć <b>gęś</b>")},
