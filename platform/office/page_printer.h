@@ -1,0 +1,18 @@
+// Printing the HTML page of a list: laid out by Qt, onto any paged device.
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace vermilo {
+
+// Lays the page out to the device's page size and prints all its pages.
+void printHtmlPage(const QString& html, QPagedPaintDevice& device);
+
+enum class PagePrint { Printed, NoPrinter, Failed };
+
+// Prints on the default printer without asking anything.
+PagePrint printHtmlPageOnDefaultPrinter(const QString& html);
+
+} // namespace vermilo
