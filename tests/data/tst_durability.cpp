@@ -58,7 +58,9 @@ private slots:
     test::ProgramFolder folder;
     QSet<qint64> reported;
     auto* random = QRandomGenerator::global();
-    for (int round = 0; round < 200; ++round) {
+    // On a busy machine a save takes longer than the moments the writer gets: the rounds go on
+    // until enough saves were seen, rather than the test depending on the machine's load.
+    for (int round = 0; round < 200 || (reported.size() < 20 && round < 3000); ++round) {
       QProcess writer;
       writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
       writer.start(QCoreApplication::applicationFilePath(),
