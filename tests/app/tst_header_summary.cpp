@@ -48,6 +48,8 @@ class TestHeaderSummary : public QObject {
 private slots:
   void summary_data();
   void summary();
+  void rowsWithEmptyFields_data();
+  void rowsWithEmptyFields();
   void dayNames_data();
   void dayNames();
   void yearList_data();
@@ -139,6 +141,42 @@ void TestHeaderSummary::summary() {
   QCOMPARE(summary.averageText.value_or(QString()), average);
   QCOMPARE(summary.averageColor.value_or(kUnset), averageColor);
   QVERIFY(!diary.ado.isActive());
+}
+
+// Rows written by other tools may lack a result or a time of day; every load must still work.
+void TestHeaderSummary::rowsWithEmptyFields_data() {
+  QTest::addColumn<QString>("emptying"); // run on the file after the rows are added
+  QTest::addColumn<QString>("dateLine");
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<QString>("average");
+  QTest::newRow("latest result empty")
+      << QStringLiteral("UPDATE Dane SET Wynik=NULL WHERE Wynik=150")
+      << QStringLiteral("2026-12-14 (Poniedziałek);  Godz: 13:00;  Pora dnia: Przed obiadem")
+      << QStringLiteral("Brak danych") << QStringLiteral("110");
+  QTest::newRow("latest day without times of day")
+      << QStringLiteral("UPDATE Dane SET Pora=NULL WHERE Wynik>100")
+      << QStringLiteral("2026-12-14 (Poniedziałek)") << QStringLiteral("Brak danych")
+      << QStringLiteral("123");
+  QTest::newRow("no result in the week") << QStringLiteral("UPDATE Dane SET Wynik=NULL")
+                                         << QStringLiteral("2026-12-14 (Poniedziałek);  Godz: "
+                                                           "13:00;  Pora dnia: Przed obiadem")
+                                         << QStringLiteral("Brak danych")
+                                         << QStringLiteral("Brak danych");
+}
+
+void TestHeaderSummary::rowsWithEmptyFields() {
+  QFETCH(QString, emptying);
+  QFETCH(QString, dateLine);
+  QFETCH(QString, result);
+  QFETCH(QString, average);
+  Diary diary({at(1, "08:00", 100, 0), at(0, "08:00", 120, 0), at(0, "13:00", 150, 2)});
+  vermilo::test::execOnFile(diary.folder.databasePath(), emptying);
+  const vermilo::FixedClock clock(QDateTime(kToday, QTime(18, 0)));
+  vermilo::HeaderSummary summary;
+  vermilo::computeHeaderSummary(diary.ado, thresholds(), clock, diary.regional, summary);
+  QCOMPARE(summary.dateLine.value_or(QString()), dateLine);
+  QCOMPARE(summary.resultText.value_or(QString()), result);
+  QCOMPARE(summary.averageText.value_or(QString()), average);
 }
 
 void TestHeaderSummary::dayNames_data() {
