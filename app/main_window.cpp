@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "data/diary_terms.h"
+#include "data/work_folder.h"
 
 #include "app/picture_view.h"
 #include "app/settings_dialog.h"
@@ -123,7 +124,7 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
   // A folder that exists already keeps what it holds.
-  QDir().mkpath(QDir(services_.programFolder).filePath(QStringLiteral("tmp_obj")));
+  WorkFolder(services_.programFolder).ensure();
 
   showPage(PageStart);
   setBusyCursor(true);

@@ -417,6 +417,10 @@ void TestMainWindow::workingFolder() {
   }
   f.start();
   QVERIFY(QFileInfo(folder).isDir());
+  // Exports hold a person's measurements: a folder made here is the user's alone.
+  if (!existing)
+    QCOMPARE(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
   if (existing) {
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
