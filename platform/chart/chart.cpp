@@ -21,6 +21,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace chart {
@@ -196,35 +197,39 @@ bool Chart::hasAxes() const {
 }
 
 AxisRange Chart::autoXRange() const {
-  std::vector<double> xs;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const ChartSeries& s : m_series)
     if (s.kind != SeriesKind::Pie)
-      for (const ChartPoint& p : s.points)
-        xs.push_back(p.x);
-  if (xs.empty())
+      for (const ChartPoint& p : s.points) {
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+      }
+  if (lo > hi)
     return {0.0, 1.0};
-  const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
-  return {*lo - 0.5, *hi + 0.5};
+  return {lo - 0.5, hi + 0.5};
 }
 
 AxisRange Chart::autoYRange() const {
-  std::vector<double> ys;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   bool bars = false;
   for (const ChartSeries& s : m_series) {
     if (s.kind == SeriesKind::Pie)
       continue;
     bars = bars || (s.kind == SeriesKind::Bar && !s.points.empty());
-    for (const ChartPoint& p : s.points)
-      ys.push_back(p.y);
+    for (const ChartPoint& p : s.points) {
+      lo = std::min(lo, p.y);
+      hi = std::max(hi, p.y);
+    }
   }
   if (!bars)
-    return autoRange(ys);
+    return lo > hi ? AxisRange{0.0, 1.0} : autoRange(lo, hi);
   // Bars stand on zero.
-  ys.push_back(0.0);
-  AxisRange range = autoRange(ys);
-  if (*std::min_element(ys.begin(), ys.end()) >= 0.0)
+  lo = std::min(lo, 0.0);
+  hi = std::max(hi, 0.0);
+  AxisRange range = autoRange(lo, hi);
+  if (lo >= 0.0)
     range.min = 0.0;
-  if (*std::max_element(ys.begin(), ys.end()) == 0.0)
+  if (hi == 0.0)
     range.max = 1.0;
   return range;
 }
@@ -276,6 +281,7 @@ void Chart::setOrthogonal(bool orthogonal) {
 
 void Chart::changed(bool structure) {
   m_structureDirty = m_structureDirty || structure;
+  const bool repaintAsked = m_dirty;
   m_dirty = true;
   if (!m_syncQueued) {
     m_syncQueued = true;
@@ -284,7 +290,9 @@ void Chart::changed(bool structure) {
       syncNow();
     });
   }
-  m_view->viewport()->update();
+  // A search adds points by the hundred thousand; one repaint request is enough.
+  if (!repaintAsked)
+    m_view->viewport()->update();
 }
 
 void Chart::syncNow() {
@@ -506,13 +514,20 @@ QPointF Chart::mapValue(double x, double y) {
 SceneInput Chart::sceneInput() {
   SceneInput in;
   in.series = &m_series;
-  in.map = [this](double x, double y) { return mapValue(x, y); };
+  // Value axes map linearly; three positions from Qt Charts give the mapping for every point.
+  const QPointF origin = mapValue(0.0, 0.0);
+  const QPointF perX = mapValue(1.0, 0.0) - origin;
+  const QPointF perY = mapValue(0.0, 1.0) - origin;
+  in.map = [origin, perX, perY](double x, double y) { return origin + x * perX + y * perY; };
   in.plot = m_chart->mapRectToScene(m_chart->plotArea());
   in.threeD = m_view3D;
   const QSizeF size = m_view->viewport()->size();
   in.depth = depthOffset(depthPixels(size.width(), size.height(), m_depthPercent), m_rotation,
                          m_orthogonal);
   in.depthFraction = m_depthPercent / 100.0;
+  const QFontMetricsF markMetrics(sceneFont(smallFont(), this));
+  in.markWidth = markMetrics.horizontalAdvance(QStringLiteral("000")) + 8;
+  in.markHeight = markMetrics.height() + 2;
   in.pieScale = m_pieScale;
   in.rotation = (m_view3D && !m_orthogonal) ? m_rotation : 0.0;
   const AxisRange yr = yRange();
@@ -525,14 +540,16 @@ SceneInput Chart::sceneInput() {
 
 void Chart::paintOverlay(QPainter& painter) {
   const QRectF plot = m_chart->mapRectToScene(m_chart->plotArea());
+  SceneInput input = sceneInput();
+  input.withHits = false;
+  input.withAnchors = false;
+  input.device = painter.deviceTransform();
   painter.save();
   // Zoomed-in series stay inside the plot (and its walls).
   QRectF clip = plot;
   if (m_view3D && hasAxes())
-    clip = clip.united(clip.translated(sceneInput().depth));
+    clip = clip.united(clip.translated(input.depth));
   painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
-  SceneInput input = sceneInput();
-  input.withHits = false;
   paintScene(painter, buildScene(input), sceneFont(smallFont(), this));
   painter.restore();
 
