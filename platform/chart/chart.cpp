@@ -33,11 +33,18 @@ public:
   ChartCanvas(QChart* chart, Chart* owner) : QChartView(chart, owner), m_owner(owner) {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
+    // The series are painted over the whole plot from its current layout. Repainting only the
+    // parts of Qt Charts' frame that moved would leave the series of the last layout in the
+    // rest: ribbons cut at every grid line when the 3D view is switched on.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   }
 
 protected:
   void paintEvent(QPaintEvent* event) override {
     m_owner->syncNow();
+    // Qt Charts lays out a changed frame only later; lay it out now, so that the frame and the
+    // series painted over it agree in this painting already.
+    m_owner->qchart()->layout()->activate();
     QChartView::paintEvent(event);
   }
   void drawForeground(QPainter* painter, const QRectF& rect) override {

@@ -3,6 +3,7 @@
 #include "platform/chart/chart.h"
 
 #include <QChartView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -191,6 +192,29 @@ private slots:
       }
     }
     QVERIFY(looked > 100);
+  }
+
+  // As a person sees it: the chart on screen, switched to 3D while shown and repainted by Qt,
+  // which repaints only the parts of the frame that move unless told otherwise.
+  void ribbonsJoinOnScreen() {
+    Chart c;
+    c.resize(700, 450);
+    addLine(c, flat(40), QColor(0, 160, 0));
+    addLine(c, wave(40), Qt::blue);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::qWait(200); // painted in 2D
+    c.setView3D(true);
+    QTest::qWait(200); // and repainted in 3D
+    const QImage shot = c.screen()->grabWindow(c.winId()).toImage();
+    // The front ribbon of two takes up a little less than half the depth; it is looked at all
+    // across.
+    const QPointF depth = depthOffset(depthPixels(c.width(), c.height(), 15), 0, true);
+    for (double part = 0.08; part < 0.4; part += 0.04) {
+      const QString gap =
+          gapAlong(shot, c.pointPosition(0, 0), c.pointPosition(0, 39), depth * part);
+      QVERIFY2(gap.isEmpty(), qPrintable(QString("%1 of the depth, %2").arg(part).arg(gap)));
+    }
   }
 
   void clicksNameTheOriginalPoint_data() {
