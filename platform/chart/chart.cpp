@@ -1,4 +1,5 @@
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_canvas.h"
 
 #include <QBoxLayout>
 #include <QCategoryAxis>
@@ -7,15 +8,12 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
-#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QPrinter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QValueAxis>
@@ -25,41 +23,6 @@
 #include <numbers>
 
 namespace chart {
-
-// The view of the chart: Qt Charts draws the frame, axes, title and legend, and the series are
-// painted over it from the chart's own data, in 2D or 3D.
-class ChartCanvas : public QChartView {
-public:
-  ChartCanvas(QChart* chart, Chart* owner) : QChartView(chart, owner), m_owner(owner) {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    // The series are painted over the whole plot from its current layout. Repainting only the
-    // parts of Qt Charts' frame that moved would leave the series of the last layout in the
-    // rest: ribbons cut at every grid line when the 3D view is switched on.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-  }
-
-protected:
-  void paintEvent(QPaintEvent* event) override {
-    m_owner->syncNow();
-    // Qt Charts lays out a changed frame only later; lay it out now, so that the frame and the
-    // series painted over it agree in this painting already.
-    m_owner->qchart()->layout()->activate();
-    QChartView::paintEvent(event);
-  }
-  void drawForeground(QPainter* painter, const QRectF& rect) override {
-    QChartView::drawForeground(painter, rect);
-    m_owner->paintOverlay(*painter);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton)
-      m_owner->handleClick(mapToScene(event->position().toPoint()));
-    QChartView::mousePressEvent(event);
-  }
-
-private:
-  Chart* m_owner;
-};
 
 namespace {
 
@@ -607,46 +570,6 @@ QColor Chart::legendColor(int series) {
     return {};
   const auto markers = m_chart->legend()->markers(m_proxies[series]);
   return markers.isEmpty() ? QColor() : markers.first()->brush().color();
-}
-
-// ---- output
-
-void Chart::render(QPainter& painter, const QRectF& target) {
-  layoutNow();
-  // Stretched to the target in both directions, not proportionally.
-  const QRect source = m_view->viewport()->rect();
-  if (source.isEmpty())
-    return;
-  painter.save();
-  painter.translate(target.topLeft());
-  painter.scale(target.width() / source.width(), target.height() / source.height());
-  m_view->render(&painter, QRectF(source), source);
-  painter.restore();
-}
-
-void Chart::renderTo(QPaintDevice& device) {
-  QPainter painter(&device);
-  render(painter, QRectF(0, 0, device.width(), device.height()));
-}
-
-QImage Chart::toImage() {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  renderTo(image);
-  return image;
-}
-
-bool Chart::saveBitmap(const QString& name) { return toImage().save(bitmapFileName(name), "BMP"); }
-
-bool Chart::print(QPrinter& printer) {
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setFullPage(true);
-  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return false;
-  render(painter, printer.pageLayout().fullRectPixels(printer.resolution()));
-  return painter.end();
 }
 
 } // namespace chart
