@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -17,11 +18,21 @@ namespace {
 using vermilo::bench::medianOf;
 using vermilo::bench::millisecondsOf;
 
+// Processor time of this thread in milliseconds: on a busy machine the wall clock also counts the
+// time other programs had the processor.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The results line and the four threshold lines, as the results page fills them.
 void fillResultsChart(chart::Chart& c, int points) {
   const QColor low(Qt::red), high(Qt::magenta), norm(0, 160, 0);
-  for (const auto& [color, width] : {std::pair{QColor(Qt::red), 3}, {QColor(Qt::blue), 2},
-                                     {QColor(Qt::magenta), 3}, {QColor(Qt::green), 3},
+  for (const auto& [color, width] : {std::pair{QColor(Qt::red), 3},
+                                     {QColor(Qt::blue), 2},
+                                     {QColor(Qt::magenta), 3},
+                                     {QColor(Qt::green), 3},
                                      {QColor(Qt::green), 3}}) {
     const int s = c.addSeries(chart::SeriesKind::Line, color);
     c.setLineWidth(s, width);
@@ -50,15 +61,18 @@ void BM_ChartRepaint(benchmark::State& state) {
   c.setMarksVisible(1, state.range(2) != 0);
   QImage image(c.size(), QImage::Format_RGB32);
   const double first = millisecondsOf([&] { c.renderTo(image); });
-  std::vector<double> paints;
+  std::vector<double> paints, processor;
   for (auto _ : state) {
     image.fill(Qt::white);
+    const double start = threadMilliseconds();
     paints.push_back(millisecondsOf([&] { c.renderTo(image); }));
+    processor.push_back(threadMilliseconds() - start);
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["fill_ms"] = fill;
   state.counters["first_paint_ms"] = first;
   state.counters["paint_ms"] = medianOf(paints);
+  state.counters["paint_cpu_ms"] = medianOf(processor);
 }
 
 BENCHMARK(BM_ChartRepaint)
@@ -71,6 +85,6 @@ BENCHMARK(BM_ChartRepaint)
     ->Args({365, 1, 0})
     ->Args({51000, 1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Iterations(15);
 
 } // namespace
