@@ -99,6 +99,15 @@ QString gapAlong(const QImage& image, QPointF from, QPointF to, QPointF behind) 
   return {};
 }
 
+// Counts the paintings of a widget.
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
 void click(Chart& c, QPointF at) {
   QTest::mouseClick(c.findChild<QChartView*>()->viewport(), Qt::LeftButton, {}, at.toPoint());
 }
@@ -201,11 +210,15 @@ private slots:
     c.resize(700, 450);
     addLine(c, flat(40), QColor(0, 160, 0));
     addLine(c, wave(40), Qt::blue);
+    PaintCounter painted;
+    c.findChild<QChartView*>()->viewport()->installEventFilter(&painted);
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
-    QTest::qWait(200); // painted in 2D
+    QTRY_VERIFY(painted.count > 0); // in 2D
+    painted.count = 0;
     c.setView3D(true);
-    QTest::qWait(200); // and repainted in 3D
+    QTRY_VERIFY(painted.count > 0); // and again in 3D,
+    QTest::qWait(100);              // with whatever repainting follows
     const QImage shot = c.screen()->grabWindow(c.winId()).toImage();
     // The front ribbon of two takes up a little less than half the depth; it is looked at all
     // across.
