@@ -1,4 +1,5 @@
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_canvas.h"
 
 #include <QBoxLayout>
 #include <QCategoryAxis>
@@ -7,51 +8,21 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
-#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QPrinter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace chart {
-
-// The view of the chart: Qt Charts draws the frame, axes, title and legend, and the series are
-// painted over it from the chart's own data, in 2D or 3D.
-class ChartCanvas : public QChartView {
-public:
-  ChartCanvas(QChart* chart, Chart* owner) : QChartView(chart, owner), m_owner(owner) {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-  }
-
-protected:
-  void paintEvent(QPaintEvent* event) override {
-    m_owner->syncNow();
-    QChartView::paintEvent(event);
-  }
-  void drawForeground(QPainter* painter, const QRectF& rect) override {
-    QChartView::drawForeground(painter, rect);
-    m_owner->paintOverlay(*painter);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton)
-      m_owner->handleClick(mapToScene(event->position().toPoint()));
-    QChartView::mousePressEvent(event);
-  }
-
-private:
-  Chart* m_owner;
-};
 
 namespace {
 
@@ -196,35 +167,39 @@ bool Chart::hasAxes() const {
 }
 
 AxisRange Chart::autoXRange() const {
-  std::vector<double> xs;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const ChartSeries& s : m_series)
     if (s.kind != SeriesKind::Pie)
-      for (const ChartPoint& p : s.points)
-        xs.push_back(p.x);
-  if (xs.empty())
+      for (const ChartPoint& p : s.points) {
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+      }
+  if (lo > hi)
     return {0.0, 1.0};
-  const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
-  return {*lo - 0.5, *hi + 0.5};
+  return {lo - 0.5, hi + 0.5};
 }
 
 AxisRange Chart::autoYRange() const {
-  std::vector<double> ys;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   bool bars = false;
   for (const ChartSeries& s : m_series) {
     if (s.kind == SeriesKind::Pie)
       continue;
     bars = bars || (s.kind == SeriesKind::Bar && !s.points.empty());
-    for (const ChartPoint& p : s.points)
-      ys.push_back(p.y);
+    for (const ChartPoint& p : s.points) {
+      lo = std::min(lo, p.y);
+      hi = std::max(hi, p.y);
+    }
   }
   if (!bars)
-    return autoRange(ys);
+    return lo > hi ? AxisRange{0.0, 1.0} : autoRange(lo, hi);
   // Bars stand on zero.
-  ys.push_back(0.0);
-  AxisRange range = autoRange(ys);
-  if (*std::min_element(ys.begin(), ys.end()) >= 0.0)
+  lo = std::min(lo, 0.0);
+  hi = std::max(hi, 0.0);
+  AxisRange range = autoRange(lo, hi);
+  if (lo >= 0.0)
     range.min = 0.0;
-  if (*std::max_element(ys.begin(), ys.end()) == 0.0)
+  if (hi == 0.0)
     range.max = 1.0;
   return range;
 }
@@ -276,6 +251,7 @@ void Chart::setOrthogonal(bool orthogonal) {
 
 void Chart::changed(bool structure) {
   m_structureDirty = m_structureDirty || structure;
+  const bool repaintAsked = m_dirty;
   m_dirty = true;
   if (!m_syncQueued) {
     m_syncQueued = true;
@@ -284,7 +260,9 @@ void Chart::changed(bool structure) {
       syncNow();
     });
   }
-  m_view->viewport()->update();
+  // A search adds points by the hundred thousand; one repaint request is enough.
+  if (!repaintAsked)
+    m_view->viewport()->update();
 }
 
 void Chart::syncNow() {
@@ -506,13 +484,20 @@ QPointF Chart::mapValue(double x, double y) {
 SceneInput Chart::sceneInput() {
   SceneInput in;
   in.series = &m_series;
-  in.map = [this](double x, double y) { return mapValue(x, y); };
+  // Value axes map linearly; three positions from Qt Charts give the mapping for every point.
+  const QPointF origin = mapValue(0.0, 0.0);
+  const QPointF perX = mapValue(1.0, 0.0) - origin;
+  const QPointF perY = mapValue(0.0, 1.0) - origin;
+  in.map = [origin, perX, perY](double x, double y) { return origin + x * perX + y * perY; };
   in.plot = m_chart->mapRectToScene(m_chart->plotArea());
   in.threeD = m_view3D;
   const QSizeF size = m_view->viewport()->size();
   in.depth = depthOffset(depthPixels(size.width(), size.height(), m_depthPercent), m_rotation,
                          m_orthogonal);
   in.depthFraction = m_depthPercent / 100.0;
+  const QFontMetricsF markMetrics(sceneFont(smallFont(), this));
+  in.markWidth = markMetrics.horizontalAdvance(QStringLiteral("000")) + 8;
+  in.markHeight = markMetrics.height() + 2;
   in.pieScale = m_pieScale;
   in.rotation = (m_view3D && !m_orthogonal) ? m_rotation : 0.0;
   const AxisRange yr = yRange();
@@ -525,14 +510,16 @@ SceneInput Chart::sceneInput() {
 
 void Chart::paintOverlay(QPainter& painter) {
   const QRectF plot = m_chart->mapRectToScene(m_chart->plotArea());
+  SceneInput input = sceneInput();
+  input.withHits = false;
+  input.withAnchors = false;
+  input.device = painter.deviceTransform();
   painter.save();
   // Zoomed-in series stay inside the plot (and its walls).
   QRectF clip = plot;
   if (m_view3D && hasAxes())
-    clip = clip.united(clip.translated(sceneInput().depth));
+    clip = clip.united(clip.translated(input.depth));
   painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
-  SceneInput input = sceneInput();
-  input.withHits = false;
   paintScene(painter, buildScene(input), sceneFont(smallFont(), this));
   painter.restore();
 
@@ -583,46 +570,6 @@ QColor Chart::legendColor(int series) {
     return {};
   const auto markers = m_chart->legend()->markers(m_proxies[series]);
   return markers.isEmpty() ? QColor() : markers.first()->brush().color();
-}
-
-// ---- output
-
-void Chart::render(QPainter& painter, const QRectF& target) {
-  layoutNow();
-  // Stretched to the target in both directions, not proportionally.
-  const QRect source = m_view->viewport()->rect();
-  if (source.isEmpty())
-    return;
-  painter.save();
-  painter.translate(target.topLeft());
-  painter.scale(target.width() / source.width(), target.height() / source.height());
-  m_view->render(&painter, QRectF(source), source);
-  painter.restore();
-}
-
-void Chart::renderTo(QPaintDevice& device) {
-  QPainter painter(&device);
-  render(painter, QRectF(0, 0, device.width(), device.height()));
-}
-
-QImage Chart::toImage() {
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  renderTo(image);
-  return image;
-}
-
-bool Chart::saveBitmap(const QString& name) { return toImage().save(bitmapFileName(name), "BMP"); }
-
-bool Chart::print(QPrinter& printer) {
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setFullPage(true);
-  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return false;
-  render(painter, printer.pageLayout().fullRectPixels(printer.resolution()));
-  return painter.end();
 }
 
 } // namespace chart

@@ -15,10 +15,14 @@ AxisRange autoRange(const std::vector<double>& values, double headroom) {
   if (values.empty())
     return {0.0, 1.0};
   const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-  double pad = (*hi - *lo) * headroom;
+  return autoRange(*lo, *hi, headroom);
+}
+
+AxisRange autoRange(double lowest, double highest, double headroom) {
+  double pad = (highest - lowest) * headroom;
   if (pad <= 0.0)
-    pad = std::max(1.0, std::abs(*lo) * 0.1);
-  return {*lo - pad, *hi + pad};
+    pad = std::max(1.0, std::abs(lowest) * 0.1);
+  return {lowest - pad, highest + pad};
 }
 
 double niceTickInterval(double span, int ticks) {

@@ -21,6 +21,8 @@ AxisRange zoomRange(AxisRange range, double percent);
 // The smallest range holding all values, widened by a little headroom on both sides. An empty
 // list gives 0..1; a single value gets a band around it so the axis never collapses.
 AxisRange autoRange(const std::vector<double>& values, double headroom = 0.05);
+// The same for values known only by their lowest and highest.
+AxisRange autoRange(double lowest, double highest, double headroom = 0.05);
 
 // A round tick step (1, 2, 2.5 or 5 times a power of ten) giving about `ticks` intervals.
 double niceTickInterval(double span, int ticks = 8);

@@ -1,10 +1,11 @@
 #include "platform/chart/chart_scene.h"
 #include "platform/chart/chart_geometry.h"
+#include "platform/chart/chart_reduce.h"
+#include "platform/chart/chart_scene_parts.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPathStroker>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -14,38 +15,9 @@ namespace chart {
 
 namespace {
 
+using namespace parts;
+
 constexpr double kPi = std::numbers::pi;
-
-QColor pointColor(const ChartSeries& series, const ChartPoint& point) {
-  return point.color.isValid() ? point.color : series.color;
-}
-
-QPainterPath polygonPath(const QPolygonF& polygon) {
-  QPainterPath path;
-  path.addPolygon(polygon);
-  path.closeSubpath();
-  return path;
-}
-
-void addShape(Scene& scene, QPainterPath path, QPen pen, QBrush brush) {
-  scene.shapes.push_back({std::move(path), std::move(pen), std::move(brush)});
-}
-
-QPen outline(const QColor& color, double width = 1.0) {
-  QPen pen(color, width);
-  pen.setJoinStyle(Qt::RoundJoin);
-  pen.setCapStyle(Qt::RoundCap);
-  return pen;
-}
-
-// A ribbon face lit from above: faces going down to the right show their lit top side, faces
-// going up their shaded underside. `slope` runs from -1 (straight up) to 1 (straight down).
-QColor ribbonFace(const QColor& color, double slope) {
-  const double light = 0.45 + 0.25 * slope;
-  return QColor::fromRgbF(color.redF() + (1 - color.redF()) * light,
-                          color.greenF() + (1 - color.greenF()) * light,
-                          color.blueF() + (1 - color.blueF()) * light);
-}
 
 int seriesCount(const SceneInput& in, SeriesKind kind) {
   return static_cast<int>(
@@ -87,105 +59,6 @@ void addWalls(Scene& scene, const SceneInput& in) {
     path.lineTo(side + d);
     path.lineTo(QPointF(leftSide ? r.right() : r.left(), y) + d);
     addShape(scene, path, grid, Qt::NoBrush);
-  }
-}
-
-void addMarker(Scene& scene, const ChartSeries& series, const QColor& color, QPointF at) {
-  if (!series.markersVisible)
-    return;
-  const double half = series.markerSize + 0.5;
-  QPainterPath path;
-  if (series.marker == MarkerShape::Circle)
-    path.addEllipse(at, half, half);
-  else
-    path.addRect(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half));
-  addShape(scene, path, outline(color.darker(150)), color.lighter(115));
-}
-
-// Hit areas of a line: each point owns the stretch from the middle of the segment before it to
-// the middle of the segment after it.
-void addLineHits(Scene& scene, int seriesIndex, const std::vector<QPointF>& at, double width,
-                 const QRectF& window) {
-  QPainterPathStroker stroker;
-  const double reach = std::max(9.0, width + 6.0);
-  stroker.setWidth(reach);
-  stroker.setCapStyle(Qt::RoundCap);
-  for (size_t i = 0; i < at.size(); ++i) {
-    // Long series: only the stretches near the click are worth outlining.
-    if (!window.isEmpty()) {
-      QRectF span(at[i], at[i]);
-      if (i > 0)
-        span |= QRectF(at[i - 1], at[i]).normalized();
-      if (i + 1 < at.size())
-        span |= QRectF(at[i], at[i + 1]).normalized();
-      if (!span.adjusted(-reach, -reach, reach, reach).intersects(window))
-        continue;
-    }
-    QPainterPath path;
-    path.moveTo(i > 0 ? (at[i - 1] + at[i]) / 2 : at[i]);
-    path.lineTo(at[i]);
-    if (i + 1 < at.size())
-      path.lineTo((at[i] + at[i + 1]) / 2);
-    QPainterPath area = stroker.createStroke(path);
-    area.addEllipse(at[i], 5, 5);
-    scene.hits.push_back({area, seriesIndex, static_cast<int>(i)});
-  }
-}
-
-void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPointF back) {
-  const ChartSeries& series = (*in.series)[index];
-  std::vector<QPointF> at;
-  at.reserve(series.points.size());
-  for (const ChartPoint& p : series.points)
-    at.push_back(in.map(p.x, p.y) + front);
-
-  if (in.threeD) {
-    // The ribbon: one shaded face per segment, drawn from the far side towards the viewer.
-    const QPointF thickness = back - front;
-    std::vector<size_t> order(at.size() > 1 ? at.size() - 1 : 0);
-    for (size_t i = 0; i < order.size(); ++i)
-      order[i] = in.depth.x() >= 0 ? i : order.size() - 1 - i;
-    for (size_t i : order) {
-      const QColor color = pointColor(series, series.points[i + 1]);
-      const QPointF a = at[i], b = at[i + 1];
-      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-      const QColor face = ribbonFace(color, length > 0 ? (b.y() - a.y()) / length : 0.0);
-      // Outlined in its own colour, so neighbouring faces join without seams.
-      addShape(scene, polygonPath(QPolygonF{a, b, b + thickness, a + thickness}),
-               outline(face, 0.8), face);
-    }
-    for (size_t i = 1; i < at.size(); ++i) {
-      QPainterPath path;
-      path.moveTo(at[i - 1] + thickness);
-      path.lineTo(at[i] + thickness);
-      addShape(scene, path, outline(pointColor(series, series.points[i]).darker(110), 0.8),
-               Qt::NoBrush);
-    }
-  }
-  // The front edge of the ribbon, or the line itself in 2D: a segment takes the colour of the
-  // point it leads to, and runs of one colour are drawn as one path for clean joins. A run is cut
-  // into pieces of a few dozen segments: stroking one path of thousands of crossing segments
-  // costs far more than the same segments in short pieces (a year of results took seconds).
-  constexpr size_t kSegmentsPerPath = 48;
-  for (size_t i = 1; i < at.size();) {
-    const QColor color = pointColor(series, series.points[i]);
-    QPainterPath path;
-    path.moveTo(at[i - 1]);
-    for (size_t n = 0;
-         i < at.size() && n < kSegmentsPerPath && pointColor(series, series.points[i]) == color;
-         ++i, ++n)
-      path.lineTo(at[i]);
-    addShape(scene, path, outline(color, series.lineWidth), Qt::NoBrush);
-  }
-  for (size_t i = 0; i < at.size(); ++i)
-    addMarker(scene, series, pointColor(series, series.points[i]), at[i]);
-  scene.anchors[index] = at;
-  if (in.withHits)
-    addLineHits(scene, index, at, series.lineWidth, in.hitWindow);
-  if (series.marksVisible) {
-    for (size_t i = 0; i < at.size(); ++i)
-      scene.labels.push_back(
-          {at[i] - QPointF(0, series.lineWidth + 4), markText(series.points[i].y), series.color});
   }
 }
 
@@ -338,6 +211,33 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
   }
 }
 
+// One-pixel strokes, a pixel or less apart, over a square as wide as the pen. Where that takes
+// more than a few (a printer's fine pixels), the pen itself.
+void strokeSideBySide(QPainter& painter, const SceneShape& shape) {
+  painter.setBrush(Qt::NoBrush);
+  const QTransform& device = painter.deviceTransform();
+  const double scale = std::hypot(device.m11(), device.m12());
+  const double reach = (shape.pen.widthF() * scale - 1.0) / 2.0;
+  const int steps = static_cast<int>(std::ceil(2.0 * reach));
+  if (steps > 3 || !(scale > 0.0)) {
+    painter.setPen(shape.pen);
+    painter.drawPath(shape.path);
+    return;
+  }
+  QPen thin = shape.pen;
+  thin.setWidthF(1.0);
+  thin.setCosmetic(true);
+  painter.setPen(thin);
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      const QPointF offset(-reach + 2.0 * reach * i / std::max(1, steps),
+                           -reach + 2.0 * reach * j / std::max(1, steps));
+      painter.translate(offset / scale);
+      painter.drawPath(shape.path);
+      painter.translate(-offset / scale);
+    }
+}
+
 } // namespace
 
 Scene buildScene(const SceneInput& in) {
@@ -382,28 +282,59 @@ Scene buildScene(const SceneInput& in) {
 
 void paintScene(QPainter& painter, const Scene& scene, const QFont& markFont) {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
+  bool antialiased = true;
+  painter.setRenderHint(QPainter::Antialiasing, antialiased);
   for (const SceneShape& shape : scene.shapes) {
+    if (shape.antialiased != antialiased) {
+      antialiased = shape.antialiased;
+      painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    if (!shape.polygons.empty()) {
+      painter.setRenderHint(QPainter::Antialiasing, antialiased = false);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(shape.brush);
+      for (const QPolygonF& polygon : shape.polygons)
+        painter.drawConvexPolygon(polygon);
+      continue;
+    }
+    if (shape.sideBySide && shape.pen.widthF() > 1.0) {
+      strokeSideBySide(painter, shape);
+      continue;
+    }
     painter.setPen(shape.pen);
     painter.setBrush(shape.brush);
     painter.drawPath(shape.path);
   }
+  painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(markFont);
   const QFontMetricsF metrics(markFont);
+  std::vector<QRectF> boxes;
+  boxes.reserve(scene.labels.size());
+  std::vector<int> wanted;
   for (const SceneLabel& label : scene.labels) {
     const QSizeF size(metrics.horizontalAdvance(label.text) + 8, metrics.height() + 2);
-    QRectF box(label.anchor.x() - size.width() / 2, label.anchor.y() - size.height(), size.width(),
+    QRectF box(label.anchor.x() - size.width() / 2,
+               label.below ? label.anchor.y() : label.anchor.y() - size.height(), size.width(),
                size.height());
     if (!scene.labelBounds.isEmpty()) {
       const QRectF& b = scene.labelBounds;
       box.moveLeft(std::clamp(box.left(), b.left(), std::max(b.left(), b.right() - box.width())));
       box.moveTop(std::clamp(box.top(), b.top(), std::max(b.top(), b.bottom() - box.height())));
     }
+    if (label.fitted && (scene.fittedBounds.isEmpty() || scene.fittedBounds.contains(box)))
+      wanted.push_back(static_cast<int>(boxes.size()));
+    boxes.push_back(box);
+  }
+  const std::vector<bool> fits = fitBoxes(boxes, wanted);
+  for (size_t i = 0; i < scene.labels.size(); ++i) {
+    const SceneLabel& label = scene.labels[i];
+    if (label.fitted && !fits[i])
+      continue;
     painter.setPen(QPen(label.frame, 1.0));
     painter.setBrush(QColor(255, 255, 238));
-    painter.drawRoundedRect(box, 3, 3);
+    painter.drawRoundedRect(boxes[i], 3, 3);
     painter.setPen(QColor(40, 40, 40));
-    painter.drawText(box, Qt::AlignCenter, label.text);
+    painter.drawText(boxes[i], Qt::AlignCenter, label.text);
   }
   painter.restore();
 }

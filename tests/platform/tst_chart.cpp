@@ -406,6 +406,23 @@ private slots:
       printer.setOutputFileName(folder + "/chart_print.pdf");
       QVERIFY(c.print(printer));
     }
+    // A week of results and twenty years of them, at the size of the results page.
+    for (int count : {42, 51000}) {
+      Chart c;
+      c.resize(1042, 668);
+      fillResultsChart(c, count);
+      const QString name = QString("results_%1").arg(count);
+      save(c, name + "_2d");
+      c.setMarksVisible(1, true);
+      save(c, name + "_2d_marks");
+      c.setView3D(true);
+      save(c, name + "_3d_marks");
+      c.setMarksVisible(1, false);
+      save(c, name + "_3d");
+      c.setRotation(200);
+      c.setDepthPercent(60);
+      save(c, name + "_3d_rot200");
+    }
     {
       Chart c;
       c.resize(649, 351);
