@@ -7,6 +7,7 @@
 #include "app/settings_dialog.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "entry/editor_page.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/category_buttons.h"
 
@@ -147,12 +148,11 @@ void TForm1::FormCreate() {
 
   setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 
-  for (DatePicker* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
+  for (DatePicker* picker : {Data1, Data2, Data_usun1, Data_usun2}) {
     picker->setDisplayFormat(regional.shortDateFormat());
     picker->setReferenceDate(today);
     picker->setDate(today);
   }
-  godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
 }
 
 void TForm1::FormDestroy() {
@@ -244,14 +244,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::Odczyt_danych() {
   readSettingsRecord(diary_.ADO, diary_.Ust);
-  if (diary_.Ust.Zapis == 1) {
-    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO"));
-    et_zapis->setText(QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"));
-  } else {
-    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO - PRZED ŚNIADANIEM"));
-    et_zapis->setText(QStringLiteral("Tryb zapisu: Okrojony"));
-  }
-  et_zapis->repaint();
+  editorPage_->applyStoredSaveMode(diary_.Ust.Zapis == 1);
   Grupowanie1->setEnabled(diary_.Ust.Grupuj_dane != 0);
 
   // Emptied first: the load runs at every activation and must not repeat the years. The year
@@ -332,22 +325,9 @@ void TForm1::Wyniki_poczExecute() {
 void TForm1::Img_cofnijClick() {
   if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
     openNavigation();
-  if (!cofnij_do->text().trimmed().isEmpty()) {
-    showPage(cofnij_do->text().trimmed().toInt());
-    cofnij_do->clear();
+  if (const int back = editorPage_->takeReturnPage(); back != PageStart) {
+    showPage(back);
   } else if (currentPage() != PageStart) {
-    showPage(PageStart);
-  }
-  setBusyCursor(false);
-}
-
-void TForm1::Anuluj_nowyClick() {
-  if (!cofnij_do->text().trimmed().isEmpty()) {
-    showPage(cofnij_do->text().trimmed().toInt());
-    cofnij_do->clear();
-  } else {
-    if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
-      openNavigation();
     showPage(PageStart);
   }
   setBusyCursor(false);
@@ -358,12 +338,7 @@ void TForm1::ustawieniaExecute() {
   SettingsDialogLinks links{diary_.Ust,
                             diary_.Polacz,
                             services_.prompts,
-                            [this](bool fullMode) {
-                              et_zapis->setText(
-                                  fullMode ? QStringLiteral("Tryb zapisu: Rozszerzony - Pełny")
-                                           : QStringLiteral("Tryb zapisu: Uproszczony"));
-                              et_zapis->repaint();
-                            },
+                            [this](bool fullMode) { editorPage_->showSaveModeChoice(fullMode); },
                             [this](bool closed) {
                               if (closed)
                                 closeNavigation();
@@ -548,5 +523,18 @@ void TForm1::setBusyBarMoving(bool moving) {
     pasek->setValue(0);
   }
 }
+
+// ---- the editor page ----
+
+void TForm1::Nowe_badanieExecute() { editorPage_->Nowe_badanieExecute(); }
+
+void TForm1::edytuk_wynikClick() { editorPage_->edytuk_wynikClick(); }
+
+// The search wizard's "Anuluj" leaves as the editor's does, to where the editor would go back.
+void TForm1::Anuluj_nowyClick() { editorPage_->Anuluj_nowyClick(); }
+
+std::optional<ListRow> TForm1::listRowToChange() const { return selectedListRow(); }
+
+void TForm1::rewriteChangedListRow(const ListRow& row) { rewriteListRow(row); }
 
 } // namespace vermilo

@@ -6,7 +6,6 @@
 #include "app/services.h"
 #include "data/settings_record.h"
 #include "data/diary.h"
-#include "entry/measurement_logic.h"
 #include "export/list_table.h"
 #include "data/list_row.h"
 #include "results/results_search.h"
@@ -42,6 +41,7 @@ namespace vermilo {
 
 class CategoryButtons;
 class DatePicker;
+class EditorPage;
 class FocusHighlight;
 class HourEdit;
 class PictureView;
@@ -95,29 +95,10 @@ public:
   void usuwanie_wynikowClick();
   void anuluj_usunClick();
 
-  // Handlers of the measurement editor.
-  void zaladuj_nowy_pomiar();
-  void Data_wynChange();
-  void cmb_poraChange();
-  void Button2Click();
-  void godz_wynKeyPress();
-  void edt_wynikChange();
-  void licz_molClick();
-  void edt_wynikLeftButtonClick();
-  void edt_wynikRightButtonClick();
-  void edt_wynikKeyPress();
-  void InsulinaExit();
-  void opisChange();
-  void et_zapisClick();
-  void Zapisz1Click();
-  void zapisz2Click();
-  // True when the save must be refused as a duplicate.
-  bool Jest_wynik(bool czy_edycja);
-  // Writes the row and refreshes the header; false when the row could not be written.
-  bool Zapisz_wynik(bool czy_nowy);
+  // The measurement editor lives on its own page; the results page opens a row in it.
   void edytuk_wynikClick();
-  // Opens a row of the results list in the editor for a change.
-  void openForChange(const ListRow& row);
+  std::optional<ListRow> listRowToChange() const override;
+  void rewriteChangedListRow(const ListRow& row) override;
 
   // Search wizard.
   void cmb_wynikiChange();
@@ -173,7 +154,6 @@ private:
   void buildNavigation();
   void buildPages();
   QWidget* buildStartPage();
-  QWidget* buildEditorPage();
   QWidget* buildSearchPage();
   QWidget* buildResultsPage();
   QWidget* buildColumnsPage();
@@ -186,12 +166,6 @@ private:
   void placeDeletePickers();
   // A page's coloured title bar with its caption and, when given, its back image.
   QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
-  QWidget* buildEditorFields(QWidget* page);
-  // What the editor holds, as the checks and the write read it.
-  MeasurementInput editorInput() const;
-  // Runs the checks of a save button; shows the refusal and returns false when one applies.
-  bool editorChecksPass(SaveButton button);
-  void showEditorError(const QString& message);
 
   void applyHeaderSummary(const HeaderSummary& summary);
   void setResultsUpperPanelHeight(int height);
@@ -249,32 +223,9 @@ private:
   QLabel* Label8 = nullptr;
   QLabel* et_laczenie = nullptr;
 
-  // Editor page.
+  // Editor page, and its back image (a click on it goes back like Esc).
+  EditorPage* editorPage_ = nullptr;
   QLabel* Image8 = nullptr;
-  QLabel* Panel2_caption = nullptr;
-  QLabel* et_zapis = nullptr;
-  QComboBox* cmb_pora = nullptr;
-  QLabel* Label6 = nullptr;
-  DatePicker* Data_wyn = nullptr;
-  HourEdit* godz_wyn = nullptr;
-  QPushButton* Button2 = nullptr;
-  QLineEdit* edt_wynik = nullptr;
-  QAction* edt_wynikLeftButton = nullptr;
-  QAction* edt_wynikRightButton = nullptr;
-  QLineEdit* Insulina = nullptr;
-  QLineEdit* mol = nullptr;
-  QPlainTextEdit* opis = nullptr;
-  QPushButton* Zapisz1 = nullptr;
-  QPushButton* zapisz2 = nullptr;
-  QPushButton* Anuluj_nowy = nullptr;
-  // Hidden state: "0" new, "1" change, empty after leaving; the changed row's id and list place.
-  QLineEdit* flaga = nullptr;
-  QLineEdit* id = nullptr;
-  QLineEdit* item = nullptr;
-  QLineEdit* cofnij_do = nullptr;
-  FocusHighlight* editorFocus_ = nullptr;
-  // The list row being changed, whose date and id the rewritten row keeps.
-  std::optional<ListRow> changedRow_;
 
   // Search wizard page.
   QLabel* Image9 = nullptr;

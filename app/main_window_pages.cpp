@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/picture_view.h"
 #include "app/window_style.h"
+#include "entry/editor_page.h"
 #include "platform/widgets/category_buttons.h"
 
 #include <QAction>
@@ -257,7 +258,9 @@ void TForm1::buildPages() {
   PC1 = new QStackedWidget;
   PC1->setObjectName(QStringLiteral("PC1"));
   PC1->addWidget(buildStartPage());
-  PC1->addWidget(buildEditorPage());
+  editorPage_ = new EditorPage(services_, diary_, *this,
+                               titleBar(QStringLiteral("Panel2"), QString(), &Image8));
+  PC1->addWidget(editorPage_);
   PC1->addWidget(buildSearchPage());
   PC1->addWidget(buildResultsPage());
   PC1->addWidget(buildColumnsPage());

@@ -2,7 +2,11 @@
 // diary and the services; they never see TForm1 itself.
 #pragma once
 
+#include "data/list_row.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace vermilo {
 
@@ -33,6 +37,10 @@ public:
   virtual void ustawieniaExecute() = 0;
 
   // ---- the editor page ----
+  // The results list's selected row, to open for a change; nothing when none is selected.
+  virtual std::optional<ListRow> listRowToChange() const = 0;
+  // Writes a changed row back into the results list.
+  virtual void rewriteChangedListRow(const ListRow& row) = 0;
 
   // ---- the search and results pages ----
 

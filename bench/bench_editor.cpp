@@ -58,7 +58,7 @@ void BM_EditorSave(benchmark::State& state) {
   MeasurementInput input;
   input.hourText = QStringLiteral("08:15");
   input.resultText = QStringLiteral("128");
-  input.molText = licz_mol(input.resultText, regional());
+  input.molText = toMmol(input.resultText, regional());
   input.insulinText = QStringLiteral("5");
   input.description = QStringLiteral(" po spacerze ");
   input.code = 0;
@@ -66,7 +66,7 @@ void BM_EditorSave(benchmark::State& state) {
     input.date = data.nextDay;
     data.nextDay = data.nextDay.addDays(1);
     if (checkFields(input, SaveButton::SaveAndNext, regional()) != Refusal::None ||
-        Jest_wynik(ado2, input, clock, regional())) {
+        isDuplicate(ado2, input, clock, regional())) {
       state.SkipWithError("refused");
       break;
     }

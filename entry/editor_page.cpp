@@ -1,11 +1,10 @@
-// The measurement editor page of the main window: its layout and handlers.
-#include "app/main_window.h"
-#include "data/diary_terms.h"
+// The measurement editor page: its layout, its hidden state fields and the save-mode caption.
+#include "entry/editor_page.h"
 #include "app/window_style.h"
 #include "data/clock.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "entry/editor_icons.h"
-#include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/focus_highlight.h"
 #include "platform/widgets/hour_edit.h"
@@ -23,21 +22,14 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpacerItem>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace vermilo {
 
 namespace {
-
-// The program's general error box, for failures outside a save.
-const QString kNewTitle = QStringLiteral("Wprowadzenie nowego wyniku pomiaru glukozy we krwi");
-const QString kChangeTitle = QStringLiteral("Edycja istniejącego wyniku pomiaru glukozy we krwi");
-constexpr int kDescriptionLength = 255;
 
 // A label that acts as a link: underlined under the mouse, a click runs `onClick`.
 class LinkLabel final : public QObject {
@@ -143,31 +135,49 @@ QLineEdit* hiddenField(const char* name, QWidget* parent) {
 
 } // namespace
 
-QWidget* TForm1::buildEditorPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Nowy"));
-  auto* column = new QVBoxLayout(page);
+EditorPage::EditorPage(Services services, Diary& diary, PageHost& host, QFrame* titleBar,
+                       QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host) {
+  setObjectName(QStringLiteral("A_Nowy"));
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(titleBar(QStringLiteral("Panel2"), kNewTitle, &Image8));
-  Panel2_caption = page->findChild<QLabel*>(QStringLiteral("Panel2_caption"));
+  column->addWidget(titleBar);
+  Panel2_caption = titleBar->findChild<QLabel*>(QStringLiteral("Panel2_caption"));
+  showTitle(EditingState::Mode::New);
 
   // The fields keep a readable width on a wide window.
   auto* centre = new QHBoxLayout;
   centre->setContentsMargins(16, 10, 16, 8);
   centre->addStretch(1);
-  QWidget* fields = buildEditorFields(page);
+  QWidget* fields = buildEditorFields();
   fields->setMaximumWidth(900);
   centre->addWidget(fields, 100);
   centre->addStretch(1);
   column->addLayout(centre, 1);
 
-  flaga = hiddenField("flaga", page);
-  id = hiddenField("id", page);
-  item = hiddenField("item", page);
-  cofnij_do = hiddenField("cofnij_do", page);
+  flaga = hiddenField("flaga", this);
+  id = hiddenField("id", this);
+  item = hiddenField("item", this);
+  cofnij_do = hiddenField("cofnij_do", this);
 
-  auto* bar = new QFrame(page);
+  buildButtonBar();
+  connectFields();
+
+  editorFocus_ = new FocusHighlight(this);
+  for (QWidget* field : {static_cast<QWidget*>(edt_wynik), static_cast<QWidget*>(godz_wyn),
+                         static_cast<QWidget*>(opis)})
+    editorFocus_->watch(field);
+
+  const QDate today = services_.clock.today();
+  Data_wyn->setDisplayFormat(services_.regional.shortDateFormat());
+  Data_wyn->setReferenceDate(today);
+  Data_wyn->setDate(today);
+  godz_wyn->setText(services_.clock.now().time().toString(QStringLiteral("HH:mm")));
+}
+
+void EditorPage::buildButtonBar() {
+  auto* bar = new QFrame(this);
   bar->setObjectName(QStringLiteral("Panel_przyciski_nowy"));
   bar->setFrameShape(QFrame::NoFrame);
   bar->setAutoFillBackground(true);
@@ -193,21 +203,11 @@ QWidget* TForm1::buildEditorPage() {
          "Zapisuje wynik do bazy i wchodzi w tryb ponownego zapisu");
   button(Anuluj_nowy, "Anuluj_nowy", "Anuluj", nullptr);
   Zapisz1->setFont(style::bold(Zapisz1->font()));
-  column->addWidget(bar);
-
-  connect(Zapisz1, &QPushButton::clicked, this, &TForm1::Zapisz1Click);
-  connect(zapisz2, &QPushButton::clicked, this, &TForm1::zapisz2Click);
-  connect(Anuluj_nowy, &QPushButton::clicked, this, &TForm1::Anuluj_nowyClick);
-
-  editorFocus_ = new FocusHighlight(this);
-  for (QWidget* field : {static_cast<QWidget*>(edt_wynik), static_cast<QWidget*>(godz_wyn),
-                         static_cast<QWidget*>(opis)})
-    editorFocus_->watch(field);
-  return page;
+  layout()->addWidget(bar);
 }
 
-QWidget* TForm1::buildEditorFields(QWidget* page) {
-  auto* fields = new QWidget(page);
+QWidget* EditorPage::buildEditorFields() {
+  auto* fields = new QWidget(this);
   fields->setObjectName(QStringLiteral("Panel_pola_nowy"));
   auto* grid = new QGridLayout(fields);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -334,308 +334,72 @@ QWidget* TForm1::buildEditorFields(QWidget* page) {
   grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0, 1, 2);
   grid->setRowStretch(4, 1);
 
-  connect(Data_wyn, &DatePicker::dateChanged, this, &TForm1::Data_wynChange);
-  connect(cmb_pora, &QComboBox::currentIndexChanged, this, &TForm1::cmb_poraChange);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(godz_wyn, &HourEdit::enterPressed, this, &TForm1::godz_wynKeyPress);
-  connect(edt_wynik, &QLineEdit::textChanged, this, &TForm1::edt_wynikChange);
-  connect(edt_wynik, &QLineEdit::returnPressed, this, &TForm1::edt_wynikKeyPress);
-  connect(edt_wynikLeftButton, &QAction::triggered, this, &TForm1::edt_wynikLeftButtonClick);
-  connect(edt_wynikRightButton, &QAction::triggered, this, &TForm1::edt_wynikRightButtonClick);
-  connect(Insulina, &QLineEdit::editingFinished, this, &TForm1::InsulinaExit);
-  connect(opis, &QPlainTextEdit::textChanged, this, &TForm1::opisChange);
   return fields;
 }
 
-// ---- Opening --------------------------------------------------------------------------------
-
-void TForm1::Nowe_badanieExecute() {
-  if (currentPage() == PageEditor)
-    return;
-  setBusyCursor(true);
-  if (!ensureConnection())
-    return;
-  Label6->setText(weekdayLabel(Data_wyn->date()));
-  for (QWidget* control : {static_cast<QWidget*>(cmb_pora), static_cast<QWidget*>(Data_wyn),
-                           static_cast<QWidget*>(godz_wyn), static_cast<QWidget*>(zapisz2),
-                           static_cast<QWidget*>(Button2)})
-    control->setEnabled(true);
-  setStatus(QString());
-  // Nothing of an earlier change or an unsaved entry stays behind.
-  Panel2_caption->setText(kNewTitle);
-  edt_wynik->clear();
-  mol->clear();
-  Insulina->clear();
-  opis->clear();
-  id->clear();
-  item->clear();
-  changedRow_.reset();
-  flaga->setText(QStringLiteral("0"));
-  cofnij_do->clear();
-  showPage(PageEditor);
-  try {
-    zaladuj_nowy_pomiar();
-  } catch (const DatabaseError& error) {
-    showEditorError(error.message());
-  }
-  Button2Click();
-  edt_wynik->setFocus();
-  if (diary_.Ust.auto_zwijanie == 1 && isNavigationOpen())
-    closeNavigation();
-  setBusyCursor(false);
+void EditorPage::connectFields() {
+  connect(Data_wyn, &DatePicker::dateChanged, this, &EditorPage::Data_wynChange);
+  connect(cmb_pora, &QComboBox::currentIndexChanged, this, &EditorPage::cmb_poraChange);
+  connect(Button2, &QPushButton::clicked, this, &EditorPage::Button2Click);
+  connect(godz_wyn, &HourEdit::enterPressed, this, &EditorPage::godz_wynKeyPress);
+  connect(edt_wynik, &QLineEdit::textChanged, this, &EditorPage::edt_wynikChange);
+  connect(edt_wynik, &QLineEdit::returnPressed, this, &EditorPage::edt_wynikKeyPress);
+  connect(edt_wynikLeftButton, &QAction::triggered, this, &EditorPage::edt_wynikLeftButtonClick);
+  connect(edt_wynikRightButton, &QAction::triggered, this, &EditorPage::edt_wynikRightButtonClick);
+  connect(Insulina, &QLineEdit::editingFinished, this, &EditorPage::InsulinaExit);
+  connect(opis, &QPlainTextEdit::textChanged, this, &EditorPage::opisChange);
+  connect(Zapisz1, &QPushButton::clicked, this, &EditorPage::Zapisz1Click);
+  connect(zapisz2, &QPushButton::clicked, this, &EditorPage::zapisz2Click);
+  connect(Anuluj_nowy, &QPushButton::clicked, this, &EditorPage::Anuluj_nowyClick);
 }
 
-void TForm1::zaladuj_nowy_pomiar() {
-  const MeasurementProposal proposal = vermilo::zaladuj_nowy_pomiar(
-      diary_.ADO, diary_.Ust.Zapis == 1, cmb_pora->currentIndex(), services_.clock, services_.regional);
-  Data_wyn->setDate(proposal.date);
-  cmb_pora->setCurrentIndex(proposal.code);
-  godz_wyn->setHourText(proposal.hour);
-  edt_wynik->setFocus();
+// ---- State and save mode --------------------------------------------------------------------
+
+void EditorPage::setEditingState(const EditingState& state) {
+  state_ = state;
+  mirrorState();
 }
 
-void TForm1::edytuk_wynikClick() {
-  const std::optional<ListRow> row = selectedListRow();
-  if (!row)
-    return;
-  openForChange(*row);
+int EditorPage::takeReturnPage() {
+  const int page = state_.returnPage;
+  state_.returnPage = PageHost::PageStart;
+  mirrorState();
+  return page;
 }
 
-void TForm1::openForChange(const ListRow& row) {
-  setBusyCursor(true);
-  setStatus(QString());
-  for (QWidget* control : {static_cast<QWidget*>(Data_wyn), static_cast<QWidget*>(godz_wyn),
-                           static_cast<QWidget*>(zapisz2), static_cast<QWidget*>(Button2)})
-    control->setEnabled(false);
-  item->setText(QString::number(row.position));
-  // Letter case aside; a caption the drop-down lacks leaves its choice as it is.
-  const int code = cmb_pora->findText(row.subItems.value(2), Qt::MatchFixedString);
-  if (code >= 0)
-    cmb_pora->setCurrentIndex(code);
-  Panel2_caption->setText(kChangeTitle);
-  edt_wynik->setText(row.subItems.value(3));
-  Data_wyn->setDate(services_.regional.parseDate(row.subItems.value(0)).value_or(QDate()));
-  godz_wyn->setHourText(row.subItems.value(1));
-  Insulina->setText(row.subItems.value(4));
-  opis->setPlainText(row.subItems.value(5));
-  id->setText(row.id);
-  changedRow_ = row;
-  showPage(PageEditor);
-  flaga->setText(QStringLiteral("1"));
-  cofnij_do->setText(QStringLiteral("3"));
-  edt_wynik->setFocus();
-  setBusyCursor(false);
-}
-
-// ---- Fields ---------------------------------------------------------------------------------
-
-void TForm1::Data_wynChange() {
-  Label6->setText(weekdayLabel(Data_wyn->date()));
-  if (currentPage() == PageEditor)
-    edt_wynik->setFocus();
-}
-
-void TForm1::cmb_poraChange() { edt_wynik->setFocus(); }
-
-void TForm1::Button2Click() {
-  godz_wyn->setHourText(currentHourText(services_.clock));
-  edt_wynik->setFocus();
-}
-
-void TForm1::godz_wynKeyPress() { edt_wynik->setFocus(); }
-
-void TForm1::edt_wynikChange() {
-  const QString text = edt_wynik->text().trimmed();
-  if (text.isEmpty()) {
-    mol->clear();
-    Insulina->clear();
-    return;
-  }
-  setBusyCursor(true);
-  licz_molClick();
-  try {
-    if (const auto dose = suggestedInsulin(diary_.ADO2, text.toInt(), services_.regional))
-      Insulina->setText(*dose);
-  } catch (const DatabaseError& error) {
-    showEditorError(error.message());
-    return;
-  }
-  setBusyCursor(false);
-}
-
-void TForm1::licz_molClick() { mol->setText(licz_mol(edt_wynik->text(), services_.regional)); }
-
-void TForm1::edt_wynikLeftButtonClick() {
-  edt_wynik->clear();
-  mol->clear();
-  edt_wynik->setFocus();
-}
-
-void TForm1::edt_wynikRightButtonClick() { edt_wynikKeyPress(); }
-
-void TForm1::edt_wynikKeyPress() {
-  if (flaga->text() == QLatin1String("0"))
-    zapisz2Click();
-  else
-    Zapisz1Click();
-}
-
-void TForm1::InsulinaExit() {
-  const QString text = insulinOnExit(Insulina->text(), services_.regional);
-  if (text != Insulina->text())
-    Insulina->setText(text);
-}
-
-void TForm1::opisChange() {
-  const QString text = opis->toPlainText();
-  if (text.size() <= kDescriptionLength)
-    return;
-  // Take back what was just typed or pasted, before the cursor, so the rest stays in place.
-  QTextCursor cursor = opis->textCursor();
-  const int excess = int(text.size()) - kDescriptionLength;
-  int start = cursor.position() - excess;
-  if (start < 0)
-    start = kDescriptionLength;
-  // A character outside the basic plane is two code units; never keep half of one.
-  if (start > 0 && text.at(start).isLowSurrogate())
-    --start;
-  int end = std::min(int(text.size()), start + excess);
-  if (end < text.size() && text.at(end).isLowSurrogate())
-    ++end;
-  cursor.setPosition(start);
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  cursor.removeSelectedText();
-  opis->setTextCursor(cursor);
-}
-
-void TForm1::et_zapisClick() { ustawieniaExecute(); }
-
-// ---- Saving ---------------------------------------------------------------------------------
-
-MeasurementInput TForm1::editorInput() const {
-  MeasurementInput input;
-  input.date = Data_wyn->date();
-  input.hourText = godz_wyn->hourText();
-  input.resultText = edt_wynik->text();
-  input.molText = mol->text();
-  input.code = cmb_pora->currentIndex();
-  input.codeCaption = cmb_pora->currentText();
-  input.description = opis->toPlainText();
-  input.insulinText = Insulina->text();
-  if (flaga->text() == QLatin1String("1"))
-    input.changedId = id->text().trimmed().toLongLong();
-  return input;
-}
-
-bool TForm1::Jest_wynik(bool czy_edycja) {
-  MeasurementInput input = editorInput();
-  if (!czy_edycja)
-    input.changedId.reset();
-  return vermilo::Jest_wynik(diary_.ADO2, input, services_.clock, services_.regional);
-}
-
-bool TForm1::editorChecksPass(SaveButton button) {
-  const MeasurementInput input = editorInput();
-  Refusal refusal = checkFields(input, button, services_.regional);
-  if (refusal == Refusal::NoDate) {
-    Label6->setText(weekdayLabel(QDate()));
-    const RefusalMessage message = refusalMessage(refusal, input, services_.regional);
-    services_.prompts.information(message.title, message.text);
-    Data_wyn->setFocus();
-    setBusyCursor(false);
-    return false;
-  }
-  setBusyCursor(true);
-  if (!ensureConnection())
-    return false;
-  if (refusal == Refusal::None) {
-    try {
-      if (Jest_wynik(flaga->text() != QLatin1String("0")))
-        refusal = Refusal::Duplicate;
-    } catch (const DatabaseError& error) {
-      showEditorError(error.message());
-      return false;
-    }
-  }
-  if (refusal == Refusal::None)
-    return true;
-  setBusyCursor(false);
-  const RefusalMessage message = refusalMessage(refusal, input, services_.regional);
-  services_.prompts.messageWindow(message.title, message.text, 1);
-  switch (refusal) {
-  case Refusal::NoResult:
-  case Refusal::TooHigh:
-  case Refusal::TooLow:
-    edt_wynik->setFocus();
+void EditorPage::mirrorState() {
+  switch (state_.mode) {
+  case EditingState::Mode::None:
+    flaga->clear();
     break;
-  case Refusal::BadInsulin:
-    Insulina->setFocus();
+  case EditingState::Mode::New:
+    flaga->setText(QStringLiteral("0"));
     break;
-  default:
+  case EditingState::Mode::Change:
+    flaga->setText(QStringLiteral("1"));
     break;
   }
-  return false;
+  id->setText(state_.id ? QString::number(*state_.id) : QString());
+  item->setText(state_.listPosition >= 0 ? QString::number(state_.listPosition) : QString());
+  cofnij_do->setText(state_.returnPage != PageHost::PageStart ? QString::number(state_.returnPage)
+                                                              : QString());
 }
 
-bool TForm1::Zapisz_wynik(bool czy_nowy) {
-  const QString saveTitle = QStringLiteral("Błąd zapisu edycji rekordu");
-  const MeasurementInput input = editorInput();
-  try {
-    writeMeasurement(diary_.ADOI, input, services_.regional);
-  } catch (const DatabaseError& error) {
-    // Nothing was written: every typed value stays for another try.
-    setBusyCursor(false);
-    services_.prompts.error(saveTitle, QStringLiteral("Błąd zapisu!\n") + error.message());
-    return false;
+void EditorPage::applyStoredSaveMode(bool extended) {
+  if (extended) {
+    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO"));
+    et_zapis->setText(QStringLiteral("Tryb zapisu: Rozszerzony - Pełny"));
+  } else {
+    cmb_pora->setItemText(0, QStringLiteral("NA CZCZO - PRZED ŚNIADANIEM"));
+    et_zapis->setText(QStringLiteral("Tryb zapisu: Okrojony"));
   }
-  try {
-    if (!input.changedId) {
-      if (czy_nowy)
-        zaladuj_nowy_pomiar();
-    } else if (!item->text().trimmed().isEmpty() && changedRow_) {
-      rewriteListRow(changedListRow(*changedRow_, input));
-    }
-    Statystyka();
-  } catch (const DatabaseError& error) {
-    // The row is written; only what follows it failed.
-    setBusyCursor(false);
-    services_.prompts.error(saveTitle, QStringLiteral("Błąd zapisu!\n") + error.message());
-  }
-  return true;
+  et_zapis->repaint();
 }
 
-void TForm1::Zapisz1Click() {
-  if (!editorChecksPass(SaveButton::SaveAndLeave))
-    return;
-  if (!Zapisz_wynik(false))
-    return;
-  edt_wynik->clear();
-  Insulina->clear();
-  opis->clear();
-  flaga->clear();
-  if (!cofnij_do->text().trimmed().isEmpty())
-    showPage(cofnij_do->text().trimmed().toInt());
-  else
-    showPage(PageStart);
-  setBusyCursor(false);
-}
-
-void TForm1::zapisz2Click() {
-  if (!editorChecksPass(SaveButton::SaveAndNext))
-    return;
-  if (!Zapisz_wynik(true))
-    return;
-  edt_wynik->clear();
-  Insulina->clear();
-  edt_wynik->setFocus();
-  opis->clear();
-  flaga->setText(QStringLiteral("0"));
-  setBusyCursor(false);
-}
-
-void TForm1::showEditorError(const QString& message) {
-  setBusyCursor(false);
-  services_.prompts.error(kErrorTitle, message);
+void EditorPage::showSaveModeChoice(bool fullMode) {
+  et_zapis->setText(fullMode ? QStringLiteral("Tryb zapisu: Rozszerzony - Pełny")
+                             : QStringLiteral("Tryb zapisu: Uproszczony"));
+  et_zapis->repaint();
 }
 
 } // namespace vermilo

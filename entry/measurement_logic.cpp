@@ -54,8 +54,8 @@ QString currentHourText(const Clock& clock) {
   return clock.now().time().toString(QStringLiteral("HH:mm"));
 }
 
-MeasurementProposal zaladuj_nowy_pomiar(DataSet& ado, bool extendedMode, int shownCode,
-                                        const Clock& clock, const RegionalSettings& regional) {
+MeasurementProposal proposeNextMeasurement(DataSet& ado, bool extendedMode, int shownCode,
+                                           const Clock& clock, const RegionalSettings& regional) {
   MeasurementProposal proposal;
   proposal.hour = currentHourText(clock);
 
@@ -110,7 +110,7 @@ QString weekdayLabel(const QDate& date) {
 
 // ---- Conversion and dose --------------------------------------------------------------------
 
-QString licz_mol(const QString& resultText, const RegionalSettings& regional) {
+QString toMmol(const QString& resultText, const RegionalSettings& regional) {
   const auto value = regional.parseNumber(resultText.trimmed());
   if (!value)
     return {};
@@ -120,7 +120,7 @@ QString licz_mol(const QString& resultText, const RegionalSettings& regional) {
   return regional.formatNumber(double(mmol), 1);
 }
 
-std::optional<DoseBand> Lista_dawek_domyslnych(int result) {
+std::optional<DoseBand> defaultDoseBand(int result) {
   static constexpr std::array<DoseBand, 13> bands = {{
       {10, 0, 79, "2"},
       {80, 80, 99, "3"},
@@ -144,11 +144,12 @@ std::optional<DoseBand> Lista_dawek_domyslnych(int result) {
   return std::nullopt;
 }
 
-QString Znajdz_ilosc_Insulina(DataSet& ado2, int ind1, int ind2, const RegionalSettings& regional) {
+QString suggestedDose(DataSet& ado2, int lookupLow, int lookupHigh,
+                      const RegionalSettings& regional) {
   ado2.close();
   ado2.setSql(QStringLiteral("SELECT id,Dawka FROM Dawkowanie WHERE Liczba_od>=") +
-              QString::number(ind1) + QStringLiteral(" AND Liczba_do<=") + QString::number(ind2) +
-              QStringLiteral(";"));
+              QString::number(lookupLow) + QStringLiteral(" AND Liczba_do<=") +
+              QString::number(lookupHigh) + QStringLiteral(";"));
   ado2.open();
   QString dose = QStringLiteral("0");
   if (!ado2.eof()) {
@@ -164,10 +165,10 @@ QString Znajdz_ilosc_Insulina(DataSet& ado2, int ind1, int ind2, const RegionalS
 
 std::optional<QString> suggestedInsulin(DataSet& ado2, int result,
                                         const RegionalSettings& regional) {
-  const auto band = Lista_dawek_domyslnych(result);
+  const auto band = defaultDoseBand(result);
   if (!band)
     return std::nullopt;
-  const QString found = Znajdz_ilosc_Insulina(ado2, band->lookupLow, band->lookupHigh, regional);
+  const QString found = suggestedDose(ado2, band->lookupLow, band->lookupHigh, regional);
   if (found != QLatin1String("0"))
     return found;
   return QString::fromLatin1(band->units);
@@ -203,8 +204,8 @@ Refusal checkFields(const MeasurementInput& input, SaveButton button,
   return Refusal::None;
 }
 
-bool Jest_wynik(DataSet& ado2, const MeasurementInput& input, const Clock& clock,
-                const RegionalSettings& regional) {
+bool isDuplicate(DataSet& ado2, const MeasurementInput& input, const Clock& clock,
+                 const RegionalSettings& regional) {
   if (input.code == kNoTimeOfDayCode)
     return false;
   const QString day = normalizedDateText(input.date, clock, regional);

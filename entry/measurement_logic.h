@@ -27,8 +27,8 @@ struct MeasurementProposal {
 // The date, time of day and hour that most likely come next in the diary. `extendedMode` is the
 // setting `Zapis` = 1; `shownCode` is the code the drop-down shows now (night stays night when
 // the latest day goes on). Reads with `ado`; throws DatabaseError.
-MeasurementProposal zaladuj_nowy_pomiar(DataSet& ado, bool extendedMode, int shownCode,
-                                        const Clock& clock, const RegionalSettings& regional);
+MeasurementProposal proposeNextMeasurement(DataSet& ado, bool extendedMode, int shownCode,
+                                           const Clock& clock, const RegionalSettings& regional);
 
 // The current time as "HH:mm" (24 hours, two digits each), whatever the locale.
 QString currentHourText(const Clock& clock);
@@ -40,7 +40,7 @@ QString weekdayLabel(const QDate& date);
 
 // mg/dl to mmol/l as the editor shows it: single precision, divided by 18.1, "##0.0". Empty for
 // an empty or non-numeric text.
-QString licz_mol(const QString& resultText, const RegionalSettings& regional);
+QString toMmol(const QString& resultText, const RegionalSettings& regional);
 
 // One row of the built-in dose table.
 struct DoseBand {
@@ -50,14 +50,17 @@ struct DoseBand {
   const char* units;
 };
 // The band of a result; nothing below 10 (the insulin field is then left as it is).
-std::optional<DoseBand> Lista_dawek_domyslnych(int result);
+std::optional<DoseBand> defaultDoseBand(int result);
 
-// The dose of table `Dawkowanie` for the look-up bounds, as text ("3,5", "4"); "0" when no row
-// is found or the first row's dose is 0 or empty. Reads with `ado2`; throws DatabaseError.
-QString Znajdz_ilosc_Insulina(DataSet& ado2, int ind1, int ind2, const RegionalSettings& regional);
+// The dose the person's table `Dawkowanie` suggests for a band's look-up bounds, as text ("3,5",
+// "4"); "0" when no row is found or the first row's dose is 0 or empty. Reads with `ado2`;
+// throws DatabaseError.
+QString suggestedDose(DataSet& ado2, int lookupLow, int lookupHigh,
+                      const RegionalSettings& regional);
 
-// The dose the insulin field proposes for a result text, or nothing when the field stays as it
-// is (empty text is handled by the caller, results below 10 keep the field).
+// The dose the insulin field proposes for a result: the table's, else the built-in band's units;
+// nothing when the field stays as it is (empty text is handled by the caller, results below 10
+// keep the field).
 std::optional<QString> suggestedInsulin(DataSet& ado2, int result,
                                         const RegionalSettings& regional);
 
@@ -89,8 +92,8 @@ Refusal checkFields(const MeasurementInput& input, SaveButton button,
 
 // True when another row already holds the date and time of day. Code 7 never is a duplicate.
 // For a change the changed row itself does not count. Reads with `ado2`; throws DatabaseError.
-bool Jest_wynik(DataSet& ado2, const MeasurementInput& input, const Clock& clock,
-                const RegionalSettings& regional);
+bool isDuplicate(DataSet& ado2, const MeasurementInput& input, const Clock& clock,
+                 const RegionalSettings& regional);
 
 // Title and text of a refusal's message (the date's refusal is a standard information box).
 struct RefusalMessage {

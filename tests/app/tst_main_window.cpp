@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "entry/editor_page.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
@@ -195,7 +196,10 @@ void TestMainWindow::escByPage() {
   f.start();
   QTRY_COMPARE(f.status(), kLoaded);
   f.child<QStackedWidget>("PC1")->setCurrentIndex(from);
-  f.child<QLineEdit>("cofnij_do")->setText(backTo);
+  auto* editor = f.form->findChild<vermilo::EditorPage*>();
+  auto state = editor->editingState();
+  state.returnPage = backTo.isEmpty() ? TForm1::PageStart : backTo.toInt();
+  editor->setEditingState(state);
   QTest::keyClick(f.form.get(), Qt::Key_Escape);
   QCOMPARE(f.page(), expected);
   QVERIFY(f.child<QLineEdit>("cofnij_do")->text().isEmpty());

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "entry/editor_page.h"
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/hour_edit.h"
 #include "tests/support/main_window_fixture.h"
@@ -27,7 +28,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
+using vermilo::EditorPage;
 using vermilo::ListRow;
 using vermilo::TForm1;
 using vermilo::test::Measurement;
@@ -49,6 +52,7 @@ struct Fixture : vermilo::test::MainWindowFixture {
     QTest::keyClick(form.get(), Qt::Key_F2);
     QCOMPARE(page(), 1);
   }
+  EditorPage* editor() const { return form->findChild<EditorPage*>(); }
   QLineEdit* result() const { return child<QLineEdit>("edt_wynik"); }
   QLineEdit* insulin() const { return child<QLineEdit>("Insulina"); }
   QLineEdit* mmol() const { return child<QLineEdit>("mol"); }
@@ -136,6 +140,8 @@ private slots:
   void failedWriteKeepsTheValues_data();
   void failedWriteKeepsTheValues();
   void changeOfAListedRow();
+  void leavingAChangeGoesBackToTheList_data();
+  void leavingAChangeGoesBackToTheList();
   void changeOntoAnotherRowsTimeOfDayIsRefused();
   void changeOfADeletedRowIsNoSave_data();
   void changeOfADeletedRowIsNoSave();
@@ -183,7 +189,8 @@ void TestEditorPage::openingResetsAnEarlierChange() {
   const auto ids =
       vermilo::test::addMeasurements(f.folder.databasePath(), {at(kToday.addDays(-1), 3)});
   f.start();
-  f.form->openForChange(listRow(ids[0], {"2026-12-13", "08:00", "Po obiedzie", "150", "4", "x"}));
+  f.editor()->openForChange(
+      listRow(ids[0], {"2026-12-13", "08:00", "Po obiedzie", "150", "4", "x"}));
   QTest::keyClick(f.form.get(), Qt::Key_Escape);
   QCOMPARE(f.page(), 3);
   QTest::keyClick(f.form.get(), Qt::Key_F2);
@@ -560,12 +567,16 @@ void TestEditorPage::changeOfAListedRow() {
   const auto ids = vermilo::test::addMeasurements(
       f.folder.databasePath(), {at(kToday.addDays(-1), 3, "13:00", 150), at(kToday, 0)});
   f.start();
-  f.form->openForChange(
+  f.editor()->openForChange(
       listRow(ids[0], {"2026-12-13", "13:00", "Po obiedzie", "150", "4,5", "  obiad "}));
   QCOMPARE(f.page(), 1);
   QCOMPARE(f.flag(), QStringLiteral("1"));
   QCOMPARE(f.child<QLineEdit>("cofnij_do")->text(), QStringLiteral("3"));
   QCOMPARE(f.child<QLineEdit>("item")->text(), QStringLiteral("2"));
+  QCOMPARE(f.editor()->editingState().mode, EditorPage::EditingState::Mode::Change);
+  QCOMPARE(f.editor()->editingState().id, std::optional<qint64>(ids[0]));
+  QCOMPARE(f.editor()->editingState().listPosition, 2);
+  QCOMPARE(f.editor()->editingState().returnPage, int(TForm1::PageResults));
   QCOMPARE(f.child<QLabel>("Panel2_caption")->text(),
            QStringLiteral("Edycja istniejącego wyniku pomiaru glukozy we krwi"));
   QCOMPARE(f.timeOfDay()->currentIndex(), 3);
@@ -591,6 +602,36 @@ void TestEditorPage::changeOfAListedRow() {
   QCOMPARE(f.rows(), 2);
   QVERIFY(f.flag().isEmpty());
   QCOMPARE(f.child<QLineEdit>("cofnij_do")->text(), QStringLiteral("3"));
+  QCOMPARE(f.editor()->editingState().mode, EditorPage::EditingState::Mode::None);
+  QCOMPARE(f.editor()->editingState().returnPage, int(TForm1::PageResults));
+}
+
+void TestEditorPage::leavingAChangeGoesBackToTheList_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("Esc") << "Esc";
+  QTest::newRow("Anuluj") << "Anuluj_nowy";
+  QTest::newRow("back image") << "Image8";
+}
+
+void TestEditorPage::leavingAChangeGoesBackToTheList() {
+  QFETCH(QString, way);
+  Fixture f;
+  const auto ids = vermilo::test::addMeasurements(f.folder.databasePath(), {at(kToday, 3)});
+  f.start();
+  f.editor()->openForChange(listRow(ids[0], {"2026-12-14", "08:00", "Po obiedzie", "100", "", ""}));
+  QCOMPARE(f.page(), 1);
+  if (way == QLatin1String("Esc"))
+    QTest::keyClick(f.result(), Qt::Key_Escape);
+  else if (way == QLatin1String("Anuluj_nowy"))
+    f.click("Anuluj_nowy");
+  else
+    QTest::mouseClick(f.child<QLabel>("Image8"), Qt::LeftButton);
+  QCOMPARE(f.page(), 3);
+  // Once back, nothing more is owed to the list: a later leaving goes to the start page.
+  QCOMPARE(f.editor()->editingState().returnPage, int(TForm1::PageStart));
+  QVERIFY(f.child<QLineEdit>("cofnij_do")->text().isEmpty());
+  QCOMPARE(f.rows(), 1);
+  QVERIFY(f.prompts.calls().isEmpty());
 }
 
 void TestEditorPage::changeOntoAnotherRowsTimeOfDayIsRefused() {
@@ -598,7 +639,8 @@ void TestEditorPage::changeOntoAnotherRowsTimeOfDayIsRefused() {
   const auto ids = vermilo::test::addMeasurements(
       f.folder.databasePath(), {at(kToday, 3, "13:00", 150), at(kToday, 1, "09:00", 180)});
   f.start();
-  f.form->openForChange(listRow(ids[0], {"2026-12-14", "13:00", "Po obiedzie", "150", "4", ""}));
+  f.editor()->openForChange(
+      listRow(ids[0], {"2026-12-14", "13:00", "Po obiedzie", "150", "4", ""}));
   f.timeOfDay()->setCurrentIndex(1);
   f.click("Zapisz1");
   QCOMPARE(f.windows().size(), 1);
@@ -627,7 +669,7 @@ void TestEditorPage::changeOfADeletedRowIsNoSave() {
   const auto ids = vermilo::test::addMeasurements(
       f.folder.databasePath(), {at(kToday.addDays(-1), 3, "13:00", 150), at(kToday, 0)});
   f.start();
-  f.form->openForChange(
+  f.editor()->openForChange(
       listRow(ids[0], {"2026-12-13", "13:00", "Po obiedzie", "150", "4,5", "obiad"}));
   vermilo::test::execOnFile(f.folder.databasePath(),
                             QStringLiteral("DELETE FROM Dane WHERE id=%1").arg(ids[0]));
@@ -672,7 +714,7 @@ void TestEditorPage::changeFindsTheCaption() {
                               QStringLiteral("UPDATE Ustawienia SET Zapis=0"));
   f.start();
   f.timeOfDay()->setCurrentIndex(5);
-  f.form->openForChange(listRow(1, {"2026-12-14", "13:00", caption, "150", "4", ""}));
+  f.editor()->openForChange(listRow(1, {"2026-12-14", "13:00", caption, "150", "4", ""}));
   QCOMPARE(f.timeOfDay()->currentIndex(), code);
 }
 

@@ -159,7 +159,7 @@ void TestMeasurementLogic::proposal() {
   d.add(rows);
   d.open();
   const MeasurementProposal proposal =
-      zaladuj_nowy_pomiar(d.ado, extended, shownCode, d.clock, d.regional);
+      proposeNextMeasurement(d.ado, extended, shownCode, d.clock, d.regional);
   QCOMPARE(proposal.date, date);
   QCOMPARE(proposal.code, code);
   QCOMPARE(proposal.hour, QStringLiteral("07:45"));
@@ -171,12 +171,12 @@ void TestMeasurementLogic::proposalReadsTheDiaryOnceMore() {
   Diary d;
   d.add(day(kDay, {0}));
   d.open();
-  QCOMPARE(zaladuj_nowy_pomiar(d.ado, true, 0, d.clock, d.regional).code, 1);
+  QCOMPARE(proposeNextMeasurement(d.ado, true, 0, d.clock, d.regional).code, 1);
   MeasurementInput in = input(QStringLiteral("120"));
   in.date = kDay;
   in.code = 1;
   writeMeasurement(d.adoi, in, d.regional);
-  QCOMPARE(zaladuj_nowy_pomiar(d.ado, true, 1, d.clock, d.regional).code, 2);
+  QCOMPARE(proposeNextMeasurement(d.ado, true, 1, d.clock, d.regional).code, 2);
 }
 
 void TestMeasurementLogic::conversion_data() {
@@ -201,7 +201,7 @@ void TestMeasurementLogic::conversion_data() {
 void TestMeasurementLogic::conversion() {
   QFETCH(QString, result);
   QFETCH(QString, mmol);
-  QCOMPARE(licz_mol(result, RegionalSettings()), mmol);
+  QCOMPARE(toMmol(result, RegionalSettings()), mmol);
 }
 
 void TestMeasurementLogic::doseBands_data() {
@@ -226,7 +226,7 @@ void TestMeasurementLogic::doseBands_data() {
 void TestMeasurementLogic::doseBands() {
   QFETCH(int, result);
   QFETCH(bool, found);
-  const auto band = Lista_dawek_domyslnych(result);
+  const auto band = defaultDoseBand(result);
   QCOMPARE(band.has_value(), found);
   if (!found)
     return;
@@ -359,7 +359,7 @@ void TestMeasurementLogic::duplicates() {
   in.code = code;
   if (changedRow >= 0)
     in.changedId = d.ids.at(changedRow);
-  QCOMPARE(Jest_wynik(d.ado2, in, d.clock, d.regional), duplicate);
+  QCOMPARE(isDuplicate(d.ado2, in, d.clock, d.regional), duplicate);
   QVERIFY(!d.ado2.isActive());
 }
 
@@ -402,7 +402,7 @@ void TestMeasurementLogic::insertStoresTheTypedValues() {
   Diary d;
   d.open();
   MeasurementInput in = input(result, insulin, QStringLiteral("21:05"));
-  in.molText = licz_mol(result, d.regional);
+  in.molText = toMmol(result, d.regional);
   in.description = description;
   in.code = 5;
   writeMeasurement(d.adoi, in, d.regional);
@@ -424,7 +424,7 @@ void TestMeasurementLogic::updateKeepsTheDate() {
   MeasurementInput in =
       input(QStringLiteral("160"), QStringLiteral("2,5"), QStringLiteral("13:10"));
   in.date = kToday; // the editor's date plays no part in a change
-  in.molText = licz_mol(in.resultText, d.regional);
+  in.molText = toMmol(in.resultText, d.regional);
   in.code = 4;
   in.description = QStringLiteral(" obiad ");
   in.changedId = d.ids.at(0);
