@@ -8,6 +8,7 @@
 #include "data/diary.h"
 #include "export/list_table.h"
 #include "data/list_row.h"
+#include "results/column_view.h"
 #include "results/results_search.h"
 
 #include <QIcon>
@@ -118,7 +119,9 @@ public:
   // The list as other windows read it.
   ListTable resultsListTable() const;
   // What the last search gave the chart.
-  const ChartFeed& chartFeed() const { return chartFeed_; }
+  const ChartFeed& chartFeed() const { return snapshot_.chart; }
+  // What the last search found, as the list, the chart and the column view read it.
+  const ResultsSnapshot& resultsSnapshot() const { return snapshot_; }
 
   // Results chart.
   void zoomClick();
@@ -260,12 +263,17 @@ private:
   QToolButton* wykres2 = nullptr;
   QAction* Widoklisty1 = nullptr;
   QWidget* resultsChart_ = nullptr; // the chart of the lower panel
-  ChartFeed chartFeed_;
+  ResultsSnapshot snapshot_;
   // Rows of the list in order, headers and footers left out.
   QList<QTreeWidgetItem*> listRows() const;
   QTreeWidgetItem* selectedListItem() const;
   bool ListaKeyDown(int key);
-  void fillList(const SearchOutcome& outcome, bool grouped);
+  // Shows the snapshot's rows; every row item knows its snapshot row.
+  void fillList();
+  // The snapshot row of an item of the list, or -1 for a header or footer.
+  int snapshotRowOf(const QTreeWidgetItem* item) const;
+  // Row items know their snapshot row again after one has gone.
+  void renumberListRows();
   void setAllGroupsFolded(bool folded);
   void showChartFeed();
 
@@ -290,6 +298,8 @@ private:
   // A build hands control to pending events between rows: it must not start again meanwhile,
   // and a search in between (which empties the view) makes it give up.
   bool columnsBuilding_ = false;
+  // What the view shows; empty while the view is.
+  ColumnViewSnapshot columnsSnapshot_;
   quint64 listGeneration_ = 0;
 
   // Deletion wizard page.

@@ -54,6 +54,21 @@ ListTable columnViewTable(int zapis, const QStringList& days,
                           const std::vector<std::vector<std::optional<int>>>& cells,
                           const RegionalSettings& regional);
 
+// What one build of the column view gives: its days, their cells by code and the texts shown.
+struct ColumnViewSnapshot {
+  int zapis = 0;
+  QStringList days;
+  std::vector<std::vector<std::optional<int>>> cells;
+  ListTable table; // day rows, then the average row
+
+  // The table as the export reads it; `columns` gives the captions and widths laid out.
+  ListTable listTable(const QList<ListColumn>& columns) const {
+    ListTable out = table;
+    out.columns = columns;
+    return out;
+  }
+};
+
 struct CellLook {
   int color = 0; // 0x00BBGGRR
   bool italic = false;

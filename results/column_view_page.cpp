@@ -162,6 +162,7 @@ void TForm1::wykres2Click() {
   const int zapis = diary_.Ust.Zapis;
   const QList<ListColumn> columns = columnViewColumns(zapis);
   Lista2->clear();
+  columnsSnapshot_ = ColumnViewSnapshot();
   Lista2->setColumnCount(int(columns.size()));
   QStringList captions;
   for (const ListColumn& c : columns)
@@ -182,11 +183,11 @@ void TForm1::wykres2Click() {
     Lista2->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
   }
 
-  const QList<QTreeWidgetItem*> rows = listRows();
+  const QList<ResultRow>& rows = snapshot_.rows;
   QStringList dates;
   dates.reserve(rows.size());
-  for (QTreeWidgetItem* row : rows)
-    dates << row->text(1);
+  for (const ResultRow& row : rows)
+    dates << row.dateText();
   const QStringList days = columnViewDays(dates);
   // Where each day's last row stands in the results list, for the progress bar.
   std::vector<int> dayEnd;
@@ -240,7 +241,12 @@ void TForm1::wykres2Click() {
       return;
   }
 
-  const ListTable table = columnViewTable(zapis, days, cells, services_.regional);
+  ColumnViewSnapshot built;
+  built.zapis = zapis;
+  built.table = columnViewTable(zapis, days, cells, services_.regional);
+  built.days = days;
+  built.cells = std::move(cells);
+  const ListTable& table = built.table;
   QList<QTreeWidgetItem*> items;
   items.reserve(table.rows.size());
   for (int r = 0; r < table.rows.size(); ++r) {
@@ -254,6 +260,7 @@ void TForm1::wykres2Click() {
     }
   }
   Lista2->addTopLevelItems(items);
+  columnsSnapshot_ = std::move(built);
 
   pasek->setValue(0);
   showPage(PageColumns);
@@ -268,7 +275,7 @@ void TForm1::cofnij_lista2Click() {
 }
 
 ListTable TForm1::columnViewListTable() const {
-  ListTable table;
+  QList<ListColumn> laidOut;
   // The table's own widths: exports lay their columns out by these, not by this screen's font.
   const QList<ListColumn> columns = columnViewColumns(diary_.Ust.Zapis);
   for (int i = 0; i < Lista2->columnCount(); ++i) {
@@ -276,15 +283,9 @@ ListTable TForm1::columnViewListTable() const {
     const int width = i < columns.size() && columns.at(i).caption == caption
                           ? columns.at(i).width
                           : Lista2->columnWidth(i);
-    table.columns.append(ListColumn{caption, width, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
+    laidOut.append(ListColumn{caption, width, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
   }
-  for (int r = 0; r < Lista2->topLevelItemCount(); ++r) {
-    QStringList texts;
-    for (int i = 0; i < Lista2->columnCount(); ++i)
-      texts << Lista2->topLevelItem(r)->text(i);
-    table.rows.append(texts);
-  }
-  return table;
+  return columnsSnapshot_.listTable(laidOut);
 }
 
 } // namespace vermilo

@@ -213,7 +213,7 @@ void TForm1::Drukuj_wykresClick() {
 void TForm1::wykresClickSeries(int /*series*/, int point) {
   setBusyCursor(true);
   const QList<QTreeWidgetItem*> rows = listRows();
-  const int position = chartFeed_.listRowOf(point);
+  const int position = snapshot_.chart.listRowOf(point);
   if (position >= 0 && position < rows.size()) {
     QTreeWidgetItem* row = rows.at(position);
     Lista->setFocus();

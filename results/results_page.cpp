@@ -1,8 +1,9 @@
 // The results page of the main window: the list above, the chart below.
 #include "app/artwork.h"
-#include "data/diary_terms.h"
+#include "app/guarded_action.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
+#include "data/diary_terms.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
 #include "results/find_group_dialog.h"
@@ -28,6 +29,8 @@ namespace {
 // What an item of the list stands for; rows carry no mark, so filling them costs nothing extra.
 constexpr int kKindRole = Qt::UserRole + 1;
 enum ItemKind { RowItem = 0, GroupHeader = 1, GroupFooter = 2 };
+// The snapshot row a row item shows.
+constexpr int kRowRole = Qt::UserRole + 2;
 
 int kindOf(const QTreeWidgetItem* item) { return item->data(0, kKindRole).toInt(); }
 
@@ -221,15 +224,21 @@ QWidget* TForm1::buildResultsPage() {
   return page;
 }
 
-void TForm1::fillList(const SearchOutcome& outcome, bool grouped) {
+void TForm1::fillList() {
   // Built off the view and handed over at once: the list repaints once, not per row.
   Lista->clear();
-  Lista->setRootIsDecorated(grouped);
-  if (!grouped) {
+  const ResultsSnapshot& shown = snapshot_;
+  Lista->setRootIsDecorated(shown.grouped);
+  const auto rowItem = [&shown](int row) {
+    auto* item = new QTreeWidgetItem(shown.rows.at(row).texts);
+    item->setData(0, kRowRole, row);
+    return item;
+  };
+  if (!shown.grouped) {
     QList<QTreeWidgetItem*> items;
-    items.reserve(outcome.rows.size());
-    for (const QStringList& texts : outcome.rows)
-      items.append(new QTreeWidgetItem(texts));
+    items.reserve(shown.rows.size());
+    for (int i = 0; i < shown.rows.size(); ++i)
+      items.append(rowItem(i));
     Lista->addTopLevelItems(items);
     return;
   }
@@ -238,7 +247,7 @@ void TForm1::fillList(const SearchOutcome& outcome, bool grouped) {
   const auto closeGroup = [&] {
     if (headers.isEmpty())
       return;
-    auto* footer = new QTreeWidgetItem(QStringList(outcome.groups.at(headers.size() - 1).footer));
+    auto* footer = new QTreeWidgetItem(QStringList(shown.groups.at(headers.size() - 1).footer));
     footer->setData(0, kKindRole, GroupFooter);
     footer->setFlags(Qt::ItemIsEnabled);
     footer->setForeground(0, QColor(0, 0, 128));
@@ -247,19 +256,19 @@ void TForm1::fillList(const SearchOutcome& outcome, bool grouped) {
     members.clear();
   };
   int group = -1;
-  for (int i = 0; i < outcome.rows.size(); ++i) {
-    const int rowGroup = outcome.rowGroup.at(std::size_t(i));
+  for (int i = 0; i < shown.rows.size(); ++i) {
+    const int rowGroup = shown.rowGroup.at(std::size_t(i));
     if (rowGroup != group) {
       closeGroup();
       group = rowGroup;
-      auto* header = new QTreeWidgetItem(QStringList(outcome.groups.at(group).header));
+      auto* header = new QTreeWidgetItem(QStringList(shown.groups.at(group).header));
       header->setData(0, kKindRole, GroupHeader);
       header->setFlags(Qt::ItemIsEnabled);
       header->setBackground(0, QColor(226, 234, 246));
       header->setForeground(0, style::titleBlue());
       headers.append(header);
     }
-    members.append(new QTreeWidgetItem(outcome.rows.at(i)));
+    members.append(rowItem(i));
   }
   closeGroup();
   Lista->addTopLevelItems(headers);
@@ -268,6 +277,13 @@ void TForm1::fillList(const SearchOutcome& outcome, bool grouped) {
     header->child(header->childCount() - 1)->setFirstColumnSpanned(true);
   }
   Lista->expandAll();
+}
+
+int TForm1::snapshotRowOf(const QTreeWidgetItem* item) const {
+  if (item == nullptr || kindOf(item) != RowItem)
+    return -1;
+  const int row = item->data(0, kRowRole).toInt();
+  return row >= 0 && row < snapshot_.rows.size() ? row : -1;
 }
 
 QList<QTreeWidgetItem*> TForm1::listRows() const {
@@ -295,10 +311,11 @@ QTreeWidgetItem* TForm1::selectedListItem() const {
 void TForm1::showChartFeed() {
   auto* wykres = static_cast<chart::Chart*>(resultsChart_);
   wykres->clearPoints();
-  wykres->setTitle(chartFeed_.title);
+  const ChartFeed& feed = snapshot_.chart;
+  wykres->setTitle(feed.title);
   for (int s = 0; s < ChartFeed::kSeries; ++s) {
-    wykres->setLegendText(s, chartFeed_.legend.value(s));
-    for (const ChartFeed::Point& point : chartFeed_.series[std::size_t(s)])
+    wykres->setLegendText(s, feed.legend.value(s));
+    for (const ChartFeed::Point& point : feed.series[std::size_t(s)])
       wykres->addPoint(s, point.y,
                        point.color == ChartFeed::kSeriesColor ? QColor()
                                                               : style::colorFromBgr(point.color));
@@ -319,7 +336,8 @@ bool TForm1::ListaKeyDown(int key) {
 
 void TForm1::usun_wynikClick() {
   QTreeWidgetItem* item = selectedListItem();
-  if (item == nullptr)
+  const int row = snapshotRowOf(item);
+  if (row < 0)
     return;
   if (services_.prompts.messageWindow(
           QStringLiteral("Usunięcie wyniku..."),
@@ -327,23 +345,27 @@ void TForm1::usun_wynikClick() {
                          "na pewno chcesz usunąć zaznaczony wynik?"),
           4) != 1)
     return;
-  setBusyCursor(true);
-  try {
+  runGuarded(services_.prompts, [&] {
+    BusyScope busy(*this);
     diary_.ADOI.close();
     diary_.ADOI.clearSql();
-    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + item->text(0) + QLatin1Char(';'));
+    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") +
+                       snapshot_.rows.at(row).idText() + QLatin1Char(';'));
     diary_.ADOI.execute();
     // The row is gone from the diary: the list follows even if the header cannot be read.
     delete item;
-    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(listRows().size()) +
+    snapshot_.removeRow(row);
+    renumberListRows();
+    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
                         QLatin1Char(']'));
     Statystyka();
-  } catch (const DatabaseError& error) {
-    setBusyCursor(false);
-    services_.prompts.error(kErrorTitle, error.message());
-    return;
-  }
-  setBusyCursor(false);
+  });
+}
+
+void TForm1::renumberListRows() {
+  int row = 0;
+  for (QTreeWidgetItem* item : listRows())
+    item->setData(0, kRowRole, row++);
 }
 
 void TForm1::setAllGroupsFolded(bool folded) {
@@ -420,44 +442,40 @@ void TForm1::Codnij_listaClick() {
 }
 
 ListTable TForm1::resultsListTable() const {
-  ListTable table;
-  table.columns = resultsListColumns();
-  for (int i = 0; i < table.columns.size(); ++i)
-    table.columns[i].width = Lista->columnWidth(i);
-  for (QTreeWidgetItem* item : listRows()) {
-    QStringList texts;
-    for (int i = 0; i < table.columns.size(); ++i)
-      texts << item->text(i);
-    table.rows.append(texts);
-  }
-  return table;
+  QList<ListColumn> columns = resultsListColumns();
+  for (int i = 0; i < columns.size(); ++i)
+    columns[i].width = Lista->columnWidth(i);
+  return snapshot_.listTable(columns);
 }
 
 std::optional<ListRow> TForm1::selectedListRow() const {
-  QTreeWidgetItem* item = selectedListItem();
-  if (item == nullptr)
+  const int position = snapshotRowOf(selectedListItem());
+  if (position < 0)
     return std::nullopt;
+  const QStringList& texts = snapshot_.rows.at(position).texts;
   ListRow row;
-  row.position = int(listRows().indexOf(item));
-  row.id = item->text(0);
-  for (int i = 1; i < Lista->columnCount(); ++i)
-    row.subItems << item->text(i);
+  row.position = position;
+  row.id = texts.value(0);
+  row.subItems = texts.mid(1);
   return row;
 }
 
 void TForm1::rewriteListRow(const ListRow& row) {
-  const QList<QTreeWidgetItem*> rows = listRows();
-  QTreeWidgetItem* item = nullptr;
-  if (row.position >= 0 && row.position < rows.size() && rows.at(row.position)->text(0) == row.id)
-    item = rows.at(row.position);
-  for (int i = 0; item == nullptr && i < rows.size(); ++i)
-    if (rows.at(i)->text(0) == row.id)
-      item = rows.at(i);
+  int position = -1;
+  if (row.position >= 0 && row.position < snapshot_.rows.size() &&
+      snapshot_.rows.at(row.position).idText() == row.id)
+    position = row.position;
+  if (position < 0)
+    position = snapshot_.rowOfId(row.id);
+  if (position < 0)
+    return;
+  ResultRow& changed = snapshot_.rows[position];
+  rewriteResultRow(changed, row.subItems, services_.regional);
+  QTreeWidgetItem* item = listRows().value(position);
   if (item == nullptr)
     return;
-  item->setText(0, row.id);
-  for (int i = 0; i < row.subItems.size() && i + 1 < Lista->columnCount(); ++i)
-    item->setText(i + 1, row.subItems.at(i));
+  for (int i = 0; i < changed.texts.size() && i < Lista->columnCount(); ++i)
+    item->setText(i, changed.texts.at(i));
 }
 
 } // namespace vermilo

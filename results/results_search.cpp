@@ -15,25 +15,35 @@ QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
   return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
 }
 
-// The list texts of the current row of `data`, and its result. Files written by other programs
+// The current row of `data`, typed and as the list texts. Files written by other programs
 // may leave any field but the id and the date empty: an empty result or time of day shows an
 // empty cell, no insulin reads 0,0, and none of them ends the search.
-QStringList listTexts(const DataSet& data, const RegionalSettings& regional,
-                      std::optional<int>& result) {
+ResultRow readRow(const DataSet& data, const RegionalSettings& regional) {
+  const FieldValue id = data.field(QStringLiteral("id"));
+  const FieldValue date = data.field(QStringLiteral("Data"));
   const FieldValue wynik = data.field(QStringLiteral("Wynik"));
   const FieldValue pora = data.field(QStringLiteral("Pora"));
   const FieldValue insulina = data.field(QStringLiteral("Insulina"));
-  result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
-  QStringList texts;
-  texts.reserve(7);
-  texts << data.field(QStringLiteral("id")).toString()
-        << data.field(QStringLiteral("Data")).toString()
-        << data.field(QStringLiteral("Godz")).toString()
-        << (pora.isNull() ? QString() : listTimeOfDayCaption(pora.toInt()))
-        << (result ? QString::number(*result) : QString())
-        << regional.formatNumber(insulina.isNull() ? 0.0 : insulina.toDouble(), 1)
-        << data.field(QStringLiteral("Opis")).toString();
-  return texts;
+  ResultRow row;
+  // The list and the deletion go by the id's text; the number is for readers of the snapshot.
+  row.id = id.toString().trimmed().toInt();
+  // A date the engine cannot read still lists under its text; the typed date is then empty.
+  try {
+    row.date = date.isNull() ? QDate() : date.toDate();
+  } catch (const DatabaseError&) {
+    row.date = QDate();
+  }
+  row.hour = data.field(QStringLiteral("Godz")).toString();
+  row.timeOfDay = pora.isNull() ? std::nullopt : std::optional<int>(pora.toInt());
+  row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
+  row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
+  row.description = data.field(QStringLiteral("Opis")).toString();
+  row.texts.reserve(7);
+  row.texts << id.toString() << date.toString() << row.hour
+            << (row.timeOfDay ? listTimeOfDayCaption(*row.timeOfDay) : QString())
+            << (row.result ? QString::number(*row.result) : QString())
+            << regional.formatNumber(row.insulin, 1) << row.description;
+  return row;
 }
 
 } // namespace
@@ -200,7 +210,7 @@ QList<ListColumn> resultsListColumns() {
 
 void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
                       bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
-                      SearchOutcome& out, const std::function<void(int, int)>& progress) {
+                      ResultsSnapshot& out, const std::function<void(int, int)>& progress) {
   const QString averageLabel = QStringLiteral("Średnia: ");
   ado.close();
   ado.setSql(statement);
@@ -220,26 +230,29 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
   int groupCount = 0;
   const auto closeGroup = [&] {
     // A day without any result averages to 0, as the average query of a day gives it.
-    if (wholeDays && groupOpen)
-      out.groups.last().footer =
-          averageLabel +
-          QString::number(groupCount > 0 ? roundHalfEven(double(groupSum) / groupCount) : 0);
+    if (wholeDays && groupOpen) {
+      DayGroup& group = out.groups.last();
+      group.average = groupCount > 0 ? roundHalfEven(double(groupSum) / groupCount) : 0;
+      group.footer = averageLabel + QString::number(group.average);
+    }
   };
   int done = 0;
-  std::optional<int> result;
   while (!ado.eof()) {
-    QStringList texts = listTexts(ado, regional, result);
+    ResultRow row = readRow(ado, regional);
+    const std::optional<int> result = row.result;
     if (grouped) {
-      const QString& date = texts.at(1);
+      const QString date = row.dateText();
       if (!groupOpen || date != groupDate) {
         closeGroup();
         groupDate = date;
         groupOpen = true;
         groupSum = 0;
         groupCount = 0;
-        DayGroup group{date, QString()};
-        if (!wholeDays)
-          group.footer = averageLabel + QString::number(Znajdz_srednia(ado2, date));
+        DayGroup group{date, QString(), 0};
+        if (!wholeDays) {
+          group.average = Znajdz_srednia(ado2, date);
+          group.footer = averageLabel + QString::number(group.average);
+        }
         out.groups.append(group);
       }
       if (result) {
@@ -247,7 +260,7 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
         ++groupCount;
       }
     }
-    out.rows.append(std::move(texts));
+    out.rows.append(std::move(row));
     out.rowGroup.push_back(grouped ? int(out.groups.size()) - 1 : -1);
     // A row without a result is listed, but has no part in the averages, the extremes or the
     // chart.
@@ -269,8 +282,26 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
   ado.close();
 }
 
+void rewriteResultRow(ResultRow& row, const QStringList& subItems,
+                      const RegionalSettings& regional) {
+  for (int i = 0; i < subItems.size() && i + 1 < row.texts.size(); ++i)
+    row.texts[i + 1] = subItems.at(i);
+  row.date = regional.parseDate(row.texts.value(1)).value_or(QDate());
+  row.hour = row.texts.value(2);
+  row.timeOfDay.reset();
+  const QString caption = row.texts.value(3);
+  for (int code = 0; code < 8 && !caption.isEmpty(); ++code)
+    if (listTimeOfDayCaption(code) == caption)
+      row.timeOfDay = code;
+  bool ok = false;
+  const int result = row.texts.value(4).trimmed().toInt(&ok);
+  row.result = ok ? std::optional<int>(result) : std::nullopt;
+  row.insulin = regional.parseNumber(row.texts.value(5)).value_or(0.0);
+  row.description = row.texts.value(6);
+}
+
 bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
-                        const RegionalSettings& regional, SearchOutcome& out) {
+                        const RegionalSettings& regional, ResultsSnapshot& out) {
   ado2.close();
   ado2.setSql((highest ? QStringLiteral("SELECT Max(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")
                        : QStringLiteral("SELECT Min(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")) +
@@ -286,8 +317,7 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
               QStringLiteral(" AND YEAR(Data)=") + year + QLatin1Char(';'));
   ado2.open();
   if (!ado2.eof()) {
-    std::optional<int> result;
-    out.rows.append(listTexts(ado2, regional, result));
+    out.rows.append(readRow(ado2, regional));
     out.rowGroup.push_back(-1);
   }
   out.chart.addExtreme(value, int(out.rows.size()) - 1, ust);

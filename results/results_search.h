@@ -5,6 +5,7 @@
 #include "data/settings_record.h"
 #include "export/list_table.h"
 #include "results/chart_feed.h"
+#include "results/results_snapshot.h"
 
 #include <QDate>
 #include <QList>
@@ -69,12 +70,6 @@ int roundHalfEven(double value);
 // The whole-number average of every result of the date (`d` a date text), read on `ado2`.
 int Znajdz_srednia(DataSet& ado2, const QString& d);
 
-enum class AverageColor { Black, Navy, Red };
-struct AverageLine {
-  QString caption;
-  QString globalAverage; // the hidden global_srednia
-  AverageColor color = AverageColor::Black;
-};
 // The average line after a list search.
 AverageLine averageLine(qint64 sum, int count, int lowest, int highest);
 
@@ -85,24 +80,6 @@ int resultColor(int result, const SettingsRecord& ust);
 QList<ListColumn> resultsListColumns();
 constexpr int kResultColumn = 4;
 
-struct DayGroup {
-  QString header; // the date text
-  QString footer; // "Średnia: " + the day's average
-};
-
-// What one search leaves for the list, the average line and the chart.
-struct SearchOutcome {
-  QList<QStringList> rows;   // texts of the list columns
-  std::vector<int> rowGroup; // group of each row, -1 without groups
-  QList<DayGroup> groups;
-  // Over the rows that hold a result; a row whose result is empty is listed but not counted.
-  qint64 sum = 0;
-  int count = 0;
-  int lowest = 1000;
-  int highest = 0;
-  ChartFeed chart;
-};
-
 // Runs a list mode's statement on `ado` and fills `out` row by row, so that a failure leaves
 // what was read so far. With groups, every new date opens a group whose footer is that date's
 // average over all its measurements. `wholeDays` says the statement fetches every measurement
@@ -110,12 +87,17 @@ struct SearchOutcome {
 // the average query) instead of one query per day on `ado2`. `progress` gets (done, total).
 void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
                       bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
-                      SearchOutcome& out, const std::function<void(int, int)>& progress = {});
+                      ResultsSnapshot& out, const std::function<void(int, int)>& progress = {});
 
 // The highest ("MAX") or lowest ("MIN") result of a year as one row without a group. False
 // when the year has no measurement.
 bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
-                        const RegionalSettings& regional, SearchOutcome& out);
+                        const RegionalSettings& regional, ResultsSnapshot& out);
+
+// A listed row rewritten with the list texts the editor gives after a change (date, hour,
+// time-of-day caption, result, insulin, description); the id stays.
+void rewriteResultRow(ResultRow& row, const QStringList& subItems,
+                      const RegionalSettings& regional);
 
 // True when the mode's statement returns whole days (all but the search by time of day).
 bool fetchesWholeDays(int mode);

@@ -214,27 +214,28 @@ void TForm1::pokaz_wynikiClick() {
     return;
   }
   const SearchChoices choices = searchChoices();
-  const bool grouped = diary_.Ust.Grupuj_dane != 0;
-  chartFeed_.reset(diary_.Ust);
-  panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
-  StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
-  et_wyniki_gora->setText(searchCaption(choices, services_.regional));
-  et_wyniki_gora->repaint();
-
   Lista->setUpdatesEnabled(false);
   Lista->clear();
   // The column view shows the last list; a new search empties it until it is opened again.
   Lista2->clear();
+  columnsSnapshot_ = ColumnViewSnapshot();
   ++listGeneration_;
-  SearchOutcome outcome;
-  outcome.chart = chartFeed_;
+  snapshot_ = ResultsSnapshot();
+  snapshot_.mode = choices.mode;
+  snapshot_.description = searchCaption(choices, services_.regional);
+  snapshot_.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
+  snapshot_.chart.reset(diary_.Ust);
+  panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  et_wyniki_gora->setText(snapshot_.description);
+  et_wyniki_gora->repaint();
+
   bool found = true;
   std::optional<QString> failure;
   try {
     if (isExtremeMode(choices.mode)) {
       found =
           Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX") : QStringLiteral("MIN"));
-      outcome.chart = chartFeed_;
     } else {
       const auto progress = [this](int done, int total) {
         if (done == 0) {
@@ -245,18 +246,19 @@ void TForm1::pokaz_wynikiClick() {
         }
       };
       try {
-        fetchListResults(diary_.ADO, diary_.ADO2, searchStatement(choices, services_.regional, order_by), grouped,
-                         fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, outcome,
+        fetchListResults(diary_.ADO, diary_.ADO2,
+                         searchStatement(choices, services_.regional, order_by), snapshot_.grouped,
+                         fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, snapshot_,
                          progress);
       } catch (const DatabaseError&) {
         // What was read before the failure stays in the list and the chart.
-        fillList(outcome, grouped);
-        chartFeed_ = std::move(outcome.chart);
+        fillList();
         throw;
       }
-      fillList(outcome, grouped);
-      const AverageLine line =
-          averageLine(outcome.sum, outcome.count, outcome.lowest, outcome.highest);
+      fillList();
+      snapshot_.average =
+          averageLine(snapshot_.sum, snapshot_.count, snapshot_.lowest, snapshot_.highest);
+      const AverageLine& line = snapshot_.average;
       global_srednia->setText(line.globalAverage);
       QPalette palette = panel_srednia->palette();
       palette.setColor(QPalette::WindowText, line.color == AverageColor::Navy  ? QColor(0, 0, 128)
@@ -264,8 +266,7 @@ void TForm1::pokaz_wynikiClick() {
                                                                                : QColor(Qt::black));
       panel_srednia->setPalette(palette);
       panel_srednia->setText(line.caption);
-      chartFeed_ = std::move(outcome.chart);
-      chartFeed_.title = chartTitle(choices, services_.regional, line.caption);
+      snapshot_.chart.title = chartTitle(choices, services_.regional, line.caption);
     }
   } catch (const DatabaseError& error) {
     failure = error.message();
@@ -274,8 +275,8 @@ void TForm1::pokaz_wynikiClick() {
   Lista->setUpdatesEnabled(true);
   showChartFeed();
   et_odswiez->hide();
-  StatusBar1->setText(QStringLiteral("W sumie wyników: [") + QString::number(listRows().size()) +
-                      QLatin1Char(']'));
+  StatusBar1->setText(QStringLiteral("W sumie wyników: [") +
+                      QString::number(snapshot_.rows.size()) + QLatin1Char(']'));
   pasek2->setValue(0);
   setBusyCursor(false);
   if (failure) {
@@ -283,7 +284,7 @@ void TForm1::pokaz_wynikiClick() {
     return;
   }
   if (!isExtremeMode(choices.mode)) {
-    if (listRows().isEmpty()) {
+    if (snapshot_.rows.isEmpty()) {
       services_.prompts.information(
           QStringLiteral("Brak danych..."),
           QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
@@ -298,10 +299,8 @@ void TForm1::pokaz_wynikiClick() {
 bool TForm1::Znajdz_wynik(const QString& typ) {
   panel_srednia->clear();
   const QString year = cmb_rok->currentText();
-  SearchOutcome outcome;
-  outcome.chart = chartFeed_;
-  const bool found =
-      fetchExtremeResult(diary_.ADO2, typ == QLatin1String("MAX"), year, diary_.Ust, services_.regional, outcome);
+  const bool found = fetchExtremeResult(diary_.ADO2, typ == QLatin1String("MAX"), year, diary_.Ust,
+                                        services_.regional, snapshot_);
   if (!found) {
     Lista->setUpdatesEnabled(true);
     services_.prompts.information(
@@ -309,10 +308,8 @@ bool TForm1::Znajdz_wynik(const QString& typ) {
         QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
     return false;
   }
-  fillList(outcome, false);
-  chartFeed_ = std::move(outcome.chart);
-  SearchChoices choices = searchChoices();
-  chartFeed_.title = chartTitle(choices, services_.regional, QString());
+  fillList();
+  snapshot_.chart.title = chartTitle(searchChoices(), services_.regional, QString());
   Lista->setUpdatesEnabled(true);
   return true;
 }

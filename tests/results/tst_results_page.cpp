@@ -323,6 +323,13 @@ void TestResultsPage::singleDeletion() {
   // The footers and the chart keep what the search gave them.
   QCOMPARE(f.footers().at(0), QStringLiteral("Średnia: 110"));
   QCOMPARE(f.form->chartFeed().series[1].size(), std::size_t(3));
+  // A row after the deleted one is still read as itself, at its new place.
+  f.list()->setCurrentItem(f.row(1, 0));
+  const auto after = f.form->selectedListRow();
+  QVERIFY(after);
+  QCOMPARE(after->position, left - 1);
+  QCOMPARE(after->subItems.at(3), QStringLiteral("130"));
+  QCOMPARE(f.form->resultsSnapshot().rows.at(left - 1).result, std::optional<int>(130));
   // Nothing selected: Del asks nothing.
   f.list()->clearSelection();
   QTest::keyClick(f.list(), Qt::Key_Delete);
@@ -576,6 +583,8 @@ void TestResultsPage::listTableAndSelectedRow() {
   f.form->rewriteListRow(changed);
   QCOMPARE(f.form->resultsListTable().wholeNumber(0, QStringLiteral("Wynik")),
            std::optional<int>(190));
+  QCOMPARE(f.form->resultsSnapshot().rows.at(0).result, std::optional<int>(190));
+  QCOMPARE(f.form->resultsSnapshot().rows.at(0).description, QStringLiteral("obiad"));
 }
 
 namespace {

@@ -52,16 +52,16 @@ struct Diary {
     vermilo::test::addMeasurements(folder.databasePath(), rows);
     connection.open();
   }
-  SearchOutcome search(const SearchChoices& c, bool grouped) {
-    SearchOutcome out;
+  ResultsSnapshot search(const SearchChoices& c, bool grouped) {
+    ResultsSnapshot out;
     fetchListResults(ado, ado2, searchStatement(c, regional, kOrderBy), grouped,
                      fetchesWholeDays(c.mode), thresholds(), regional, out);
     return out;
   }
-  QStringList dates(const SearchOutcome& out) const {
+  QStringList dates(const ResultsSnapshot& out) const {
     QStringList texts;
-    for (const QStringList& row : out.rows)
-      texts << row.at(1);
+    for (const ResultRow& row : out.rows)
+      texts << row.texts.at(1);
     return texts;
   }
 
@@ -94,6 +94,9 @@ private slots:
   void rowColours();
   void chartPointsAndLegend();
   void rowTexts();
+  void rewrittenRow_data();
+  void rewrittenRow();
+  void removedRowLeavesItsGroup();
   void listTableHidesTheId();
 };
 
@@ -158,7 +161,7 @@ void TestResultsSearch::lastWeekLeavesTodayOut() {
   Diary diary;
   diary.add({measurement({2021, 3, 2}, 100), measurement({2021, 3, 3}, 101),
              measurement({2021, 3, 9}, 102), measurement({2021, 3, 10}, 103)});
-  const SearchOutcome out = diary.search(choices(ModeLastWeek), true);
+  const ResultsSnapshot out = diary.search(choices(ModeLastWeek), true);
   QCOMPARE(diary.dates(out), QStringList({"2021-03-03", "2021-03-09"}));
   QCOMPARE(out.groups.size(), 2);
 }
@@ -169,9 +172,9 @@ void TestResultsSearch::monthOfOneYearSorted() {
              measurement({2021, 3, 20}, 101, 0, "07:00"), measurement({2021, 3, 1}, 102),
              measurement({2020, 3, 5}, 103), measurement({2021, 4, 1}, 104),
              measurement({2021, 2, 28}, 105)});
-  const SearchOutcome out = diary.search(choices(ModeMonth), false);
+  const ResultsSnapshot out = diary.search(choices(ModeMonth), false);
   QCOMPARE(diary.dates(out), QStringList({"2021-03-01", "2021-03-20", "2021-03-20"}));
-  QCOMPARE(out.rows.at(1).at(2), QStringLiteral("07:00"));
+  QCOMPARE(out.rows.at(1).texts.at(2), QStringLiteral("07:00"));
   QVERIFY(out.groups.isEmpty());
   QCOMPARE(out.rowGroup, std::vector<int>({-1, -1, -1}));
 }
@@ -197,7 +200,7 @@ void TestResultsSearch::timeOfDayFootersAverageTheWholeDay() {
   diary.add({measurement({2021, 5, 1}, 100, 0), measurement({2021, 5, 1}, 200, 3),
              measurement({2021, 5, 1}, 301, 6), measurement({2021, 5, 2}, 90, 7),
              measurement({2021, 5, 3}, 120, 0)});
-  const SearchOutcome out = diary.search(c, true);
+  const ResultsSnapshot out = diary.search(c, true);
   QCOMPARE(out.rows.size(), 2);
   QCOMPARE(out.groups.size(), 2);
   QCOMPARE(out.groups.at(0).footer, QStringLiteral("Średnia: 200")); // (100+200+301)/3 = 200.33
@@ -229,17 +232,18 @@ void TestResultsSearch::footersRoundHalfToEven() {
   SearchChoices c = choices(mode);
   c.timeOfDay = 0;
   diary.add({measurement({2021, 6, 1}, 100, 0), measurement({2021, 6, 1}, second, 0, "09:00")});
-  const SearchOutcome out = diary.search(c, true);
+  const ResultsSnapshot out = diary.search(c, true);
   QCOMPARE(out.groups.size(), 1);
   QCOMPARE(out.groups.at(0).header, QStringLiteral("2021-06-01"));
   QCOMPARE(out.groups.at(0).footer, footer);
+  QCOMPARE(out.groups.at(0).average, footer.mid(9).toInt());
   QCOMPARE(Znajdz_srednia(diary.ado2, QStringLiteral("2021-06-01")), footer.mid(9).toInt());
 }
 
 void TestResultsSearch::lowestStartsAt1000() {
   Diary diary;
   diary.add({measurement({2021, 1, 1}, 1200), measurement({2021, 1, 2}, 1500)});
-  const SearchOutcome out = diary.search(choices(ModeYear), false);
+  const ResultsSnapshot out = diary.search(choices(ModeYear), false);
   QCOMPARE(out.lowest, 1000);
   QCOMPARE(out.highest, 1500);
   QCOMPARE(out.sum, qint64(2700));
@@ -249,20 +253,20 @@ void TestResultsSearch::extremeOfAYear() {
   Diary diary;
   diary.add({measurement({2021, 1, 1}, 250), measurement({2021, 2, 1}, 250, 3),
              measurement({2021, 3, 1}, 60), measurement({2020, 3, 1}, 400)});
-  SearchOutcome out;
+  ResultsSnapshot out;
   out.chart.reset(thresholds());
   QVERIFY(fetchExtremeResult(diary.ado2, true, QStringLiteral("2021"), thresholds(), diary.regional,
                              out));
   QCOMPARE(out.rows.size(), 1);
-  QCOMPARE(out.rows.at(0).at(kResultColumn), QStringLiteral("250"));
+  QCOMPARE(out.rows.at(0).texts.at(kResultColumn), QStringLiteral("250"));
   QCOMPARE(out.rowGroup, std::vector<int>({-1}));
   QCOMPARE(out.chart.series[1].size(), std::size_t(1));
   QVERIFY(out.chart.series[3].empty() && out.chart.series[4].empty());
-  SearchOutcome lowest;
+  ResultsSnapshot lowest;
   QVERIFY(fetchExtremeResult(diary.ado2, false, QStringLiteral("2021"), thresholds(),
                              diary.regional, lowest));
-  QCOMPARE(lowest.rows.at(0).at(kResultColumn), QStringLiteral("60"));
-  SearchOutcome none;
+  QCOMPARE(lowest.rows.at(0).texts.at(kResultColumn), QStringLiteral("60"));
+  ResultsSnapshot none;
   QVERIFY(!fetchExtremeResult(diary.ado2, true, QStringLiteral("2019"), thresholds(),
                               diary.regional, none));
   QVERIFY(none.rows.isEmpty());
@@ -314,7 +318,7 @@ void TestResultsSearch::rowColours() {
 void TestResultsSearch::chartPointsAndLegend() {
   Diary diary;
   diary.add({measurement({2021, 1, 1}, 111), measurement({2021, 1, 2}, 222)});
-  SearchOutcome out;
+  ResultsSnapshot out;
   out.chart.reset(thresholds());
   fetchListResults(diary.ado, diary.ado2,
                    searchStatement(choices(ModeYear), diary.regional, kOrderBy), false, true,
@@ -336,11 +340,79 @@ void TestResultsSearch::rowTexts() {
   row.description = QStringLiteral("kolacja");
   Measurement bare = measurement({2021, 1, 2}, 99, 7);
   diary.add({row, bare});
-  const SearchOutcome out = diary.search(choices(ModeYear), false);
-  QCOMPARE(out.rows.at(0).mid(1),
+  const ResultsSnapshot out = diary.search(choices(ModeYear), false);
+  QCOMPARE(out.rows.at(0).texts.mid(1),
            QStringList({"2021-01-01", "22:15", "Noc", "123", "4,3", "kolacja"}));
-  QCOMPARE(out.rows.at(1).mid(3), QStringList({"Brak pory dnia", "99", "0,0", ""}));
-  QVERIFY(out.rows.at(0).at(0).toInt() > 0);
+  QCOMPARE(out.rows.at(1).texts.mid(3), QStringList({"Brak pory dnia", "99", "0,0", ""}));
+  QVERIFY(out.rows.at(0).texts.at(0).toInt() > 0);
+  // The same row typed.
+  const ResultRow& typed = out.rows.at(0);
+  QCOMPARE(typed.id, typed.texts.at(0).toInt());
+  QCOMPARE(typed.date, QDate(2021, 1, 1));
+  QCOMPARE(typed.hour, QStringLiteral("22:15"));
+  QCOMPARE(typed.timeOfDay, std::optional<int>(6));
+  QCOMPARE(typed.result, std::optional<int>(123));
+  QCOMPARE(typed.insulin, 4.25);
+  QCOMPARE(typed.description, QStringLiteral("kolacja"));
+  QCOMPARE(out.rows.at(1).timeOfDay, std::optional<int>(7));
+  // The export's table is the rows' texts in list order.
+  const ListTable table = out.listTable(resultsListColumns());
+  QCOMPARE(table.rows.size(), 2);
+  QCOMPARE(table.rows.at(1), out.rows.at(1).texts);
+}
+
+void TestResultsSearch::rewrittenRow_data() {
+  QTest::addColumn<QStringList>("subItems");
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<std::optional<int>>("timeOfDay");
+  QTest::addColumn<std::optional<int>>("result");
+  QTest::addColumn<double>("insulin");
+  QTest::newRow("all fields") << QStringList{"2021-02-03", "07:30", "Na czczo",
+                                             "140",        "2,5",   "śniadanie"}
+                              << QDate(2021, 2, 3) << std::optional<int>(0)
+                              << std::optional<int>(140) << 2.5;
+  QTest::newRow("no result, no time of day")
+      << QStringList{"2021-02-03", "07:30", "", "", "0,0", ""} << QDate(2021, 2, 3)
+      << std::optional<int>() << std::optional<int>() << 0.0;
+  QTest::newRow("caption of a code without a name")
+      << QStringList{"2021-02-03", "07:30", "Brak pory dnia", "99", "0,0", ""} << QDate(2021, 2, 3)
+      << std::optional<int>(7) << std::optional<int>(99) << 0.0;
+}
+
+void TestResultsSearch::rewrittenRow() {
+  QFETCH(QStringList, subItems);
+  QFETCH(QDate, date);
+  QFETCH(std::optional<int>, timeOfDay);
+  QFETCH(std::optional<int>, result);
+  QFETCH(double, insulin);
+  ResultRow row;
+  row.id = 7;
+  row.texts = {"7", "2020-01-01", "06:00", "Noc", "80", "1,0", "stary"};
+  rewriteResultRow(row, subItems, RegionalSettings());
+  QCOMPARE(row.id, 7);
+  QCOMPARE(row.texts, QStringList{"7"} + subItems);
+  QCOMPARE(row.date, date);
+  QCOMPARE(row.hour, subItems.at(1));
+  QCOMPARE(row.timeOfDay, timeOfDay);
+  QCOMPARE(row.result, result);
+  QCOMPARE(row.insulin, insulin);
+  QCOMPARE(row.description, subItems.at(5));
+}
+
+void TestResultsSearch::removedRowLeavesItsGroup() {
+  ResultsSnapshot snapshot;
+  snapshot.rows.resize(3);
+  snapshot.rows[0].texts = {"1"};
+  snapshot.rows[1].texts = {"2"};
+  snapshot.rows[2].texts = {"3"};
+  snapshot.rowGroup = {0, 0, 1};
+  snapshot.groups = {DayGroup{"a", "", 0}, DayGroup{"b", "", 0}};
+  snapshot.removeRow(2);
+  QCOMPARE(snapshot.rows.size(), 2);
+  QCOMPARE(snapshot.rowGroup, std::vector<int>({0, 0}));
+  QCOMPARE(snapshot.groups.size(), 2);
+  QCOMPARE(snapshot.rowOfId("2"), 1);
+  QCOMPARE(snapshot.rowOfId("3"), -1);
 }
 
 void TestResultsSearch::listTableHidesTheId() {
