@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "analysis/deletion_page.h"
 #include "app/window_style.h"
 #include "data/diary_terms.h"
 
@@ -146,7 +147,7 @@ void TForm1::FormCreate() {
 
   setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 
-  for (DatePicker* picker : {Data_wyn, Data1, Data2, Data_usun1, Data_usun2}) {
+  for (DatePicker* picker : {Data_wyn, Data1, Data2}) {
     picker->setDisplayFormat(regional.shortDateFormat());
     picker->setReferenceDate(today);
     picker->setDate(today);
@@ -504,7 +505,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       Image1Click();
       return true;
     }
-    if (watched == Image7 || watched == Image8 || watched == Image9) {
+    if (watched == Image8 || watched == Image9) {
       Img_cofnijClick();
       return true;
     }
@@ -547,5 +548,24 @@ void TForm1::setBusyBarMoving(bool moving) {
     pasek->setValue(0);
   }
 }
+
+// ---- the deletion page ----
+
+void TForm1::Usun_wynikiExecute() { deletePage_->Usun_wynikiExecute(); }
+
+QStringList TForm1::yearList() const {
+  QStringList years;
+  if (const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok")))
+    for (int i = 0; i < list->count(); ++i)
+      years << list->itemText(i);
+  return years;
+}
+
+int TForm1::yearListIndex() const {
+  const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok"));
+  return list != nullptr ? list->currentIndex() : -1;
+}
+
+void TForm1::backFromDeletePage() { Img_cofnijClick(); }
 
 } // namespace vermilo

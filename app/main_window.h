@@ -42,6 +42,7 @@ namespace vermilo {
 
 class CategoryButtons;
 class DatePicker;
+class DeletePage;
 class FocusHighlight;
 class HourEdit;
 class PictureView;
@@ -86,14 +87,10 @@ public:
   void letWindowRepaint() override;
   void ZamknijExecute();
 
-  // Handlers of the deletion wizard.
-  void r_wszClick(QRadioButton* Sender);
-  int Znajdz_wyniki_usun(const QString& cap);
-  void Data_usun1Change();
-  void Data_usun2Change();
-  void cmb_rok2Change();
-  void usuwanie_wynikowClick();
-  void anuluj_usunClick();
+  // The deletion wizard asks for the search wizard's years and for the way back.
+  QStringList yearList() const override;
+  int yearListIndex() const override;
+  void backFromDeletePage() override;
 
   // Handlers of the measurement editor.
   void zaladuj_nowy_pomiar();
@@ -177,13 +174,6 @@ private:
   QWidget* buildSearchPage();
   QWidget* buildResultsPage();
   QWidget* buildColumnsPage();
-  QWidget* buildDeletePage();
-  // The deletion wizard with no choice made; the choice checked, if any, and its scope.
-  void resetDeletePage();
-  void uncheckDeleteChoices();
-  QRadioButton* checkedDeleteChoice() const;
-  // The pickers sit in the room the caption of r_daty leaves between "od:" and "do:".
-  void placeDeletePickers();
   // A page's coloured title bar with its caption and, when given, its back image.
   QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
   QWidget* buildEditorFields(QWidget* page);
@@ -342,17 +332,7 @@ private:
   quint64 listGeneration_ = 0;
 
   // Deletion wizard page.
-  QLabel* Image7 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QRadioButton* r_wsz = nullptr;
-  QRadioButton* r_wsz_rok = nullptr;
-  QRadioButton* r_daty = nullptr;
-  DatePicker* Data_usun1 = nullptr;
-  DatePicker* Data_usun2 = nullptr;
-  QComboBox* cmb_rok2 = nullptr;
-  QLabel* panel_hint = nullptr;
-  QPushButton* usuwanie_wynikow = nullptr;
-  QPushButton* anuluj_usun = nullptr;
+  DeletePage* deletePage_ = nullptr;
 };
 
 } // namespace vermilo
