@@ -355,9 +355,7 @@ void TForm1::Anuluj_nowyClick() {
 
 void TForm1::ustawieniaExecute() {
   setStatus(QString());
-  SettingsDialogLinks links{diary_.Ust,
-                            diary_.Polacz,
-                            services_.prompts,
+  SettingsDialogLinks links{services_.prompts,
                             [this](bool fullMode) {
                               et_zapis->setText(
                                   fullMode ? QStringLiteral("Tryb zapisu: Rozszerzony - Pełny")
@@ -372,8 +370,8 @@ void TForm1::ustawieniaExecute() {
                             },
                             [this](bool enabled) { Grupowanie1->setEnabled(enabled); }};
   // Closing it activates this window again, and the deferred load reads the stored row.
-  TF_Ustawienia dialog(std::move(links), this);
-  dialog.exec();
+  TF_Ustawienia dialog(diary_, std::move(links), this);
+  services_.prompts.runDialog(dialog);
   // Where the desktop hands the activation back by itself this has happened already; where it
   // does not (no window manager), the window asks for it, so the load still follows.
   if (activationPending_)
