@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -43,10 +44,12 @@ namespace vermilo {
 class CategoryButtons;
 class DatePicker;
 class DeletePage;
+class EventHook;
 class FocusHighlight;
 class HourEdit;
 class PictureView;
 class TF_Chart_opcje;
+class WindowKeys;
 
 class TForm1 : public QMainWindow, public PageHost {
   Q_OBJECT
@@ -165,6 +168,10 @@ private:
   // F2, F3, F4 and Esc; true when the key was used.
   bool FormKeyDown(int key);
   void FormKeyPress();
+  std::unique_ptr<WindowKeys> keys_;
+  // The credit line following the mouse, and the header's picture.
+  void watchPointer();
+  std::unique_ptr<EventHook> pointerHook_;
 
   void buildHeader();
   void buildNavigation();
