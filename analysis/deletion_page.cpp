@@ -1,14 +1,18 @@
 // The deletion wizard page of the main window: choosing, counting and deleting in bulk.
+#include "analysis/deletion_page.h"
+
 #include "analysis/deletion_logic.h"
-#include "data/diary_terms.h"
-#include "app/main_window.h"
+#include "app/guarded_action.h"
+#include "app/page_host.h"
 #include "app/window_style.h"
+#include "data/clock.h"
+#include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,18 +37,39 @@ constexpr int kChoiceLeft = 16;
 constexpr int kChoiceTop = 34;
 constexpr int kChoiceStep = 62;
 
+// The page's coloured title bar with its caption and its back image.
+QFrame* titleBar(QLabel** back) {
+  auto* bar = new QFrame;
+  bar->setObjectName(QStringLiteral("Panel5"));
+  bar->setFixedHeight(44);
+  bar->setAutoFillBackground(true);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, style::titleBlue());
+  palette.setColor(QPalette::WindowText, Qt::white);
+  bar->setPalette(palette);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(8, 4, 12, 4);
+  row->setSpacing(10);
+  *back = style::backImage(QStringLiteral("Image7"), bar);
+  row->addWidget(*back);
+  auto* text = new QLabel(QStringLiteral("Kreator usuwania nie istotnych - starych wyników"), bar);
+  text->setObjectName(QStringLiteral("Panel5_caption"));
+  text->setFont(style::tahoma(15, true));
+  row->addWidget(text, 1);
+  return bar;
+}
+
 } // namespace
 
-QWidget* TForm1::buildDeletePage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Usun"));
-  auto* column = new QVBoxLayout(page);
+DeletePage::DeletePage(Services services, Diary& diary, PageHost& host, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host) {
+  setObjectName(QStringLiteral("A_Usun"));
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(titleBar(QStringLiteral("Panel5"),
-                             QStringLiteral("Kreator usuwania nie istotnych - starych wyników"),
-                             &Image7));
+  column->addWidget(titleBar(&Image7));
+  Image7->installEventFilter(this);
 
-  GroupBox2 = new QGroupBox(QStringLiteral(" Opcje usuwania wyników "), page);
+  GroupBox2 = new QGroupBox(QStringLiteral(" Opcje usuwania wyników "), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setFont(style::tahoma(13, true));
   GroupBox2->setFixedSize(610, kChoiceTop + 3 * kChoiceStep + 8);
@@ -73,8 +98,13 @@ QWidget* TForm1::buildDeletePage() {
 
   Data_usun1 = style::datePicker(QStringLiteral("Data_usun1"), GroupBox2);
   Data_usun2 = style::datePicker(QStringLiteral("Data_usun2"), GroupBox2);
-  for (DatePicker* picker : {Data_usun1, Data_usun2})
+  const QDate today = services_.clock.today();
+  for (DatePicker* picker : {Data_usun1, Data_usun2}) {
     picker->setFont(plain);
+    picker->setDisplayFormat(services_.regional.shortDateFormat());
+    picker->setReferenceDate(today);
+    picker->setDate(today);
+  }
 
   panel_hint = new QLabel(GroupBox2);
   panel_hint->setObjectName(QStringLiteral("panel_hint"));
@@ -94,10 +124,10 @@ QWidget* TForm1::buildDeletePage() {
   body->setSpacing(12);
   body->addWidget(GroupBox2, 0, Qt::AlignLeft);
   auto* buttons = new QHBoxLayout;
-  usuwanie_wynikow = new QPushButton(QStringLiteral("Usuń wyniki"), page);
+  usuwanie_wynikow = new QPushButton(QStringLiteral("Usuń wyniki"), this);
   usuwanie_wynikow->setObjectName(QStringLiteral("usuwanie_wynikow"));
   usuwanie_wynikow->setFont(style::tahoma(13, true));
-  anuluj_usun = new QPushButton(QStringLiteral("Anuluj"), page);
+  anuluj_usun = new QPushButton(QStringLiteral("Anuluj"), this);
   anuluj_usun->setObjectName(QStringLiteral("anuluj_usun"));
   anuluj_usun->setFont(style::tahoma(13, false));
   for (QPushButton* button : {usuwanie_wynikow, anuluj_usun}) {
@@ -109,17 +139,24 @@ QWidget* TForm1::buildDeletePage() {
   column->addLayout(body);
   column->addStretch(1);
 
-  connect(Data_usun1, &DatePicker::dateChanged, this, &TForm1::Data_usun1Change);
-  connect(Data_usun2, &DatePicker::dateChanged, this, &TForm1::Data_usun2Change);
-  connect(cmb_rok2, &QComboBox::currentIndexChanged, this, &TForm1::cmb_rok2Change);
-  connect(usuwanie_wynikow, &QPushButton::clicked, this, &TForm1::usuwanie_wynikowClick);
-  connect(anuluj_usun, &QPushButton::clicked, this, &TForm1::anuluj_usunClick);
+  connect(Data_usun1, &DatePicker::dateChanged, this, &DeletePage::Data_usun1Change);
+  connect(Data_usun2, &DatePicker::dateChanged, this, &DeletePage::Data_usun2Change);
+  connect(cmb_rok2, &QComboBox::currentIndexChanged, this, &DeletePage::cmb_rok2Change);
+  connect(usuwanie_wynikow, &QPushButton::clicked, this, &DeletePage::usuwanie_wynikowClick);
+  connect(anuluj_usun, &QPushButton::clicked, this, &DeletePage::anuluj_usunClick);
 
   resetDeletePage();
-  return page;
 }
 
-void TForm1::uncheckDeleteChoices() {
+bool DeletePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image7 && event->type() == QEvent::MouseButtonRelease) {
+    host_.backFromDeletePage();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DeletePage::uncheckDeleteChoices() {
   // Radio buttons of one group cannot all be unchecked while they exclude each other.
   for (QRadioButton* radio : {r_wsz, r_wsz_rok, r_daty}) {
     radio->setAutoExclusive(false);
@@ -128,14 +165,14 @@ void TForm1::uncheckDeleteChoices() {
   }
 }
 
-QRadioButton* TForm1::checkedDeleteChoice() const {
+QRadioButton* DeletePage::checkedDeleteChoice() const {
   for (QRadioButton* radio : {r_wsz, r_wsz_rok, r_daty})
     if (radio->isChecked())
       return radio;
   return nullptr;
 }
 
-void TForm1::resetDeletePage() {
+void DeletePage::resetDeletePage() {
   panel_hint->hide();
   uncheckDeleteChoices();
   usuwanie_wynikow->setEnabled(false);
@@ -146,7 +183,7 @@ void TForm1::resetDeletePage() {
   r_daty->adjustSize();
 }
 
-void TForm1::placeDeletePickers() {
+void DeletePage::placeDeletePickers() {
   QStyleOptionButton option;
   option.initFrom(r_daty);
   option.text = r_daty->text();
@@ -166,55 +203,58 @@ void TForm1::placeDeletePickers() {
                           top, width, height);
 }
 
-void TForm1::Usun_wynikiExecute() {
-  if (currentPage() == PageDelete)
+void DeletePage::Usun_wynikiExecute() {
+  if (host_.currentPage() == PageHost::PageDelete)
     return;
   resetDeletePage();
   // Copied, not read again: the year list of the search wizard as the last load left it.
   const QSignalBlocker quiet(cmb_rok2);
   cmb_rok2->clear();
-  for (int i = 0; i < cmb_rok->count(); ++i)
-    cmb_rok2->addItem(cmb_rok->itemText(i));
-  cmb_rok2->setCurrentIndex(cmb_rok->currentIndex());
-  setStatus(QString());
-  showPage(PageDelete);
-  if (diary_.Ust.auto_zwijanie == 1 && isNavigationOpen())
-    closeNavigation();
+  cmb_rok2->addItems(host_.yearList());
+  cmb_rok2->setCurrentIndex(host_.yearListIndex());
+  host_.setStatus(QString());
+  host_.showPage(PageHost::PageDelete);
+  if (diary_.Ust.auto_zwijanie == 1 && host_.isNavigationOpen())
+    host_.closeNavigation();
 }
 
-void TForm1::r_wszClick(QRadioButton* Sender) {
-  setBusyCursor(true);
-  const QString name = Sender->objectName();
-  if (name == QLatin1String("r_daty")) {
-    cmb_rok2->hide();
-    r_daty->setText(kRangeHead + kRangeGap + kRangeTail);
-    r_daty->adjustSize();
-    placeDeletePickers();
-    Data_usun1->show();
-    Data_usun2->show();
-  } else {
-    cmb_rok2->setVisible(name == QLatin1String("r_wsz_rok"));
-    Data_usun1->hide();
-    Data_usun2->hide();
-    r_daty->setText(kRangeBare);
-    r_daty->adjustSize();
-  }
-  int count = 0;
-  try {
-    count = Znajdz_wyniki_usun(name);
-  } catch (const DatabaseError& error) {
-    setBusyCursor(false);
-    services_.prompts.error(kErrorTitle, error.message());
-    return;
-  }
+void DeletePage::showCount(int count) {
+  shownCount_ = count;
   panel_hint->setText(deletionCountCaption(count));
-  panel_hint->move(Sender->x() + 10, Sender->y() + 21);
-  panel_hint->show();
-  panel_hint->raise();
-  setBusyCursor(false);
 }
 
-int TForm1::Znajdz_wyniki_usun(const QString& cap) {
+void DeletePage::forgetCount() {
+  shownCount_ = 0;
+  panel_hint->clear();
+  panel_hint->hide();
+}
+
+void DeletePage::r_wszClick(QRadioButton* Sender) {
+  runGuarded(services_.prompts, [&] {
+    const BusyScope busy(host_);
+    const QString name = Sender->objectName();
+    if (name == QLatin1String("r_daty")) {
+      cmb_rok2->hide();
+      r_daty->setText(kRangeHead + kRangeGap + kRangeTail);
+      r_daty->adjustSize();
+      placeDeletePickers();
+      Data_usun1->show();
+      Data_usun2->show();
+    } else {
+      cmb_rok2->setVisible(name == QLatin1String("r_wsz_rok"));
+      Data_usun1->hide();
+      Data_usun2->hide();
+      r_daty->setText(kRangeBare);
+      r_daty->adjustSize();
+    }
+    showCount(Znajdz_wyniki_usun(name));
+    panel_hint->move(Sender->x() + 10, Sender->y() + 21);
+    panel_hint->show();
+    panel_hint->raise();
+  });
+}
+
+int DeletePage::Znajdz_wyniki_usun(const QString& cap) {
   const std::optional<DeletionChoice> choice = deletionChoiceByName(cap);
   if (!choice)
     return 0;
@@ -232,8 +272,7 @@ int TForm1::Znajdz_wyniki_usun(const QString& cap) {
   } catch (const DatabaseError&) {
     // The earlier count no longer says what the button would delete: neither may stay.
     usuwanie_wynikow->setEnabled(false);
-    panel_hint->clear();
-    panel_hint->hide();
+    forgetCount();
     throw;
   }
   // Never enabled without a choice checked: deleting needs a choice to write its statement.
@@ -241,45 +280,31 @@ int TForm1::Znajdz_wyniki_usun(const QString& cap) {
   return count;
 }
 
-namespace {
-
 // A recount that fails ends the change with the engine's message, like every statement here.
-template <typename Count> void recount(QLabel* hint, Prompts& prompts, Count count) {
-  try {
-    hint->setText(deletionCountCaption(count()));
-  } catch (const DatabaseError& error) {
-    prompts.error(kErrorTitle, error.message());
-  }
+void DeletePage::recount(const QString& cap) {
+  runGuarded(services_.prompts, [&] { showCount(Znajdz_wyniki_usun(cap)); });
 }
-
-} // namespace
 
 // Only a shown picker or year list belongs to a choice; setting them from code while hidden (at
 // the start, on copying the years) counts nothing.
-void TForm1::Data_usun1Change() {
-  if (Data_usun1->isHidden())
-    return;
-  recount(panel_hint, services_.prompts,
-          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_daty")); });
+void DeletePage::Data_usun1Change() {
+  if (!Data_usun1->isHidden())
+    recount(QStringLiteral("r_daty"));
 }
 
-void TForm1::Data_usun2Change() {
-  if (Data_usun2->isHidden())
-    return;
-  recount(panel_hint, services_.prompts,
-          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_daty")); });
+void DeletePage::Data_usun2Change() {
+  if (!Data_usun2->isHidden())
+    recount(QStringLiteral("r_daty"));
 }
 
-void TForm1::cmb_rok2Change() {
-  if (cmb_rok2->isHidden())
-    return;
-  recount(panel_hint, services_.prompts,
-          [this] { return Znajdz_wyniki_usun(QStringLiteral("r_wsz_rok")); });
+void DeletePage::cmb_rok2Change() {
+  if (!cmb_rok2->isHidden())
+    recount(QStringLiteral("r_wsz_rok"));
 }
 
-void TForm1::usuwanie_wynikowClick() {
+void DeletePage::usuwanie_wynikowClick() {
   // Nothing is deleted whose count is not on screen.
-  if (panel_hint->isHidden() || panel_hint->text() == deletionCountCaption(0))
+  if (panel_hint->isHidden() || shownCount_ == 0)
     return;
   QRadioButton* checked = checkedDeleteChoice();
   DeletionScope scope;
@@ -299,33 +324,31 @@ void TForm1::usuwanie_wynikowClick() {
   const quint8 answer = services_.prompts.messageWindow(
       QStringLiteral("Usunięcie wyników..."),
       QStringLiteral("Czy na pewno chcesz usunąć wybrane wynik?"), 4);
-  if (answer == 1) {
-    setBusyCursor(true);
-    diary_.ADO.close();
-    try {
-      diary_.ADOI.clearSql();
-      diary_.ADOI.addSql(deletionStatement(scope));
-      diary_.ADOI.execute();
-      Statystyka();
-    } catch (const DatabaseError& error) {
-      setBusyCursor(false);
-      services_.prompts.error(kErrorTitle, error.message());
-      return;
-    }
-    resetDeletePage();
-  } else {
+  if (answer != 1) {
     // The count stays on screen, but without a choice there is nothing to delete.
     usuwanie_wynikow->setEnabled(false);
+    uncheckDeleteChoices();
+    return;
   }
-  uncheckDeleteChoices();
-  setBusyCursor(false);
+  const bool deleted = runGuarded(services_.prompts, [&] {
+    const BusyScope busy(host_);
+    diary_.ADO.close();
+    diary_.ADOI.clearSql();
+    diary_.ADOI.addSql(deletionStatement(scope));
+    diary_.ADOI.execute();
+    host_.Statystyka();
+  });
+  if (deleted) {
+    resetDeletePage();
+    uncheckDeleteChoices();
+  }
 }
 
-void TForm1::anuluj_usunClick() {
+void DeletePage::anuluj_usunClick() {
   resetDeletePage();
-  if (diary_.Ust.auto_zwijanie == 1 && !isNavigationOpen())
-    openNavigation();
-  showPage(PageStart);
+  if (diary_.Ust.auto_zwijanie == 1 && !host_.isNavigationOpen())
+    host_.openNavigation();
+  host_.showPage(PageHost::PageStart);
 }
 
 } // namespace vermilo

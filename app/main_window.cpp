@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "analysis/deletion_page.h"
+#include "app/event_hooks.h"
 #include "app/window_style.h"
 #include "data/diary_terms.h"
 #include "data/work_folder.h"
@@ -104,9 +106,14 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   Timer1->setInterval(300);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-  // The window sees its keys before the focused control does; the same filter follows the mouse
-  // over the start page and the clicks on the pictures.
-  qApp->installEventFilter(this);
+  // The window sees its keys before the focused control does.
+  keys_ = std::make_unique<WindowKeys>(this, [this](QObject* watched, int key) {
+    return (watched == Lista && ListaKeyDown(key)) || FormKeyDown(key);
+  });
+  watchPointer();
+  for (QObject* part : {static_cast<QObject*>(Splitter1), static_cast<QObject*>(Image8),
+                        static_cast<QObject*>(Image9)})
+    part->installEventFilter(this);
   focusConnection_ =
       connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 
@@ -119,7 +126,8 @@ TForm1::~TForm1() {
   disconnect(focusConnection_);
   // Fields losing the focus as the window goes report it while the window is still whole.
   hide();
-  qApp->removeEventFilter(this);
+  keys_.reset();
+  pointerHook_.reset();
   FormDestroy();
 }
 
@@ -148,7 +156,7 @@ void TForm1::FormCreate() {
 
   setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 
-  for (DatePicker* picker : {Data1, Data2, Data_usun1, Data_usun2}) {
+  for (DatePicker* picker : {Data1, Data2}) {
     picker->setDisplayFormat(regional.shortDateFormat());
     picker->setReferenceDate(today);
     picker->setDate(today);
@@ -335,9 +343,7 @@ void TForm1::Img_cofnijClick() {
 
 void TForm1::ustawieniaExecute() {
   setStatus(QString());
-  SettingsDialogLinks links{diary_.Ust,
-                            diary_.Polacz,
-                            services_.prompts,
+  SettingsDialogLinks links{services_.prompts,
                             [this](bool fullMode) { editorPage_->showSaveModeChoice(fullMode); },
                             [this](bool closed) {
                               if (closed)
@@ -347,8 +353,8 @@ void TForm1::ustawieniaExecute() {
                             },
                             [this](bool enabled) { Grupowanie1->setEnabled(enabled); }};
   // Closing it activates this window again, and the deferred load reads the stored row.
-  TF_Ustawienia dialog(std::move(links), this);
-  dialog.exec();
+  TF_Ustawienia dialog(diary_, std::move(links), this);
+  services_.prompts.runDialog(dialog);
   // Where the desktop hands the activation back by itself this has happened already; where it
   // does not (no window manager), the window asks for it, so the load still follows.
   if (activationPending_)
@@ -437,53 +443,50 @@ void TForm1::resetCreditLine() {
   }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    // Keys of this window only, and not while a drop-down list or menu is open.
-    if (widget != nullptr && widget->window() == this &&
-        QApplication::activePopupWidget() == nullptr &&
-        QApplication::activeModalWidget() == nullptr) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-        if (watched == Lista && ListaKeyDown(key->key()))
-          return true;
-        if (FormKeyDown(key->key()))
-          return true;
-      }
+void TForm1::watchPointer() {
+  // The credit line underlines under the mouse and turns plain again once the mouse is over the
+  // picture, the header or the navigation buttons; the header's picture folds the panel.
+  pointerHook_ = std::make_unique<EventHook>([this](QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == Image1) {
+      if (type != QEvent::MouseButtonRelease)
+        return false;
+      Image1Click();
+      return true;
     }
+    if (watched == Label8) {
+      if (type == QEvent::Enter) {
+        QFont font = Label8->font();
+        font.setUnderline(true);
+        Label8->setFont(font);
+      } else if (type == QEvent::MouseButtonRelease) {
+        O_programie->trigger();
+        return true;
+      }
+      return false;
+    }
+    if (type == QEvent::MouseMove || type == QEvent::Enter)
+      resetCreditLine();
     return false;
-  }
+  });
+  QObjectList watched{Image1, Label8, Image2, Image4, Panel1};
+  for (QObject* part : Image2->parent()->children())
+    if (part->isWidgetType() && part != Label8 && part != et_laczenie)
+      watched << part;
+  for (QWidget* button : Pnel_przyciskow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    watched << button;
+  for (QObject* part : watched)
+    pointerHook_->watch(part);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Splitter1 && event->type() == QEvent::Resize) {
     applyUpperPanelHeight();
     return false;
   }
-  if (watched == Label8) {
-    if (event->type() == QEvent::Enter) {
-      QFont font = Label8->font();
-      font.setUnderline(true);
-      Label8->setFont(font);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-      O_programie->trigger();
-      return true;
-    }
-    return false;
-  }
-  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-    if (watched == Image2 || watched == Image4 || watched == Panel1 ||
-        (watched->parent() == Image2->parent() && watched != Label8 && watched != et_laczenie) ||
-        watched->parent() == Pnel_przyciskow)
-      resetCreditLine();
-  }
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == Image1) {
-      Image1Click();
-      return true;
-    }
-    if (watched == Image7 || watched == Image8 || watched == Image9) {
-      Img_cofnijClick();
-      return true;
-    }
+  if ((watched == Image8 || watched == Image9) && event->type() == QEvent::MouseButtonRelease) {
+    Img_cofnijClick();
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -536,5 +539,24 @@ void TForm1::Anuluj_nowyClick() { editorPage_->Anuluj_nowyClick(); }
 std::optional<ListRow> TForm1::listRowToChange() const { return selectedListRow(); }
 
 void TForm1::rewriteChangedListRow(const ListRow& row) { rewriteListRow(row); }
+
+// ---- the deletion page ----
+
+void TForm1::Usun_wynikiExecute() { deletePage_->Usun_wynikiExecute(); }
+
+QStringList TForm1::yearList() const {
+  QStringList years;
+  if (const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok")))
+    for (int i = 0; i < list->count(); ++i)
+      years << list->itemText(i);
+  return years;
+}
+
+int TForm1::yearListIndex() const {
+  const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok"));
+  return list != nullptr ? list->currentIndex() : -1;
+}
+
+void TForm1::backFromDeletePage() { Img_cofnijClick(); }
 
 } // namespace vermilo

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -42,11 +43,14 @@ namespace vermilo {
 
 class CategoryButtons;
 class DatePicker;
+class DeletePage;
 class EditorPage;
+class EventHook;
 class FocusHighlight;
 class HourEdit;
 class PictureView;
 class TF_Chart_opcje;
+class WindowKeys;
 
 class TForm1 : public QMainWindow, public PageHost {
   Q_OBJECT
@@ -87,14 +91,10 @@ public:
   void letWindowRepaint() override;
   void ZamknijExecute();
 
-  // Handlers of the deletion wizard.
-  void r_wszClick(QRadioButton* Sender);
-  int Znajdz_wyniki_usun(const QString& cap);
-  void Data_usun1Change();
-  void Data_usun2Change();
-  void cmb_rok2Change();
-  void usuwanie_wynikowClick();
-  void anuluj_usunClick();
+  // The deletion wizard asks for the search wizard's years and for the way back.
+  QStringList yearList() const override;
+  int yearListIndex() const override;
+  void backFromDeletePage() override;
 
   // The measurement editor lives on its own page; the results page opens a row in it.
   void edytuk_wynikClick();
@@ -152,6 +152,10 @@ private:
   // F2, F3, F4 and Esc; true when the key was used.
   bool FormKeyDown(int key);
   void FormKeyPress();
+  std::unique_ptr<WindowKeys> keys_;
+  // The credit line following the mouse, and the header's picture.
+  void watchPointer();
+  std::unique_ptr<EventHook> pointerHook_;
 
   void buildHeader();
   void buildNavigation();
@@ -160,13 +164,6 @@ private:
   QWidget* buildSearchPage();
   QWidget* buildResultsPage();
   QWidget* buildColumnsPage();
-  QWidget* buildDeletePage();
-  // The deletion wizard with no choice made; the choice checked, if any, and its scope.
-  void resetDeletePage();
-  void uncheckDeleteChoices();
-  QRadioButton* checkedDeleteChoice() const;
-  // The pickers sit in the room the caption of r_daty leaves between "od:" and "do:".
-  void placeDeletePickers();
   // A page's coloured title bar with its caption and, when given, its back image.
   QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
 
@@ -303,17 +300,7 @@ private:
   quint64 listGeneration_ = 0;
 
   // Deletion wizard page.
-  QLabel* Image7 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QRadioButton* r_wsz = nullptr;
-  QRadioButton* r_wsz_rok = nullptr;
-  QRadioButton* r_daty = nullptr;
-  DatePicker* Data_usun1 = nullptr;
-  DatePicker* Data_usun2 = nullptr;
-  QComboBox* cmb_rok2 = nullptr;
-  QLabel* panel_hint = nullptr;
-  QPushButton* usuwanie_wynikow = nullptr;
-  QPushButton* anuluj_usun = nullptr;
+  DeletePage* deletePage_ = nullptr;
 };
 
 } // namespace vermilo

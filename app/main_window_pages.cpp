@@ -1,4 +1,5 @@
 // The layout of the main window: header, navigation panel and the six pages.
+#include "analysis/deletion_page.h"
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_view.h"
@@ -264,7 +265,8 @@ void TForm1::buildPages() {
   PC1->addWidget(buildSearchPage());
   PC1->addWidget(buildResultsPage());
   PC1->addWidget(buildColumnsPage());
-  PC1->addWidget(buildDeletePage());
+  deletePage_ = new DeletePage(services_, diary_, *this);
+  PC1->addWidget(deletePage_);
 }
 
 } // namespace vermilo

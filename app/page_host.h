@@ -5,6 +5,7 @@
 #include "data/list_row.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +48,11 @@ public:
   // ---- the column view page ----
 
   // ---- the deletion page ----
+  // The search wizard's years as the last load left them, and the one chosen there.
+  virtual QStringList yearList() const = 0;
+  virtual int yearListIndex() const = 0;
+  // The page's back image: back where the editor came from, or to the start page.
+  virtual void backFromDeletePage() = 0;
 };
 
 // The hourglass for as long as the scope lasts, however it is left; with `moveBar` the busy

@@ -3,6 +3,7 @@
 
 #include "app/settings_update.h"
 #include "app/window_style.h"
+#include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/focus_highlight.h"
 #include "platform/widgets/toggle_switch.h"
@@ -53,8 +54,8 @@ ToggleSwitch* toggle(const char* name, const QString& caption, QWidget* parent) 
 
 } // namespace
 
-TF_Ustawienia::TF_Ustawienia(SettingsDialogLinks links, QWidget* parent)
-    : QDialog(parent), links_(std::move(links)), ADOI_ust(links_.connection) {
+TF_Ustawienia::TF_Ustawienia(Diary& diary, SettingsDialogLinks links, QWidget* parent)
+    : QDialog(parent), diary_(diary), links_(std::move(links)), ADOI_ust(diary.Polacz) {
   setObjectName(QStringLiteral("F_Ustawienia"));
   setWindowTitle(QStringLiteral("Ustawienia"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -282,7 +283,7 @@ void TF_Ustawienia::showEvent(QShowEvent* event) {
 }
 
 void TF_Ustawienia::FormActivate() {
-  const SettingsRecord& ust = links_.record;
+  const SettingsRecord& ust = diary_.Ust;
   setSampleColor(box_malo, ust.Kolor_malo_krwi);
   setSampleColor(box_duzo, ust.Kolor_duzo_krwi);
   setSampleColor(Box_norma, ust.Kolor_norma_krwi);
@@ -404,7 +405,7 @@ void TF_Ustawienia::ZapiszClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   {
     // The flags reach the main window before the statement runs.
-    SettingsRecord& ust = links_.record;
+    SettingsRecord& ust = diary_.Ust;
     ust.Zapis = update.row.Zapis;
     links_.showEntryMode(ust.Zapis == 1);
     ust.auto_zwijanie = update.row.auto_zwijanie;

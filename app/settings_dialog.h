@@ -17,15 +17,13 @@ class QRadioButton;
 
 namespace vermilo {
 
+class Diary;
 class FocusHighlight;
 class Prompts;
 class ToggleSwitch;
 
-// What the dialog needs of the main window: the record it shows and changes, the connection
-// its own command runs on, and the effects of a save that show at once.
+// What the dialog needs of the main window: the effects of a save that show at once.
 struct SettingsDialogLinks {
-  SettingsRecord& record;
-  Connection& connection;
   Prompts& prompts;
   std::function<void(bool fullMode)> showEntryMode;
   std::function<void(bool closed)> setNavigationClosed;
@@ -35,7 +33,9 @@ struct SettingsDialogLinks {
 class TF_Ustawienia : public QDialog {
   Q_OBJECT
 public:
-  explicit TF_Ustawienia(SettingsDialogLinks links, QWidget* parent = nullptr);
+  // Shows and changes the diary's settings record; its own command runs on the diary's
+  // connection.
+  TF_Ustawienia(Diary& diary, SettingsDialogLinks links, QWidget* parent = nullptr);
   ~TF_Ustawienia() override;
 
   void FormActivate();
@@ -64,6 +64,7 @@ private:
   void chooseSampleColor(QFrame* box);
   void fillInformation(bool fullMode);
 
+  Diary& diary_;
   SettingsDialogLinks links_;
   Command ADOI_ust;
   FocusHighlight* focusHighlight_ = nullptr;

@@ -1,5 +1,6 @@
 // The deletion wizard: its statements, counting each choice, and deleting in bulk.
 #include "analysis/deletion_logic.h"
+#include "analysis/deletion_page.h"
 #include "app/main_window.h"
 #include "data/clock.h"
 #include "data/regional_settings.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -104,6 +106,8 @@ private slots:
   void deletion_data();
   void deletion();
   void cancelGoesToTheStartPage();
+  void backImageLeavesThePage_data();
+  void backImageLeavesThePage();
   void failedDeletionKeepsTheChoice();
   void failedCountDisarmsTheButton_data();
   void failedCountDisarmsTheButton();
@@ -345,6 +349,26 @@ void TestDeletionWizard::cancelGoesToTheStartPage() {
   QCOMPARE(f.stored(), 5);
 }
 
+void TestDeletionWizard::backImageLeavesThePage_data() {
+  QTest::addColumn<QString>("backTo");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("to the start page") << QString() << 0;
+  QTest::newRow("to where the editor came from") << QStringLiteral("3") << 3;
+}
+
+void TestDeletionWizard::backImageLeavesThePage() {
+  QFETCH(QString, backTo);
+  QFETCH(int, expected);
+  Fixture f;
+  f.start();
+  f.open();
+  f.child<QLineEdit>("cofnij_do")->setText(backTo);
+  QTest::mouseClick(f.child<QLabel>("Image7"), Qt::LeftButton);
+  QCOMPARE(f.page(), expected);
+  QVERIFY(f.child<QLineEdit>("cofnij_do")->text().isEmpty());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
 void TestDeletionWizard::failedDeletionKeepsTheChoice() {
   Fixture f;
   f.start();
@@ -404,7 +428,7 @@ void TestDeletionWizard::failedCountDisarmsTheButton() {
   // Even asked directly, a range whose count was never shown is not deleted.
   f.diary->Polacz.open();
   f.prompts.answerMessageWindow(1);
-  f.form->usuwanie_wynikowClick();
+  f.form->findChild<vermilo::DeletePage*>()->usuwanie_wynikowClick();
   QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow).isEmpty());
   QCOMPARE(f.stored(), 5);
 }

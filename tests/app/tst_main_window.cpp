@@ -90,6 +90,8 @@ private slots:
   void escByPage_data();
   void escByPage();
   void autoHideClosesAndReopensThePanel();
+  void keysWaitWhileADropDownIsOpen_data();
+  void keysWaitWhileADropDownIsOpen();
   void closedDialogRunsTheLoadAgain();
   void messageBoxIsNoActivation();
   void missingDatabase();
@@ -227,6 +229,35 @@ void TestMainWindow::autoHideClosesAndReopensThePanel() {
   QCOMPARE(f.panelWidth(), 210);
   QTest::keyClick(f.form.get(), Qt::Key_F3);
   QCOMPARE(f.panelWidth(), 210);
+}
+
+void TestMainWindow::keysWaitWhileADropDownIsOpen_data() {
+  // On the search wizard, where its own F3 would change nothing anyway.
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("after");
+  QTest::newRow("F2") << int(Qt::Key_F2) << 1;
+  QTest::newRow("F4") << int(Qt::Key_F4) << 5;
+  QTest::newRow("Esc") << int(Qt::Key_Escape) << 0;
+}
+
+void TestMainWindow::keysWaitWhileADropDownIsOpen() {
+  QFETCH(int, key);
+  QFETCH(int, after);
+  Fixture f;
+  f.start();
+  QTRY_COMPARE(f.status(), kLoaded);
+  f.child<QStackedWidget>("PC1")->setCurrentIndex(2);
+  auto* choices = f.child<QComboBox>("cmb_wyniki");
+  choices->showPopup();
+  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  QTest::keyClick(choices, static_cast<Qt::Key>(key));
+  QCOMPARE(f.page(), 2);
+  QVERIFY(f.form->isVisible());
+  choices->hidePopup();
+  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  // Once the list is closed the same key is the window's again.
+  QTest::keyClick(f.child<QComboBox>("cmb_rok"), static_cast<Qt::Key>(key));
+  QCOMPARE(f.page(), after);
 }
 
 void TestMainWindow::closedDialogRunsTheLoadAgain() {

@@ -23,10 +23,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using vermilo::SettingsForm;
 using vermilo::SettingsRefusal;
@@ -73,21 +73,27 @@ struct Fixture : vermilo::test::MainWindowFixture {
   // it if `act` left it open. True when the dialog was still open after `act`.
   bool withDialog(const std::function<void(TF_Ustawienia&)>& act) {
     bool stayedOpen = false;
-    // The action lets the window repaint before the dialog comes, so wait for it to come.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
-      auto* dialog = qobject_cast<TF_Ustawienia*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible())
-        return;
-      poll.stop();
-      act(*dialog);
-      stayedOpen = dialog->isVisible();
-      if (stayedOpen)
-        dialog->reject();
+    bool came = false;
+    prompts.answerDialog([&](QDialog& shown) {
+      // As on the desktop, the dialog has the focus before anyone works in it.
+      std::ignore =
+          QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
+      auto* dialog = qobject_cast<TF_Ustawienia*>(&shown);
+      // The dialog itself is the only prompt so far; what follows are the dialog's own.
+      came = dialog != nullptr && prompts.calls().size() == 1 &&
+             prompts.last().kind == ScriptedPrompts::Kind::Dialog &&
+             prompts.last().title == QStringLiteral("Ustawienia");
+      prompts.clear();
+      if (came) {
+        act(*dialog);
+        stayedOpen = dialog->isVisible();
+      }
+      if (shown.isVisible())
+        shown.reject();
+      return shown.result();
     });
-    poll.start(5);
     form->ustawieniaExecute();
-    poll.stop();
+    [&] { QVERIFY(came); }();
     return stayedOpen;
   }
   // The deferred load that follows the dialog's closing, by the activation alone.

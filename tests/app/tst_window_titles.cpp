@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -177,7 +178,17 @@ private slots:
       QTRY_COMPARE(shownTitle(f.form.get()), title);
     } else if (window == QLatin1String("settings")) {
       auto* settings = f.form->findChild<QAction*>(QStringLiteral("ustawienia"));
-      QCOMPARE(shownTitleOfModal([&] { settings->trigger(); }, title), title);
+      // The dialog comes through the prompts; its title is read while it is on screen.
+      QString shown = QStringLiteral("<no dialog>");
+      f.prompts.answerDialog([&](QDialog& dialog) {
+        std::ignore = QTest::qWaitFor([&] {
+          shown = shownTitle(&dialog);
+          return shown == title;
+        });
+        return static_cast<int>(QDialog::Rejected);
+      });
+      settings->trigger();
+      QCOMPARE(shown, title);
     } else if (window == QLatin1String("message box")) {
       QCOMPARE(shownTitleOfModal(
                    [&] { prompts.error(title, QStringLiteral("Nie można wydrukować wykresu.")); },
