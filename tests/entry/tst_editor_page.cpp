@@ -732,16 +732,10 @@ void TestEditorPage::modeLabelOpensTheSettings() {
   Fixture f;
   f.openEditor();
   QString opened;
-  QTimer poll;
-  poll.setInterval(10);
-  connect(&poll, &QTimer::timeout, [&opened, &poll] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      opened = dialog->windowTitle();
-      dialog->reject();
-      poll.stop();
-    }
+  f.prompts.answerDialog([&opened](QDialog& dialog) {
+    opened = dialog.windowTitle();
+    return static_cast<int>(QDialog::Rejected);
   });
-  poll.start();
   QTest::mouseClick(f.child<QLabel>("et_zapis"), Qt::LeftButton);
   QCOMPARE(opened, QStringLiteral("Ustawienia"));
 }
