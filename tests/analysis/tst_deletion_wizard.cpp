@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "platform/widgets/date_picker.h"
+#include "entry/editor_page.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
@@ -362,7 +363,10 @@ void TestDeletionWizard::backImageLeavesThePage() {
   Fixture f;
   f.start();
   f.open();
-  f.child<QLineEdit>("cofnij_do")->setText(backTo);
+  auto* editor = f.form->findChild<vermilo::EditorPage*>();
+  auto state = editor->editingState();
+  state.returnPage = backTo.isEmpty() ? TForm1::PageStart : backTo.toInt();
+  editor->setEditingState(state);
   QTest::mouseClick(f.child<QLabel>("Image7"), Qt::LeftButton);
   QCOMPARE(f.page(), expected);
   QVERIFY(f.child<QLineEdit>("cofnij_do")->text().isEmpty());
