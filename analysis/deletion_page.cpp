@@ -37,28 +37,6 @@ constexpr int kChoiceLeft = 16;
 constexpr int kChoiceTop = 34;
 constexpr int kChoiceStep = 62;
 
-// The page's coloured title bar with its caption and its back image.
-QFrame* titleBar(QLabel** back) {
-  auto* bar = new QFrame;
-  bar->setObjectName(QStringLiteral("Panel5"));
-  bar->setFixedHeight(44);
-  bar->setAutoFillBackground(true);
-  QPalette palette = bar->palette();
-  palette.setColor(QPalette::Window, style::titleBlue());
-  palette.setColor(QPalette::WindowText, Qt::white);
-  bar->setPalette(palette);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 4, 12, 4);
-  row->setSpacing(10);
-  *back = style::backImage(QStringLiteral("Image7"), bar);
-  row->addWidget(*back);
-  auto* text = new QLabel(QStringLiteral("Kreator usuwania nie istotnych - starych wyników"), bar);
-  text->setObjectName(QStringLiteral("Panel5_caption"));
-  text->setFont(style::tahoma(15, true));
-  row->addWidget(text, 1);
-  return bar;
-}
-
 } // namespace
 
 DeletePage::DeletePage(Services services, Diary& diary, PageHost& host, QWidget* parent)
@@ -66,7 +44,9 @@ DeletePage::DeletePage(Services services, Diary& diary, PageHost& host, QWidget*
   setObjectName(QStringLiteral("A_Usun"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(titleBar(&Image7));
+  column->addWidget(style::titleBar(
+      QStringLiteral("Panel5"), QStringLiteral("Kreator usuwania nie istotnych - starych wyników"),
+      QStringLiteral("Image7"), &Image7));
   Image7->installEventFilter(this);
 
   GroupBox2 = new QGroupBox(QStringLiteral(" Opcje usuwania wyników "), this);

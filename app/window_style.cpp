@@ -5,6 +5,8 @@
 #include "app/artwork.h"
 #include "platform/widgets/date_picker.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace vermilo::style {
@@ -49,6 +51,28 @@ QLabel* backImage(const QString& name, QWidget* parent) {
   image->setCursor(Qt::PointingHandCursor);
   image->setToolTip(QStringLiteral("Cofnij..."));
   return image;
+}
+
+QFrame* titleBar(const QString& objectName, const QString& caption, const QString& backName,
+                 QLabel** back) {
+  auto* bar = new QFrame;
+  bar->setObjectName(objectName);
+  bar->setFixedHeight(44);
+  bar->setAutoFillBackground(true);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, titleBlue());
+  palette.setColor(QPalette::WindowText, Qt::white);
+  bar->setPalette(palette);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(8, 4, 12, 4);
+  row->setSpacing(10);
+  *back = backImage(backName, bar);
+  row->addWidget(*back);
+  auto* text = new QLabel(caption, bar);
+  text->setObjectName(objectName + QStringLiteral("_caption"));
+  text->setFont(tahoma(15, true));
+  row->addWidget(text, 1);
+  return bar;
 }
 
 QColor colorFromBgr(int bgr) {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QWidget;
 
@@ -28,6 +29,10 @@ QColor colorFromBgr(int bgr);
 DatePicker* datePicker(const QString& name, QWidget* parent);
 // The back image at the left of a page's title bar (hint "Cofnij...").
 QLabel* backImage(const QString& name, QWidget* parent);
+// A page's coloured title bar named `objectName`, its caption label `<objectName>_caption`, and
+// at its left the back image `backName`, handed out through `back`.
+QFrame* titleBar(const QString& objectName, const QString& caption, const QString& backName,
+                 QLabel** back);
 
 } // namespace style
 } // namespace vermilo
