@@ -1,9 +1,13 @@
 // Runs a step that talks to the diary and reports a database failure in the program's one way.
 #pragma once
 
+#include "app/page_host.h"
 #include "data/database.h"
+#include "data/diary.h"
 #include "data/diary_terms.h"
 #include "platform/prompts/prompts.h"
+
+#include <QApplication>
 
 #include <utility>
 
@@ -20,6 +24,26 @@ template <typename Action> bool runGuarded(Prompts& prompts, Action&& action) {
     prompts.error(kErrorTitle, error.message());
     return false;
   }
+}
+
+// The hourglass for as long as the scope lasts, for a dialog with no page host around it.
+class WaitCursor {
+public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Opens the diary's connection when it is closed, under the hourglass; a failure is shown (the
+// cursor restored first) and gives false.
+inline bool ensureDiaryOpen(Diary& diary, Prompts& prompts, PageHost& host) {
+  if (diary.Polacz.isOpen())
+    return true;
+  return runGuarded(prompts, [&] {
+    BusyScope busy(host);
+    diary.ensureOpen();
+  });
 }
 
 } // namespace vermilo

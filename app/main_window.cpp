@@ -1,20 +1,24 @@
 #include "app/main_window.h"
+
 #include "analysis/deletion_page.h"
 #include "app/event_hooks.h"
-#include "app/window_style.h"
-#include "data/diary_terms.h"
-#include "data/work_folder.h"
-
+#include "app/guarded_action.h"
+#include "app/header_summary.h"
 #include "app/picture_view.h"
 #include "app/settings_dialog.h"
+#include "app/window_style.h"
 #include "data/clock.h"
+#include "data/diary.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
+#include "data/work_folder.h"
 #include "entry/editor_page.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/category_buttons.h"
+#include "results/column_view_page.h"
+#include "results/results_page.h"
+#include "results/search_page.h"
 
-#include "platform/widgets/date_picker.h"
-#include "platform/widgets/hour_edit.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,8 +51,6 @@ namespace {
 constexpr int kNavigationClosed = 58;
 constexpr int kNavigationOpen = 210;
 
-
-// 0x00BBGGRR, as the settings row stores colours.
 QAction* makeAction(QObject* parent, const char* name) {
   auto* action = new QAction(parent);
   action->setObjectName(QString::fromLatin1(name));
@@ -108,12 +110,10 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
 
   // The window sees its keys before the focused control does.
   keys_ = std::make_unique<WindowKeys>(this, [this](QObject* watched, int key) {
-    return (watched == Lista && ListaKeyDown(key)) || FormKeyDown(key);
+    return resultsPage_->handleListKey(watched, key) || FormKeyDown(key);
   });
   watchPointer();
-  for (QObject* part : {static_cast<QObject*>(Splitter1), static_cast<QObject*>(Image8),
-                        static_cast<QObject*>(Image9)})
-    part->installEventFilter(this);
+  Image8->installEventFilter(this);
   focusConnection_ =
       connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focusWindowChanged);
 
@@ -136,31 +136,11 @@ void TForm1::FormCreate() {
   WorkFolder(services_.programFolder).ensure();
 
   showPage(PageStart);
+  // Until the deferred load has ended.
   setBusyCursor(true);
-  order_by = QStringLiteral(" ORDER BY Data,Godz,Pora ;");
   if (isNavigationOpen())
     closeNavigation();
-
-  const QDate today = services_.clock.today();
-  const RegionalSettings& regional = services_.regional;
-  cmb_wyniki->clear();
-  cmb_wyniki->addItem(QStringLiteral("Dzisiejszy dzień: ") + regional.formatDate(today));
-  cmb_wyniki->addItem(QStringLiteral("Z wczoraj: ") + regional.formatDate(today.addDays(-1)));
-  for (const char* item :
-       {"Według innej daty...", "Ostatnie 7 dni", "Z miesiąca...", "Według przedziału dat",
-        "Wszystkie z roku", "Maksymalny wynik pomiaru glukozy", "Minimalny wynik pomiaru glukozy",
-        "Wyniki według pory dnia"})
-    cmb_wyniki->addItem(QString::fromUtf8(item));
-  et_wyniki_gora->clear();
-  cmb_wyniki->setCurrentIndex(0);
-
-  setResultsUpperPanelHeight(height() / 2 - Panel1->height() / 2);
-
-  for (DatePicker* picker : {Data1, Data2}) {
-    picker->setDisplayFormat(regional.shortDateFormat());
-    picker->setReferenceDate(today);
-    picker->setDate(today);
-  }
+  resultsPage_->setUpperPanelHeight(height() / 2 - Panel1->height() / 2);
 }
 
 void TForm1::FormDestroy() {
@@ -253,17 +233,8 @@ void TForm1::Timer1Timer() {
 void TForm1::Odczyt_danych() {
   readSettingsRecord(diary_.ADO, diary_.Ust);
   editorPage_->applyStoredSaveMode(diary_.Ust.Zapis == 1);
-  Grupowanie1->setEnabled(diary_.Ust.Grupuj_dane != 0);
-
-  // Emptied first: the load runs at every activation and must not repeat the years. The year
-  // the person chose stays chosen while it still has measurements, so that a refresh of the
-  // results searches the year its caption names.
-  const int year = services_.clock.today().year();
-  const QString chosen = cmb_rok->currentText();
-  const QStringList years = readYearList(diary_.ADO, year);
-  cmb_rok->clear();
-  cmb_rok->addItems(years);
-  cmb_rok->setCurrentIndex(yearToSelect(years, year, chosen));
+  resultsPage_->setGroupingEnabled(diary_.Ust.Grupuj_dane != 0);
+  searchPage_->readYears();
 }
 
 void TForm1::Statystyka() {
@@ -308,19 +279,6 @@ void TForm1::Image1Click() {
     openNavigation();
 }
 
-bool TForm1::ensureConnection() {
-  if (diary_.Polacz.isOpen())
-    return true;
-  try {
-    diary_.Polacz.open();
-    return true;
-  } catch (const DatabaseError& error) {
-    setBusyCursor(false);
-    services_.prompts.error(kErrorTitle, error.message());
-    return false;
-  }
-}
-
 void TForm1::Wyniki_poczExecute() {
   if (currentPage() == PageSearch)
     return;
@@ -351,7 +309,7 @@ void TForm1::ustawieniaExecute() {
                               else
                                 openNavigation();
                             },
-                            [this](bool enabled) { Grupowanie1->setEnabled(enabled); }};
+                            [this](bool enabled) { resultsPage_->setGroupingEnabled(enabled); }};
   // Closing it activates this window again, and the deferred load reads the stored row.
   TF_Ustawienia dialog(diary_, std::move(links), this);
   services_.prompts.runDialog(dialog);
@@ -415,24 +373,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::FormResize() {
   // The page control fills the client area below the header.
   const int pageHeight = height() - Panel1->height();
-  setResultsUpperPanelHeight(pageHeight / 2 - Panel1->height() + 30);
-  gora_dol->setIcon(listShownIcon_);
-  gora_dol2->setIcon(chartShownIcon_);
-  Lista->show();
-}
-
-void TForm1::setResultsUpperPanelHeight(int height) {
-  upperPanelHeight_ = height;
-  applyUpperPanelHeight();
-}
-
-void TForm1::applyUpperPanelHeight() {
-  // A splitter that has not been laid out yet gets the height when it has.
-  const int total = Splitter1->height() - Splitter1->handleWidth();
-  if (total <= 0)
-    return;
-  const int upper = std::clamp(upperPanelHeight_, 0, total);
-  Splitter1->setSizes({upper, total - upper});
+  resultsPage_->showBothPanels(pageHeight / 2 - Panel1->height() + 30);
 }
 
 void TForm1::resetCreditLine() {
@@ -480,11 +421,7 @@ void TForm1::watchPointer() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Splitter1 && event->type() == QEvent::Resize) {
-    applyUpperPanelHeight();
-    return false;
-  }
-  if ((watched == Image8 || watched == Image9) && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == Image8 && event->type() == QEvent::MouseButtonRelease) {
     Img_cofnijClick();
     return true;
   }
@@ -536,27 +473,33 @@ void TForm1::edytuk_wynikClick() { editorPage_->edytuk_wynikClick(); }
 // The search wizard's "Anuluj" leaves as the editor's does, to where the editor would go back.
 void TForm1::Anuluj_nowyClick() { editorPage_->Anuluj_nowyClick(); }
 
-std::optional<ListRow> TForm1::listRowToChange() const { return selectedListRow(); }
+std::optional<ListRow> TForm1::listRowToChange() const { return resultsPage_->selectedListRow(); }
 
-void TForm1::rewriteChangedListRow(const ListRow& row) { rewriteListRow(row); }
+void TForm1::rewriteChangedListRow(const ListRow& row) { resultsPage_->rewriteListRow(row); }
 
 // ---- the deletion page ----
 
 void TForm1::Usun_wynikiExecute() { deletePage_->Usun_wynikiExecute(); }
 
-QStringList TForm1::yearList() const {
-  QStringList years;
-  if (const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok")))
-    for (int i = 0; i < list->count(); ++i)
-      years << list->itemText(i);
-  return years;
-}
+QStringList TForm1::yearList() const { return searchPage_->yearList(); }
 
-int TForm1::yearListIndex() const {
-  const auto* list = findChild<QComboBox*>(QStringLiteral("cmb_rok"));
-  return list != nullptr ? list->currentIndex() : -1;
-}
+int TForm1::yearListIndex() const { return searchPage_->yearListIndex(); }
 
 void TForm1::backFromDeletePage() { Img_cofnijClick(); }
+
+// ---- the search, results and column view pages ----
+
+const ResultsSnapshot& TForm1::resultsSnapshot() const { return resultsPage_->resultsSnapshot(); }
+
+void TForm1::setBusyLabelShown(bool shown) { et_odswiez->setVisible(shown); }
+
+void TForm1::setGlobalAverage(const QString& text) { global_srednia->setText(text); }
+
+void TForm1::backFromSearchPage() { Img_cofnijClick(); }
+
+void TForm1::setBusyBarProgress(int value, int maximum) {
+  pasek->setRange(0, maximum);
+  pasek->setValue(value);
+}
 
 } // namespace vermilo

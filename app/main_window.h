@@ -1,56 +1,37 @@
 // The main window: header, navigation panel and the pages of the diary.
 #pragma once
 
-#include "app/header_summary.h"
 #include "app/page_host.h"
 #include "app/services.h"
-#include "data/settings_record.h"
-#include "data/diary.h"
-#include "export/list_table.h"
-#include "data/list_row.h"
-#include "results/column_view.h"
-#include "results/results_search.h"
 
-#include <QIcon>
 #include <QMainWindow>
 
 #include <memory>
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPrinter;
 class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSplitter;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QVBoxLayout;
 class QWindow;
 
 namespace vermilo {
 
 class CategoryButtons;
-class DatePicker;
+class ColumnViewPage;
 class DeletePage;
+class Diary;
 class EditorPage;
 class EventHook;
-class FocusHighlight;
-class HourEdit;
 class PictureView;
-class TF_Chart_opcje;
+class ResultsPage;
+class SearchPage;
 class WindowKeys;
+struct HeaderSummary;
+struct ResultsSnapshot;
 
 class TForm1 : public QMainWindow, public PageHost {
   Q_OBJECT
@@ -61,9 +42,12 @@ public:
   void Odczyt_danych();
   void Statystyka() override;
 
-  // The results list as the editor sees it: the selected row, and a row rewritten after a change.
-  std::optional<ListRow> selectedListRow() const;
-  void rewriteListRow(const ListRow& row);
+  // The pages other windows are opened from.
+  SearchPage* searchPage() const { return searchPage_; }
+  ResultsPage* resultsPage() const { return resultsPage_; }
+  ColumnViewPage* columnViewPage() const { return columnViewPage_; }
+  // What the last search found (ResultsPage::resultsSnapshot()).
+  const ResultsSnapshot& resultsSnapshot() const;
 
   bool isNavigationOpen() const override;
   void openNavigation() override;
@@ -75,8 +59,8 @@ public:
   void FormResize();
   void Image1Click();
   void Img_cofnijClick();
-  void Anuluj_nowyClick();
-  void Nowe_badanieExecute();
+  void Anuluj_nowyClick() override;
+  void Nowe_badanieExecute() override;
   void Wyniki_poczExecute();
   void Usun_wynikiExecute();
   void ustawieniaExecute() override;
@@ -97,48 +81,16 @@ public:
   void backFromDeletePage() override;
 
   // The measurement editor lives on its own page; the results page opens a row in it.
-  void edytuk_wynikClick();
+  void edytuk_wynikClick() override;
   std::optional<ListRow> listRowToChange() const override;
   void rewriteChangedListRow(const ListRow& row) override;
 
-  // Search wizard.
-  void cmb_wynikiChange();
-  void pokaz_wynikiClick();
-  bool Znajdz_wynik(const QString& typ);
-  // The wizard's choices as they stand.
-  SearchChoices searchChoices() const;
-
-  // Results page (a row is opened for a change by edytuk_wynikClick, with the editor).
-  void usun_wynikClick();
-  void zwin_grClick();
-  void rozwin_grClick();
-  void find_groupClick();
-  void gora_dolClick();
-  void gora_dol2Click();
-  void Codnij_listaClick();
-  // The list as other windows read it.
-  ListTable resultsListTable() const;
-  // What the last search gave the chart.
-  const ChartFeed& chartFeed() const { return snapshot_.chart; }
-  // What the last search found, as the list, the chart and the column view read it.
-  const ResultsSnapshot& resultsSnapshot() const { return snapshot_; }
-
-  // Results chart.
-  void zoomClick();
-  void un_zoomClick();
-  void reset_zoomClick();
-  void wiev_3dClick();
-  void modeluj_wykresClick();
-  void ch_etykietyClick();
-  void Zapisz_chartClick();
-  void Drukuj_wykresClick();
-  void wykresClickSeries(int series, int point);
-
-  // Column view.
-  void wykres2Click();
-  void cofnij_lista2Click();
-  // The column view's table as the export reads it.
-  ListTable columnViewListTable() const;
+  // The search and results pages ask for the navigation panel's busy label and bar, the
+  // header's global average and the ways back.
+  void setBusyLabelShown(bool shown) override;
+  void setGlobalAverage(const QString& text) override;
+  void backFromSearchPage() override;
+  void setBusyBarProgress(int value, int maximum) override;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,19 +113,9 @@ private:
   void buildNavigation();
   void buildPages();
   QWidget* buildStartPage();
-  QWidget* buildSearchPage();
-  QWidget* buildResultsPage();
-  QWidget* buildColumnsPage();
-  // A page's coloured title bar with its caption and, when given, its back image.
-  QFrame* titleBar(const QString& objectName, const QString& caption, QLabel** backImage);
 
   void applyHeaderSummary(const HeaderSummary& summary);
-  void setResultsUpperPanelHeight(int height);
-  void applyUpperPanelHeight();
   void resetCreditLine();
-  // Opens the connection when it is closed; reports the engine's message and returns false
-  // when that fails.
-  bool ensureConnection();
   // Activation from another window of the program starts the deferred load; a prompt (message
   // box, message window, file or colour dialog) coming and going does not.
   void focusWindowChanged(QWindow* window);
@@ -181,11 +123,9 @@ private:
 
   Services services_;
   Diary& diary_;
-  QString order_by;
   bool busyCursor_ = false;
   bool activationPending_ = true;
   bool shownOnce_ = false;
-  int upperPanelHeight_ = 0;
 
   // Header.
   QFrame* Panel1 = nullptr;
@@ -227,77 +167,10 @@ private:
   EditorPage* editorPage_ = nullptr;
   QLabel* Image8 = nullptr;
 
-  // Search wizard page.
-  QLabel* Image9 = nullptr;
-  QComboBox* cmb_wyniki = nullptr;
-  DatePicker* Data1 = nullptr;
-  DatePicker* Data2 = nullptr;
-  QComboBox* cmb_rok = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLabel* ET_szukanie = nullptr;
-  QLabel* et_do = nullptr;
-  QComboBox* cmb_miesiac = nullptr;
-  QLabel* et_pora = nullptr;
-  QComboBox* cmb_pora2 = nullptr;
-  QProgressBar* pasek2 = nullptr;
-  QPushButton* pokaz_wyniki = nullptr;
-  QToolButton* Img_szukaj = nullptr;
-
-  // Results page.
-  QSplitter* Splitter1 = nullptr;
-  QWidget* Panel_gora = nullptr;
-  QToolButton* gora_dol = nullptr;
-  QToolButton* gora_dol2 = nullptr;
-  QLabel* et_wyniki_gora = nullptr;
-  QMenu* listMenu_ = nullptr;
-  QAction* Grupowanie1 = nullptr;
-  QIcon listShownIcon_;
-  QIcon chartShownIcon_;
-  QTreeWidget* Lista = nullptr;
-  QLabel* panel_srednia = nullptr;
-  QLabel* StatusBar1 = nullptr;
-  QToolButton* edytuk_wynik = nullptr;
-  QToolButton* wykres2 = nullptr;
-  QAction* Widoklisty1 = nullptr;
-  QWidget* resultsChart_ = nullptr; // the chart of the lower panel
-  ResultsSnapshot snapshot_;
-  // Rows of the list in order, headers and footers left out.
-  QList<QTreeWidgetItem*> listRows() const;
-  QTreeWidgetItem* selectedListItem() const;
-  bool ListaKeyDown(int key);
-  // Shows the snapshot's rows; every row item knows its snapshot row.
-  void fillList();
-  // The snapshot row of an item of the list, or -1 for a header or footer.
-  int snapshotRowOf(const QTreeWidgetItem* item) const;
-  // Row items know their snapshot row again after one has gone.
-  void renumberListRows();
-  void setAllGroupsFolded(bool folded);
-  void showChartFeed();
-
-  // Results chart.
-  QToolButton* Zapisz_chart = nullptr;
-  QToolButton* Drukuj_wykres = nullptr;
-  QToolButton* zoom = nullptr;
-  QToolButton* un_zoom = nullptr;
-  QToolButton* reset_zoom = nullptr;
-  QToolButton* progi = nullptr;
-  QCheckBox* wiev_3d = nullptr;
-  QPushButton* modeluj_wykres = nullptr;
-  QCheckBox* ch_etykiety = nullptr;
-  TF_Chart_opcje* F_Chart_opcje = nullptr;
-  void buildResultsChart(QWidget* panel, QVBoxLayout* column);
-
-  // Column view page.
-  QToolButton* cofnij_lista2 = nullptr;
-  QLineEdit* edt_srednia = nullptr;
-  QTreeWidget* Lista2 = nullptr;
-  QMenu* columnsMenu_ = nullptr;
-  // A build hands control to pending events between rows: it must not start again meanwhile,
-  // and a search in between (which empties the view) makes it give up.
-  bool columnsBuilding_ = false;
-  // What the view shows; empty while the view is.
-  ColumnViewSnapshot columnsSnapshot_;
-  quint64 listGeneration_ = 0;
+  // The search wizard, the results (list and chart) and the column view.
+  SearchPage* searchPage_ = nullptr;
+  ResultsPage* resultsPage_ = nullptr;
+  ColumnViewPage* columnViewPage_ = nullptr;
 
   // Deletion wizard page.
   DeletePage* deletePage_ = nullptr;

@@ -6,6 +6,9 @@
 #include "app/window_style.h"
 #include "entry/editor_page.h"
 #include "platform/widgets/category_buttons.h"
+#include "results/column_view_page.h"
+#include "results/results_page.h"
+#include "results/search_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -176,32 +179,6 @@ void TForm1::buildNavigation() {
   column->addWidget(pasek);
 }
 
-QFrame* TForm1::titleBar(const QString& objectName, const QString& caption, QLabel** back) {
-  auto* bar = new QFrame;
-  bar->setObjectName(objectName);
-  bar->setFixedHeight(44);
-  bar->setAutoFillBackground(true);
-  QPalette palette = bar->palette();
-  palette.setColor(QPalette::Window, style::titleBlue());
-  palette.setColor(QPalette::WindowText, Qt::white);
-  bar->setPalette(palette);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 4, 12, 4);
-  row->setSpacing(10);
-  if (back != nullptr) {
-    *back = style::backImage(objectName == QLatin1String("Panel2")   ? QStringLiteral("Image8")
-                             : objectName == QLatin1String("Panel4") ? QStringLiteral("Image9")
-                                                                     : QStringLiteral("Image7"),
-                             bar);
-    row->addWidget(*back);
-  }
-  auto* text = new QLabel(caption, bar);
-  text->setObjectName(objectName + QStringLiteral("_caption"));
-  text->setFont(style::tahoma(15, true));
-  row->addWidget(text, 1);
-  return bar;
-}
-
 QWidget* TForm1::buildStartPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("A_Pocz"));
@@ -259,12 +236,22 @@ void TForm1::buildPages() {
   PC1 = new QStackedWidget;
   PC1->setObjectName(QStringLiteral("PC1"));
   PC1->addWidget(buildStartPage());
-  editorPage_ = new EditorPage(services_, diary_, *this,
-                               titleBar(QStringLiteral("Panel2"), QString(), &Image8));
+  editorPage_ = new EditorPage(
+      services_, diary_, *this,
+      style::titleBar(QStringLiteral("Panel2"), QString(), QStringLiteral("Image8"), &Image8));
   PC1->addWidget(editorPage_);
-  PC1->addWidget(buildSearchPage());
-  PC1->addWidget(buildResultsPage());
-  PC1->addWidget(buildColumnsPage());
+  // The search fills the results page; the column view is built from it.
+  resultsPage_ = new ResultsPage(services_, diary_, *this);
+  searchPage_ = new SearchPage(services_, diary_, *this, *resultsPage_);
+  columnViewPage_ = new ColumnViewPage(services_, diary_, *this, *resultsPage_);
+  connect(resultsPage_, &ResultsPage::refreshRequested, searchPage_,
+          &SearchPage::pokaz_wynikiClick);
+  connect(resultsPage_, &ResultsPage::columnViewRequested, columnViewPage_,
+          &ColumnViewPage::wykres2Click);
+  connect(resultsPage_, &ResultsPage::listReplaced, columnViewPage_, &ColumnViewPage::clearView);
+  PC1->addWidget(searchPage_);
+  PC1->addWidget(resultsPage_);
+  PC1->addWidget(columnViewPage_);
   deletePage_ = new DeletePage(services_, diary_, *this);
   PC1->addWidget(deletePage_);
 }

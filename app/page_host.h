@@ -44,8 +44,21 @@ public:
   virtual void rewriteChangedListRow(const ListRow& row) = 0;
 
   // ---- the search and results pages ----
+  // The navigation panel's "Ładowanie. Czekaj..." over its buttons; see BusyLabelScope.
+  virtual void setBusyLabelShown(bool shown) = 0;
+  // The header's hidden global average of the last search.
+  virtual void setGlobalAverage(const QString& text) = 0;
+  // The search wizard's "Anuluj": leaves as the editor's does.
+  virtual void Anuluj_nowyClick() = 0;
+  // The search wizard's back image: back where the editor came from, or to the start page.
+  virtual void backFromSearchPage() = 0;
+  // The results list's menu and buttons open the editor: a new measurement, the selected row.
+  virtual void Nowe_badanieExecute() = 0;
+  virtual void edytuk_wynikClick() = 0;
 
   // ---- the column view page ----
+  // The navigation panel's bar as a progress bar: `value` of `maximum`.
+  virtual void setBusyBarProgress(int value, int maximum) = 0;
 
   // ---- the deletion page ----
   // The search wizard's years as the last load left them, and the one chosen there.
@@ -77,6 +90,18 @@ private:
   PageHost& host_;
   bool wasBusy_;
   bool moveBar_;
+};
+
+// The navigation panel's "Ładowanie. Czekaj..." for as long as the scope lasts.
+class BusyLabelScope {
+public:
+  explicit BusyLabelScope(PageHost& host) : host_(host) { host_.setBusyLabelShown(true); }
+  ~BusyLabelScope() { host_.setBusyLabelShown(false); }
+  BusyLabelScope(const BusyLabelScope&) = delete;
+  BusyLabelScope& operator=(const BusyLabelScope&) = delete;
+
+private:
+  PageHost& host_;
 };
 
 } // namespace vermilo

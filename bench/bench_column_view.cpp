@@ -2,14 +2,18 @@
 // reading (one query per day and time of day), run alternately in the same process. Also the
 // longest time the window goes without handling its events while the view builds.
 #include "app/main_window.h"
-#include "data/diary.h"
-#include "platform/printing/printing.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
+#include "data/diary.h"
 #include "data/regional_settings.h"
+#include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/date_picker.h"
+#include "results/column_view_page.h"
+#include "results/results_page.h"
+#include "results/results_search.h"
+#include "results/search_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,7 +85,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
       form.findChild<QComboBox*>(QStringLiteral("cmb_wyniki"))->setCurrentIndex(ModeYear);
       form.findChild<QComboBox*>(QStringLiteral("cmb_rok"))->setCurrentText(QStringLiteral("2025"));
     }
-    form.pokaz_wynikiClick();
+    form.searchPage()->pokaz_wynikiClick();
     QApplication::processEvents();
     // The results page (list and chart) paints before the column view is asked for, as it
     // does for a person; its painting is not the view's.
@@ -90,7 +94,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     auto* table = form.findChild<QTreeWidget*>(QStringLiteral("Lista2"));
     QStringList days;
     {
-      const ListTable list = form.resultsListTable();
+      const ListTable list = form.resultsPage()->resultsListTable();
       for (const QStringList& row : list.rows)
         if (days.isEmpty() || days.last() != row.at(1))
           days << row.at(1);
@@ -113,7 +117,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
       ticks.clear();
       ticker.start();
       sinceStart.start();
-      view.push_back(millisecondsOf([&] { form.wykres2Click(); }));
+      view.push_back(millisecondsOf([&] { form.columnViewPage()->wykres2Click(); }));
       ticks.push_back(sinceStart.nsecsElapsed());
       ticker.stop();
       qint64 previous = 0;

@@ -1,14 +1,16 @@
 // The results search of the main window against a bare fetch of the same rows plus one average
 // query per day, on the generated diary, run alternately in the same process.
 #include "app/main_window.h"
-#include "data/diary.h"
-#include "platform/printing/printing.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
+#include "data/diary.h"
 #include "data/regional_settings.h"
+#include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/date_picker.h"
+#include "results/results_search.h"
+#include "results/search_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,7 +100,7 @@ void BM_Search(benchmark::State& state, int mode) {
     std::vector<double> bare;
     int rows = 0;
     for (auto _ : state) {
-      search.push_back(millisecondsOf([&] { form.pokaz_wynikiClick(); }));
+      search.push_back(millisecondsOf([&] { form.searchPage()->pokaz_wynikiClick(); }));
       // Painting the new list and chart belongs to the event loop, not to the search.
       QApplication::processEvents();
       bare.push_back(millisecondsOf([&] { rows = bareFetch(db, from, to); }));

@@ -46,14 +46,7 @@ void EditorPage::showTitle(EditingState::Mode mode) {
   Panel2_caption->setText(mode == EditingState::Mode::Change ? kChangeTitle : kNewTitle);
 }
 
-bool EditorPage::ensureConnection() {
-  if (diary_.Polacz.isOpen())
-    return true;
-  return runGuarded(services_.prompts, [this] {
-    BusyScope busy(host_);
-    diary_.Polacz.open();
-  });
-}
+bool EditorPage::ensureConnection() { return ensureDiaryOpen(diary_, services_.prompts, host_); }
 
 // ---- Opening --------------------------------------------------------------------------------
 

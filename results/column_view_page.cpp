@@ -1,11 +1,15 @@
 // The column view page of the main window: days by time of day.
-#include "app/main_window.h"
-#include "data/diary_terms.h"
+#include "results/column_view_page.h"
+
+#include "app/guarded_action.h"
+#include "app/page_host.h"
 #include "app/window_style.h"
 #include "data/clock.h"
+#include "data/diary.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
-#include "results/column_view.h"
+#include "results/results_page.h"
 
 #include <QAction>
 #include <QDate>
@@ -68,10 +72,13 @@ QToolButton* captionButton(QToolBar* bar, const char* name, const QString& capti
 
 } // namespace
 
-QWidget* TForm1::buildColumnsPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wykres"));
-  auto* column = new QVBoxLayout(page);
+ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
+                               const ResultsPage& results, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host),
+      results_(results) {
+  QWidget* page = this;
+  setObjectName(QStringLiteral("A_Wykres"));
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
@@ -132,31 +139,39 @@ QWidget* TForm1::buildColumnsPage() {
   exportList->setObjectName(QStringLiteral("eksport_l2"));
   exportList->setEnabled(false);
 
-  connect(cofnij_lista2, &QToolButton::clicked, this, &TForm1::cofnij_lista2Click);
+  connect(cofnij_lista2, &QToolButton::clicked, this, &ColumnViewPage::cofnij_lista2Click);
   connect(Lista2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { columnsMenu_->popup(Lista2->viewport()->mapToGlobal(at)); });
-  return page;
 }
 
-void TForm1::wykres2Click() {
+void ColumnViewPage::clearView() {
+  Lista2->clear();
+  columnsSnapshot_ = ColumnViewSnapshot();
+  ++listGeneration_;
+}
+
+void ColumnViewPage::wykres2Click() {
   // Pending events run between rows; a second click meanwhile must not start a second build.
   if (columnsBuilding_)
     return;
   columnsBuilding_ = true;
-  const QPointer<TForm1> self(this);
-  const quint64 generation = listGeneration_;
-  setBusyCursor(true);
-  et_odswiez->show();
-  pasek->setRange(0, 100);
-  pasek->setValue(0);
-  const auto finish = qScopeGuard([&] {
-    if (self.isNull())
-      return;
-    pasek->setRange(0, 100);
-    pasek->setValue(0);
-    et_odswiez->hide();
-    setBusyCursor(false);
+  const QPointer<ColumnViewPage> self(this);
+  runGuarded(services_.prompts, [this] { buildView(); });
+  if (!self.isNull())
     columnsBuilding_ = false;
+}
+
+void ColumnViewPage::buildView() {
+  const QPointer<ColumnViewPage> self(this);
+  const quint64 generation = listGeneration_;
+  const BusyScope busy(host_);
+  const BusyLabelScope label(host_);
+  int progressEnd = 100;
+  host_.setBusyBarProgress(0, progressEnd);
+  // The bar rests empty however the build ends.
+  const auto resetBar = qScopeGuard([&] {
+    if (!self.isNull())
+      host_.setBusyBarMoving(false);
   });
 
   const int zapis = diary_.Ust.Zapis;
@@ -183,7 +198,7 @@ void TForm1::wykres2Click() {
     Lista2->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
   }
 
-  const QList<ResultRow>& rows = snapshot_.rows;
+  const QList<ResultRow>& rows = results_.resultsSnapshot().rows;
   QStringList dates;
   dates.reserve(rows.size());
   for (const ResultRow& row : rows)
@@ -196,7 +211,8 @@ void TForm1::wykres2Click() {
     if (i + 1 == dates.size() || dates.at(i + 1) != dates.at(i))
       dayEnd.push_back(i + 1);
   }
-  pasek->setRange(0, std::max<int>(int(rows.size()), 1));
+  progressEnd = std::max<int>(int(rows.size()), 1);
+  host_.setBusyBarProgress(0, progressEnd);
 
   // The window repaints a few dozen times a second while the table builds; handing control over
   // for every row of a long list would cost more than the table itself.
@@ -206,8 +222,8 @@ void TForm1::wykres2Click() {
   const auto step = [&](int listPosition, bool force) {
     if (!force && sinceRepaint.elapsed() < 30)
       return;
-    pasek->setValue(listPosition);
-    letWindowRepaint();
+    host_.setBusyBarProgress(listPosition, progressEnd);
+    host_.letWindowRepaint();
     sinceRepaint.restart();
     // A search in between empties this view and changes the list; the build gives up.
     abandoned = self.isNull() || listGeneration_ != generation;
@@ -218,8 +234,7 @@ void TForm1::wykres2Click() {
 
   std::vector<std::vector<std::optional<int>>> cells;
   if (!days.isEmpty()) {
-    if (!ensureConnection())
-      return;
+    diary_.ensureOpen();
     try {
       const auto progress = [&](int done, int) {
         if (!abandoned && done > 0)
@@ -229,13 +244,11 @@ void TForm1::wykres2Click() {
       };
       cells = readColumnViewCells(diary_.ADO, days, columnViewCodes(zapis), services_.regional,
                                   services_.regional.formatDate(services_.clock.today()), progress);
-    } catch (const DatabaseError& error) {
+    } catch (const DatabaseError&) {
       if (self.isNull())
         return;
       diary_.ADO.close();
-      setBusyCursor(false);
-      services_.prompts.error(kErrorTitle, error.message());
-      return;
+      throw;
     }
     if (abandoned)
       return;
@@ -262,19 +275,19 @@ void TForm1::wykres2Click() {
   Lista2->addTopLevelItems(items);
   columnsSnapshot_ = std::move(built);
 
-  pasek->setValue(0);
-  showPage(PageColumns);
-  et_odswiez->hide();
-  edt_srednia->setText(panel_srednia->text());
+  host_.setBusyBarProgress(0, progressEnd);
+  host_.showPage(PageHost::PageColumns);
+  host_.setBusyLabelShown(false);
+  edt_srednia->setText(results_.averageCaption());
   Lista2->setFocus();
 }
 
-void TForm1::cofnij_lista2Click() {
-  showPage(PageResults);
-  setBusyCursor(false);
+void ColumnViewPage::cofnij_lista2Click() {
+  host_.showPage(PageHost::PageResults);
+  host_.setBusyCursor(false);
 }
 
-ListTable TForm1::columnViewListTable() const {
+ListTable ColumnViewPage::columnViewListTable() const {
   QList<ListColumn> laidOut;
   // The table's own widths: exports lay their columns out by these, not by this screen's font.
   const QList<ListColumn> columns = columnViewColumns(diary_.Ust.Zapis);

@@ -1,8 +1,10 @@
-// The results chart of the main window: its series, its tool bar and the modelling window.
-#include "app/main_window.h"
-#include "platform/printing/printing.h"
+// The results chart of the results page: its series, its tool bar and the modelling window.
+#include "results/results_page.h"
+
+#include "app/page_host.h"
 #include "app/window_style.h"
 #include "platform/chart/chart.h"
+#include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "results/chart_options_window.h"
 
@@ -89,7 +91,7 @@ QToolButton* chartButton(QToolBar* bar, const char* name, const QString& hint, C
 
 } // namespace
 
-void TForm1::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
+void ResultsPage::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
   auto* toolBar2 = new QToolBar(panel);
   toolBar2->setObjectName(QStringLiteral("ToolBar2"));
   toolBar2->setIconSize(QSize(20, 20));
@@ -128,7 +130,7 @@ void TForm1::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
   toolBar2->addWidget(ch_etykiety);
   column->addWidget(toolBar2);
 
-  auto* wykres = new chart::Chart(panel);
+  wykres = new chart::Chart(panel);
   wykres->setObjectName(QStringLiteral("wykres"));
   for (const auto& [color, width, markers] :
        {std::tuple{QColor(Qt::red), 3, false}, std::tuple{QColor(Qt::blue), 2, true},
@@ -144,60 +146,56 @@ void TForm1::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
   wykres->setLeftAxisTitle(QStringLiteral("Poziom glukozy (mg/dl)"));
   wykres->setBottomAxisTitle(QStringLiteral("Przedział czasowy"), false);
   wykres->setMarginsPercent(2, 1, 2, 0);
-  resultsChart_ = wykres;
   column->addWidget(wykres, 1);
 
   // Created once with the window and only hidden, so it keeps its positions between uses.
   F_Chart_opcje = new TF_Chart_opcje(this);
 
-  connect(Zapisz_chart, &QToolButton::clicked, this, &TForm1::Zapisz_chartClick);
-  connect(Drukuj_wykres, &QToolButton::clicked, this, &TForm1::Drukuj_wykresClick);
-  connect(zoom, &QToolButton::clicked, this, &TForm1::zoomClick);
-  connect(un_zoom, &QToolButton::clicked, this, &TForm1::un_zoomClick);
-  connect(reset_zoom, &QToolButton::clicked, this, &TForm1::reset_zoomClick);
-  connect(wiev_3d, &QCheckBox::clicked, this, &TForm1::wiev_3dClick);
-  connect(modeluj_wykres, &QPushButton::clicked, this, &TForm1::modeluj_wykresClick);
-  connect(ch_etykiety, &QCheckBox::clicked, this, &TForm1::ch_etykietyClick);
-  connect(wykres, &chart::Chart::seriesClicked, this, &TForm1::wykresClickSeries);
+  connect(Zapisz_chart, &QToolButton::clicked, this, &ResultsPage::Zapisz_chartClick);
+  connect(Drukuj_wykres, &QToolButton::clicked, this, &ResultsPage::Drukuj_wykresClick);
+  connect(zoom, &QToolButton::clicked, this, &ResultsPage::zoomClick);
+  connect(un_zoom, &QToolButton::clicked, this, &ResultsPage::un_zoomClick);
+  connect(reset_zoom, &QToolButton::clicked, this, &ResultsPage::reset_zoomClick);
+  connect(wiev_3d, &QCheckBox::clicked, this, &ResultsPage::wiev_3dClick);
+  connect(modeluj_wykres, &QPushButton::clicked, this, &ResultsPage::modeluj_wykresClick);
+  connect(ch_etykiety, &QCheckBox::clicked, this, &ResultsPage::ch_etykietyClick);
+  connect(wykres, &chart::Chart::seriesClicked, this, &ResultsPage::wykresClickSeries);
 }
 
-void TForm1::zoomClick() { static_cast<chart::Chart*>(resultsChart_)->zoom(110); }
+void ResultsPage::zoomClick() { wykres->zoom(110); }
 
-void TForm1::un_zoomClick() { static_cast<chart::Chart*>(resultsChart_)->zoom(90); }
+void ResultsPage::un_zoomClick() { wykres->zoom(90); }
 
-void TForm1::reset_zoomClick() { static_cast<chart::Chart*>(resultsChart_)->resetZoom(); }
+void ResultsPage::reset_zoomClick() { wykres->resetZoom(); }
 
-void TForm1::wiev_3dClick() {
-  static_cast<chart::Chart*>(resultsChart_)->setView3D(wiev_3d->isChecked());
+void ResultsPage::wiev_3dClick() {
+  wykres->setView3D(wiev_3d->isChecked());
   modeluj_wykres->setEnabled(wiev_3d->isChecked());
 }
 
-void TForm1::modeluj_wykresClick() {
-  F_Chart_opcje->Chart = static_cast<chart::Chart*>(resultsChart_);
+void ResultsPage::modeluj_wykresClick() {
+  F_Chart_opcje->Chart = wykres;
   F_Chart_opcje->show();
   F_Chart_opcje->raise();
 }
 
-void TForm1::ch_etykietyClick() {
-  static_cast<chart::Chart*>(resultsChart_)->setMarksVisible(1, ch_etykiety->isChecked());
-}
+void ResultsPage::ch_etykietyClick() { wykres->setMarksVisible(1, ch_etykiety->isChecked()); }
 
-void TForm1::Zapisz_chartClick() {
+void ResultsPage::Zapisz_chartClick() {
   const QString name = services_.prompts.saveFileName(
       QStringLiteral("Zapisz wykres"), QStringLiteral("Windows Bitmap (*.bmp)"), QString());
   if (name.isEmpty())
     return;
-  static_cast<chart::Chart*>(resultsChart_)->saveBitmap(name);
+  wykres->saveBitmap(name);
 }
 
-void TForm1::Drukuj_wykresClick() {
+void ResultsPage::Drukuj_wykresClick() {
   if (services_.prompts.printerCount() == 0) {
     services_.prompts.warning(QStringLiteral("Brak drukarki..."),
                               QStringLiteral("Nie można wydrukować. Nie masz zainstalowanej "
                                              "żadnej drukarki"));
     return;
   }
-  auto* wykres = static_cast<chart::Chart*>(resultsChart_);
   QPrinter& printer = services_.printing.printer();
   if (wykres->print(printer))
     return;
@@ -210,8 +208,8 @@ void TForm1::Drukuj_wykresClick() {
   services_.prompts.error(QStringLiteral("Błąd drukowania..."), text);
 }
 
-void TForm1::wykresClickSeries(int /*series*/, int point) {
-  setBusyCursor(true);
+void ResultsPage::wykresClickSeries(int /*series*/, int point) {
+  const BusyScope busy(host_);
   const QList<QTreeWidgetItem*> rows = listRows();
   const int position = snapshot_.chart.listRowOf(point);
   if (position >= 0 && position < rows.size()) {
@@ -224,7 +222,6 @@ void TForm1::wykresClickSeries(int /*series*/, int point) {
     QScrollBar* bar = Lista->verticalScrollBar();
     bar->setValue(bar->value() + Lista->visualItemRect(row).top() - 50);
   }
-  setBusyCursor(false);
 }
 
 } // namespace vermilo

@@ -1,8 +1,11 @@
 // The results page of the main window: the list above, the chart below.
+#include "results/results_page.h"
+
 #include "app/artwork.h"
 #include "app/guarded_action.h"
-#include "app/main_window.h"
+#include "app/page_host.h"
 #include "app/window_style.h"
+#include "data/diary.h"
 #include "data/diary_terms.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
@@ -11,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -60,12 +64,12 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
 
 } // namespace
 
-QWidget* TForm1::buildResultsPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wyniki"));
-  auto* column = new QVBoxLayout(page);
+ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host) {
+  setObjectName(QStringLiteral("A_Wyniki"));
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  Splitter1 = new QSplitter(Qt::Vertical, page);
+  Splitter1 = new QSplitter(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(9);
   Splitter1->setOpaqueResize(true);
@@ -114,7 +118,7 @@ QWidget* TForm1::buildResultsPage() {
   toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
              artwork::Glyph::WriteTest)
       ->setEnabled(false);
-  et_wyniki_gora = new QLabel(QStringLiteral("Wyniki..."), toolBar1);
+  et_wyniki_gora = new QLabel(toolBar1);
   et_wyniki_gora->setObjectName(QStringLiteral("et_wyniki_gora"));
   et_wyniki_gora->setFont(style::tahoma(13, true));
   et_wyniki_gora->setContentsMargins(8, 0, 0, 0);
@@ -176,7 +180,24 @@ QWidget* TForm1::buildResultsPage() {
   lowerColumn->setContentsMargins(0, 0, 0, 0);
   buildResultsChart(lower, lowerColumn);
   column->addWidget(Splitter1);
+  Splitter1->installEventFilter(this);
+  buildMenu();
 
+  connect(Codnij_lista, &QToolButton::clicked, this, &ResultsPage::Codnij_listaClick);
+  connect(gora_dol, &QToolButton::clicked, this, &ResultsPage::gora_dolClick);
+  connect(gora_dol2, &QToolButton::clicked, this, &ResultsPage::gora_dol2Click);
+  connect(edytuk_wynik, &QToolButton::clicked, this, &ResultsPage::edytuk_wynikClick);
+  connect(odswiez_liste, &QToolButton::clicked, this, &ResultsPage::refreshRequested);
+  connect(wykres2, &QToolButton::clicked, this, &ResultsPage::columnViewRequested);
+  connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* clicked) {
+    if (kindOf(clicked) == RowItem)
+      edytuk_wynikClick();
+  });
+  connect(Lista, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { listMenu_->popup(Lista->viewport()->mapToGlobal(at)); });
+}
+
+void ResultsPage::buildMenu() {
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName(QStringLiteral("PopupMenu1"));
   const auto item = [](QMenu* menu, const char* name, const QString& caption) {
@@ -202,29 +223,16 @@ QWidget* TForm1::buildResultsPage() {
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
   QAction* usun_wynik = item(listMenu_, "usun_wynik", QStringLiteral("Usuń wynik [Del]"));
 
-  connect(new_wynik, &QAction::triggered, this, &TForm1::Nowe_badanieExecute);
-  connect(Edytujwynik1, &QAction::triggered, this, &TForm1::edytuk_wynikClick);
-  connect(zwin_gr, &QAction::triggered, this, &TForm1::zwin_grClick);
-  connect(rozwin_gr, &QAction::triggered, this, &TForm1::rozwin_grClick);
-  connect(find_group, &QAction::triggered, this, &TForm1::find_groupClick);
-  connect(usun_wynik, &QAction::triggered, this, &TForm1::usun_wynikClick);
-  connect(Codnij_lista, &QToolButton::clicked, this, &TForm1::Codnij_listaClick);
-  connect(gora_dol, &QToolButton::clicked, this, &TForm1::gora_dolClick);
-  connect(gora_dol2, &QToolButton::clicked, this, &TForm1::gora_dol2Click);
-  connect(edytuk_wynik, &QToolButton::clicked, this, &TForm1::edytuk_wynikClick);
-  connect(odswiez_liste, &QToolButton::clicked, this, &TForm1::pokaz_wynikiClick);
-  connect(wykres2, &QToolButton::clicked, this, &TForm1::wykres2Click);
-  connect(Widoklisty1, &QAction::triggered, this, &TForm1::wykres2Click);
-  connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* clicked) {
-    if (kindOf(clicked) == RowItem)
-      edytuk_wynikClick();
-  });
-  connect(Lista, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { listMenu_->popup(Lista->viewport()->mapToGlobal(at)); });
-  return page;
+  connect(new_wynik, &QAction::triggered, this, [this] { host_.Nowe_badanieExecute(); });
+  connect(Edytujwynik1, &QAction::triggered, this, &ResultsPage::edytuk_wynikClick);
+  connect(zwin_gr, &QAction::triggered, this, &ResultsPage::zwin_grClick);
+  connect(rozwin_gr, &QAction::triggered, this, &ResultsPage::rozwin_grClick);
+  connect(find_group, &QAction::triggered, this, &ResultsPage::find_groupClick);
+  connect(usun_wynik, &QAction::triggered, this, &ResultsPage::usun_wynikClick);
+  connect(Widoklisty1, &QAction::triggered, this, &ResultsPage::columnViewRequested);
 }
 
-void TForm1::fillList() {
+void ResultsPage::fillList() {
   // Built off the view and handed over at once: the list repaints once, not per row.
   Lista->clear();
   const ResultsSnapshot& shown = snapshot_;
@@ -279,14 +287,14 @@ void TForm1::fillList() {
   Lista->expandAll();
 }
 
-int TForm1::snapshotRowOf(const QTreeWidgetItem* item) const {
+int ResultsPage::snapshotRowOf(const QTreeWidgetItem* item) const {
   if (item == nullptr || kindOf(item) != RowItem)
     return -1;
   const int row = item->data(0, kRowRole).toInt();
   return row >= 0 && row < snapshot_.rows.size() ? row : -1;
 }
 
-QList<QTreeWidgetItem*> TForm1::listRows() const {
+QList<QTreeWidgetItem*> ResultsPage::listRows() const {
   QList<QTreeWidgetItem*> rows;
   for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
     QTreeWidgetItem* top = Lista->topLevelItem(i);
@@ -301,15 +309,14 @@ QList<QTreeWidgetItem*> TForm1::listRows() const {
   return rows;
 }
 
-QTreeWidgetItem* TForm1::selectedListItem() const {
+QTreeWidgetItem* ResultsPage::selectedListItem() const {
   const QList<QTreeWidgetItem*> selected = Lista->selectedItems();
   if (selected.isEmpty() || kindOf(selected.first()) != RowItem)
     return nullptr;
   return selected.first();
 }
 
-void TForm1::showChartFeed() {
-  auto* wykres = static_cast<chart::Chart*>(resultsChart_);
+void ResultsPage::showChartFeed() {
   wykres->clearPoints();
   const ChartFeed& feed = snapshot_.chart;
   wykres->setTitle(feed.title);
@@ -322,7 +329,7 @@ void TForm1::showChartFeed() {
   }
 }
 
-bool TForm1::ListaKeyDown(int key) {
+bool ResultsPage::ListaKeyDown(int key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     edytuk_wynikClick();
     return true;
@@ -334,7 +341,7 @@ bool TForm1::ListaKeyDown(int key) {
   return false;
 }
 
-void TForm1::usun_wynikClick() {
+void ResultsPage::usun_wynikClick() {
   QTreeWidgetItem* item = selectedListItem();
   const int row = snapshotRowOf(item);
   if (row < 0)
@@ -346,7 +353,7 @@ void TForm1::usun_wynikClick() {
           4) != 1)
     return;
   runGuarded(services_.prompts, [&] {
-    BusyScope busy(*this);
+    BusyScope busy(host_);
     diary_.ADOI.close();
     diary_.ADOI.clearSql();
     diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") +
@@ -358,43 +365,44 @@ void TForm1::usun_wynikClick() {
     renumberListRows();
     StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
                         QLatin1Char(']'));
-    Statystyka();
+    host_.Statystyka();
   });
 }
 
-void TForm1::renumberListRows() {
+void ResultsPage::renumberListRows() {
   int row = 0;
   for (QTreeWidgetItem* item : listRows())
     item->setData(0, kRowRole, row++);
 }
 
-void TForm1::setAllGroupsFolded(bool folded) {
-  setBusyCursor(true);
+void ResultsPage::setAllGroupsFolded(bool folded) {
+  const BusyScope busy(host_);
   Lista->setUpdatesEnabled(false);
   if (folded)
     Lista->collapseAll();
   else
     Lista->expandAll();
   Lista->setUpdatesEnabled(true);
-  setBusyCursor(false);
 }
 
-void TForm1::zwin_grClick() { setAllGroupsFolded(true); }
+void ResultsPage::zwin_grClick() { setAllGroupsFolded(true); }
 
-void TForm1::rozwin_grClick() { setAllGroupsFolded(false); }
+void ResultsPage::rozwin_grClick() { setAllGroupsFolded(false); }
 
-void TForm1::find_groupClick() {
-  setBusyCursor(true);
-  QStringList headers;
-  for (int i = 0; i < Lista->topLevelItemCount(); ++i)
-    if (kindOf(Lista->topLevelItem(i)) == GroupHeader)
-      headers << Lista->topLevelItem(i)->text(0);
-  TF_Znajdz_grupe dialog(headers, this);
-  setBusyCursor(false);
-  if (dialog.exec() != QDialog::Accepted)
+void ResultsPage::find_groupClick() {
+  std::optional<TF_Znajdz_grupe> dialog;
+  {
+    const BusyScope busy(host_);
+    QStringList headers;
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i)
+      if (kindOf(Lista->topLevelItem(i)) == GroupHeader)
+        headers << Lista->topLevelItem(i)->text(0);
+    dialog.emplace(headers, window());
+  }
+  if (dialog->exec() != QDialog::Accepted)
     return;
-  const QString chosen = dialog.chosenGroup();
-  setBusyCursor(true);
+  const QString chosen = dialog->chosenGroup();
+  const BusyScope busy(host_);
   Lista->setUpdatesEnabled(false);
   for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
     QTreeWidgetItem* top = Lista->topLevelItem(i);
@@ -402,53 +410,131 @@ void TForm1::find_groupClick() {
       top->setExpanded(top->text(0) == chosen);
   }
   Lista->setUpdatesEnabled(true);
-  setBusyCursor(false);
 }
 
-void TForm1::gora_dolClick() {
+void ResultsPage::gora_dolClick() {
   const int pageHeight = Splitter1->parentWidget()->height();
-  if (gora_dol->icon().cacheKey() == listShownIcon_.cacheKey()) {
+  listHidden_ = !listHidden_;
+  if (listHidden_) {
     gora_dol->setIcon(chartShownIcon_);
     gora_dol->setToolTip(QStringLiteral("Pokaż listę"));
     Lista->hide(); // its header alone would crowd the tool bar out of the 70 px
-    setResultsUpperPanelHeight(70);
+    setUpperPanelHeight(70);
   } else {
     gora_dol->setIcon(listShownIcon_);
     gora_dol->setToolTip(QStringLiteral("Ukryj listę"));
     Lista->show();
-    setResultsUpperPanelHeight(pageHeight / 2);
+    setUpperPanelHeight(pageHeight / 2);
   }
 }
 
-void TForm1::gora_dol2Click() {
+void ResultsPage::gora_dol2Click() {
   const int pageHeight = Splitter1->parentWidget()->height();
-  if (gora_dol2->icon().cacheKey() == chartShownIcon_.cacheKey()) {
+  chartHidden_ = !chartHidden_;
+  if (chartHidden_) {
     gora_dol2->setIcon(listShownIcon_);
     gora_dol2->setToolTip(QStringLiteral("Pokaż wykres"));
     // The chart's tool bar stays reachable even where it is taller than the 30 px left below.
     const int toolBar = gora_dol2->parentWidget()->sizeHint().height();
-    setResultsUpperPanelHeight(
-        std::min(pageHeight - 30, pageHeight - Splitter1->handleWidth() - toolBar));
+    setUpperPanelHeight(std::min(pageHeight - 30, pageHeight - Splitter1->handleWidth() - toolBar));
   } else {
     gora_dol2->setIcon(chartShownIcon_);
     gora_dol2->setToolTip(QStringLiteral("Ukryj wykres"));
-    setResultsUpperPanelHeight(pageHeight / 2);
+    setUpperPanelHeight(pageHeight / 2);
   }
 }
 
-void TForm1::Codnij_listaClick() {
-  showPage(PageSearch);
-  setBusyCursor(false);
+void ResultsPage::Codnij_listaClick() {
+  host_.showPage(PageHost::PageSearch);
+  host_.setBusyCursor(false);
 }
 
-ListTable TForm1::resultsListTable() const {
+void ResultsPage::edytuk_wynikClick() { host_.edytuk_wynikClick(); }
+
+bool ResultsPage::handleListKey(QObject* watched, int key) {
+  return watched == Lista && ListaKeyDown(key);
+}
+
+QString ResultsPage::averageCaption() const { return panel_srednia->text(); }
+
+void ResultsPage::beginSearch(ResultsSnapshot fresh) {
+  Lista->setUpdatesEnabled(false);
+  Lista->clear();
+  // The column view shows the last list; a new search empties it until it is opened again.
+  emit listReplaced();
+  snapshot_ = std::move(fresh);
+  panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
+  et_wyniki_gora->setText(snapshot_.description);
+  et_wyniki_gora->repaint();
+}
+
+void ResultsPage::showRows() { fillList(); }
+
+void ResultsPage::showAverage(const AverageLine& line) {
+  QPalette palette = panel_srednia->palette();
+  palette.setColor(QPalette::WindowText, line.color == AverageColor::Navy  ? QColor(0, 0, 128)
+                                         : line.color == AverageColor::Red ? QColor(Qt::red)
+                                                                           : QColor(Qt::black));
+  panel_srednia->setPalette(palette);
+  panel_srednia->setText(line.caption);
+}
+
+void ResultsPage::clearAverage() { panel_srednia->clear(); }
+
+void ResultsPage::resumeListUpdates() { Lista->setUpdatesEnabled(true); }
+
+void ResultsPage::endSearch() {
+  Lista->setUpdatesEnabled(true);
+  showChartFeed();
+  StatusBar1->setText(QStringLiteral("W sumie wyników: [") +
+                      QString::number(snapshot_.rows.size()) + QLatin1Char(']'));
+}
+
+void ResultsPage::setGroupingEnabled(bool enabled) { Grupowanie1->setEnabled(enabled); }
+
+void ResultsPage::setColumnViewAvailable(bool available) {
+  Widoklisty1->setEnabled(available);
+  wykres2->setEnabled(available);
+}
+
+void ResultsPage::setUpperPanelHeight(int height) {
+  upperPanelHeight_ = height;
+  applyUpperPanelHeight();
+}
+
+void ResultsPage::showBothPanels(int upperHeight) {
+  setUpperPanelHeight(upperHeight);
+  listHidden_ = false;
+  chartHidden_ = false;
+  gora_dol->setIcon(listShownIcon_);
+  gora_dol2->setIcon(chartShownIcon_);
+  Lista->show();
+}
+
+void ResultsPage::applyUpperPanelHeight() {
+  // A splitter that has not been laid out yet gets the height when it has.
+  const int total = Splitter1->height() - Splitter1->handleWidth();
+  if (total <= 0)
+    return;
+  const int upper = std::clamp(upperPanelHeight_, 0, total);
+  Splitter1->setSizes({upper, total - upper});
+}
+
+bool ResultsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Splitter1 && event->type() == QEvent::Resize)
+    applyUpperPanelHeight();
+  return QWidget::eventFilter(watched, event);
+}
+
+ListTable ResultsPage::resultsListTable() const {
   QList<ListColumn> columns = resultsListColumns();
   for (int i = 0; i < columns.size(); ++i)
     columns[i].width = Lista->columnWidth(i);
   return snapshot_.listTable(columns);
 }
 
-std::optional<ListRow> TForm1::selectedListRow() const {
+std::optional<ListRow> ResultsPage::selectedListRow() const {
   const int position = snapshotRowOf(selectedListItem());
   if (position < 0)
     return std::nullopt;
@@ -460,7 +546,7 @@ std::optional<ListRow> TForm1::selectedListRow() const {
   return row;
 }
 
-void TForm1::rewriteListRow(const ListRow& row) {
+void ResultsPage::rewriteListRow(const ListRow& row) {
   int position = -1;
   if (row.position >= 0 && row.position < snapshot_.rows.size() &&
       snapshot_.rows.at(row.position).idText() == row.id)

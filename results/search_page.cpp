@@ -1,16 +1,23 @@
 // The results search wizard page of the main window and the search itself.
+#include "results/search_page.h"
+
 #include "app/artwork.h"
-#include "data/diary_terms.h"
-#include "app/main_window.h"
+#include "app/guarded_action.h"
+#include "app/page_host.h"
 #include "app/window_style.h"
 #include "data/clock.h"
+#include "data/diary.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
+#include "results/results_page.h"
+#include "results/results_search.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,14 +41,19 @@ constexpr int kYearAlone = 184;
 
 } // namespace
 
-QWidget* TForm1::buildSearchPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("A_Wyniki_pocz"));
-  auto* column = new QVBoxLayout(page);
+SearchPage::SearchPage(Services services, Diary& diary, PageHost& host, ResultsPage& results,
+                       QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host),
+      results_(results) {
+  QWidget* page = this;
+  setObjectName(QStringLiteral("A_Wyniki_pocz"));
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   QFrame* header =
-      titleBar(QStringLiteral("Panel4"), QStringLiteral("Kreator wyszukiwania wyników"), &Image9);
+      style::titleBar(QStringLiteral("Panel4"), QStringLiteral("Kreator wyszukiwania wyników"),
+                      QStringLiteral("Image9"), &Image9);
+  Image9->installEventFilter(this);
   Img_szukaj = new QToolButton(header);
   Img_szukaj->setObjectName(QStringLiteral("Img_szukaj"));
   Img_szukaj->setToolTip(QStringLiteral("Szukaj wyników"));
@@ -124,17 +136,66 @@ QWidget* TForm1::buildSearchPage() {
   pasek2->setValue(0);
   column->addWidget(pasek2);
 
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Anuluj_nowyClick);
-  connect(pokaz_wyniki, &QPushButton::clicked, this, &TForm1::pokaz_wynikiClick);
-  connect(Img_szukaj, &QToolButton::clicked, this, &TForm1::pokaz_wynikiClick);
-  connect(cmb_wyniki, &QComboBox::currentIndexChanged, this, &TForm1::cmb_wynikiChange);
-  return page;
+  connect(Button4, &QPushButton::clicked, this, [this] { host_.Anuluj_nowyClick(); });
+  connect(pokaz_wyniki, &QPushButton::clicked, this, &SearchPage::pokaz_wynikiClick);
+  connect(Img_szukaj, &QToolButton::clicked, this, &SearchPage::pokaz_wynikiClick);
+  connect(cmb_wyniki, &QComboBox::currentIndexChanged, this, &SearchPage::cmb_wynikiChange);
+  fillModes();
 }
 
-void TForm1::cmb_wynikiChange() {
-  Widoklisty1->setEnabled(true);
-  wykres2->setEnabled(true);
+void SearchPage::fillModes() {
+  const QDate today = services_.clock.today();
+  const RegionalSettings& regional = services_.regional;
+  cmb_wyniki->clear();
+  cmb_wyniki->addItem(QStringLiteral("Dzisiejszy dzień: ") + regional.formatDate(today));
+  cmb_wyniki->addItem(QStringLiteral("Z wczoraj: ") + regional.formatDate(today.addDays(-1)));
+  for (const char* item :
+       {"Według innej daty...", "Ostatnie 7 dni", "Z miesiąca...", "Według przedziału dat",
+        "Wszystkie z roku", "Maksymalny wynik pomiaru glukozy", "Minimalny wynik pomiaru glukozy",
+        "Wyniki według pory dnia"})
+    cmb_wyniki->addItem(QString::fromUtf8(item));
+  cmb_wyniki->setCurrentIndex(0);
+
+  for (DatePicker* picker : {Data1, Data2}) {
+    picker->setDisplayFormat(regional.shortDateFormat());
+    picker->setReferenceDate(today);
+    picker->setDate(today);
+  }
+}
+
+void SearchPage::readYears() {
+  // Emptied first: the load runs at every activation and must not repeat the years. The year
+  // the person chose stays chosen while it still has measurements, so that a refresh of the
+  // results searches the year its caption names.
+  const int year = services_.clock.today().year();
+  const QString chosen = cmb_rok->currentText();
+  const QStringList years = readYearList(diary_.ADO, year);
+  cmb_rok->clear();
+  cmb_rok->addItems(years);
+  cmb_rok->setCurrentIndex(yearToSelect(years, year, chosen));
+}
+
+QStringList SearchPage::yearList() const {
+  QStringList years;
+  for (int i = 0; i < cmb_rok->count(); ++i)
+    years << cmb_rok->itemText(i);
+  return years;
+}
+
+int SearchPage::yearListIndex() const { return cmb_rok->currentIndex(); }
+
+bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image9 && event->type() == QEvent::MouseButtonRelease) {
+    host_.backFromSearchPage();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void SearchPage::cmb_wynikiChange() {
   const int mode = cmb_wyniki->currentIndex();
+  // One time of day has no columns to show.
+  results_.setColumnViewAvailable(mode != ModeTimeOfDay);
   const auto show = [](std::initializer_list<QWidget*> shown, std::initializer_list<QWidget*> all) {
     for (QWidget* widget : all)
       widget->setVisible(std::find(shown.begin(), shown.end(), widget) != shown.end());
@@ -171,9 +232,6 @@ void TForm1::cmb_wynikiChange() {
     show({ET_szukanie, cmb_rok, et_pora, cmb_pora2}, all);
     if (cmb_pora2->currentIndex() < 0)
       cmb_pora2->setCurrentIndex(0);
-    // One time of day has no columns to show.
-    Widoklisty1->setEnabled(false);
-    wykres2->setEnabled(false);
     break;
   default:
     show({}, all);
@@ -181,7 +239,7 @@ void TForm1::cmb_wynikiChange() {
   }
 }
 
-SearchChoices TForm1::searchChoices() const {
+SearchChoices SearchPage::searchChoices() const {
   SearchChoices c;
   c.mode = cmb_wyniki->currentIndex();
   c.modeText = cmb_wyniki->currentText();
@@ -196,121 +254,111 @@ SearchChoices TForm1::searchChoices() const {
   return c;
 }
 
-void TForm1::pokaz_wynikiClick() {
-  et_odswiez->show();
+bool SearchPage::datesChosen() {
   for (auto [picker, text] : {std::pair{Data1, "Wybierz parameter Data od..."},
                               std::pair{Data2, "Wybierz parameter Data do..."}}) {
     if (!picker->isHidden() && picker->isEmpty()) {
       services_.prompts.information(QStringLiteral("Wybierz datę"), QString::fromUtf8(text));
       picker->setFocus();
-      et_odswiez->hide();
-      return;
+      return false;
     }
   }
-  setBusyCursor(true);
-  global_srednia->clear();
-  if (!ensureConnection()) {
-    et_odswiez->hide();
-    return;
-  }
-  const SearchChoices choices = searchChoices();
-  Lista->setUpdatesEnabled(false);
-  Lista->clear();
-  // The column view shows the last list; a new search empties it until it is opened again.
-  Lista2->clear();
-  columnsSnapshot_ = ColumnViewSnapshot();
-  ++listGeneration_;
-  snapshot_ = ResultsSnapshot();
-  snapshot_.mode = choices.mode;
-  snapshot_.description = searchCaption(choices, services_.regional);
-  snapshot_.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
-  snapshot_.chart.reset(diary_.Ust);
-  panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
-  StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
-  et_wyniki_gora->setText(snapshot_.description);
-  et_wyniki_gora->repaint();
+  return true;
+}
 
+void SearchPage::pokaz_wynikiClick() {
   bool found = true;
   std::optional<QString> failure;
-  try {
-    if (isExtremeMode(choices.mode)) {
-      found =
-          Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX") : QStringLiteral("MIN"));
-    } else {
-      const auto progress = [this](int done, int total) {
-        if (done == 0) {
-          pasek2->setRange(0, std::max(total, 1));
-          pasek2->setValue(0);
-        } else if ((done & 255) == 0 || done == total) {
-          pasek2->setValue(done);
+  int mode = 0;
+  {
+    const BusyLabelScope label(host_);
+    if (!datesChosen())
+      return;
+    host_.setGlobalAverage(QString());
+    if (!ensureDiaryOpen(diary_, services_.prompts, host_))
+      return;
+    const BusyScope busy(host_);
+    const SearchChoices choices = searchChoices();
+    mode = choices.mode;
+    ResultsSnapshot fresh;
+    fresh.mode = choices.mode;
+    fresh.description = searchCaption(choices, services_.regional);
+    fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
+    fresh.chart.reset(diary_.Ust);
+    results_.beginSearch(std::move(fresh));
+    ResultsSnapshot& snapshot = results_.searchSnapshot();
+
+    try {
+      if (isExtremeMode(choices.mode)) {
+        found = Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX")
+                                                         : QStringLiteral("MIN"));
+      } else {
+        const auto progress = [this](int done, int total) {
+          if (done == 0) {
+            pasek2->setRange(0, std::max(total, 1));
+            pasek2->setValue(0);
+          } else if ((done & 255) == 0 || done == total) {
+            pasek2->setValue(done);
+          }
+        };
+        try {
+          fetchListResults(diary_.ADO, diary_.ADO2,
+                           searchStatement(choices, services_.regional, order_by), snapshot.grouped,
+                           fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, snapshot,
+                           progress);
+        } catch (const DatabaseError&) {
+          // What was read before the failure stays in the list and the chart.
+          results_.showRows();
+          throw;
         }
-      };
-      try {
-        fetchListResults(diary_.ADO, diary_.ADO2,
-                         searchStatement(choices, services_.regional, order_by), snapshot_.grouped,
-                         fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, snapshot_,
-                         progress);
-      } catch (const DatabaseError&) {
-        // What was read before the failure stays in the list and the chart.
-        fillList();
-        throw;
+        results_.showRows();
+        snapshot.average =
+            averageLine(snapshot.sum, snapshot.count, snapshot.lowest, snapshot.highest);
+        const AverageLine& line = snapshot.average;
+        host_.setGlobalAverage(line.globalAverage);
+        results_.showAverage(line);
+        snapshot.chart.title = chartTitle(choices, services_.regional, line.caption);
       }
-      fillList();
-      snapshot_.average =
-          averageLine(snapshot_.sum, snapshot_.count, snapshot_.lowest, snapshot_.highest);
-      const AverageLine& line = snapshot_.average;
-      global_srednia->setText(line.globalAverage);
-      QPalette palette = panel_srednia->palette();
-      palette.setColor(QPalette::WindowText, line.color == AverageColor::Navy  ? QColor(0, 0, 128)
-                                             : line.color == AverageColor::Red ? QColor(Qt::red)
-                                                                               : QColor(Qt::black));
-      panel_srednia->setPalette(palette);
-      panel_srednia->setText(line.caption);
-      snapshot_.chart.title = chartTitle(choices, services_.regional, line.caption);
+    } catch (const DatabaseError& error) {
+      failure = error.message();
     }
-  } catch (const DatabaseError& error) {
-    failure = error.message();
+    diary_.ADO.close();
+    results_.endSearch();
+    pasek2->setValue(0);
   }
-  diary_.ADO.close();
-  Lista->setUpdatesEnabled(true);
-  showChartFeed();
-  et_odswiez->hide();
-  StatusBar1->setText(QStringLiteral("W sumie wyników: [") +
-                      QString::number(snapshot_.rows.size()) + QLatin1Char(']'));
-  pasek2->setValue(0);
-  setBusyCursor(false);
   if (failure) {
     services_.prompts.error(kErrorTitle, *failure);
     return;
   }
-  if (!isExtremeMode(choices.mode)) {
-    if (snapshot_.rows.isEmpty()) {
+  if (!isExtremeMode(mode)) {
+    if (results_.resultsSnapshot().rows.isEmpty()) {
       services_.prompts.information(
           QStringLiteral("Brak danych..."),
           QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
       return;
     }
-    showPage(PageResults);
+    host_.showPage(PageHost::PageResults);
   } else if (found) {
-    showPage(PageResults);
+    host_.showPage(PageHost::PageResults);
   }
 }
 
-bool TForm1::Znajdz_wynik(const QString& typ) {
-  panel_srednia->clear();
+bool SearchPage::Znajdz_wynik(const QString& typ) {
+  results_.clearAverage();
   const QString year = cmb_rok->currentText();
+  ResultsSnapshot& snapshot = results_.searchSnapshot();
   const bool found = fetchExtremeResult(diary_.ADO2, typ == QLatin1String("MAX"), year, diary_.Ust,
-                                        services_.regional, snapshot_);
+                                        services_.regional, snapshot);
   if (!found) {
-    Lista->setUpdatesEnabled(true);
+    results_.resumeListUpdates();
     services_.prompts.information(
         QStringLiteral("Brak danych..."),
         QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
     return false;
   }
-  fillList();
-  snapshot_.chart.title = chartTitle(searchChoices(), services_.regional, QString());
-  Lista->setUpdatesEnabled(true);
+  results_.showRows();
+  snapshot.chart.title = chartTitle(searchChoices(), services_.regional, QString());
+  results_.resumeListUpdates();
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include "data/clock.h"
 #include "data/regional_settings.h"
 #include "results/column_view.h"
+#include "results/column_view_page.h"
+#include "results/search_page.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
@@ -91,12 +93,12 @@ private slots:
     QCOMPARE(f.row(3),
              (QStringList{"Średnia:", "93,7", "0,0", "60,0", "0,0", "0,0", "50,0", "0,0", ""}));
     QVERIFY(f.table()->columnWidth(3) >= 97);
-    QCOMPARE(f.form->columnViewListTable().columns.at(3).width, 97);
+    QCOMPARE(f.form->columnViewPage()->columnViewListTable().columns.at(3).width, 97);
     QCOMPARE(f.child<QLineEdit>("edt_srednia")->text(), f.child<QLabel>("panel_srednia")->text());
     QVERIFY(f.child<QLabel>("et_odswiez")->isHidden());
     QCOMPARE(f.child<QProgressBar>("pasek")->value(), 0);
-    QCOMPARE(f.form->columnViewListTable().rows.size(), 4);
-    QCOMPARE(f.form->columnViewListTable().columns.size(), 9);
+    QCOMPARE(f.form->columnViewPage()->columnViewListTable().rows.size(), 4);
+    QCOMPARE(f.form->columnViewPage()->columnViewListTable().columns.size(), 9);
 
     QTest::mouseClick(f.child<QToolButton>("cofnij_lista2"), Qt::LeftButton);
     QCOMPARE(f.page(), int(TForm1::PageResults));
@@ -106,7 +108,7 @@ private slots:
   void simplifiedModeHasThreeColumns() {
     Fixture f(0);
     f.search(6);
-    f.form->wykres2Click();
+    f.form->columnViewPage()->wykres2Click();
     QCOMPARE(f.table()->columnCount(), 5);
     QCOMPARE(f.table()->headerItem()->text(1), QStringLiteral("Na czczo - Przed śniadaniem"));
     QCOMPARE(f.row(1), (QStringList{"2021-03-02", "181", "180", vermilo::kNoResult, "180,5"}));
@@ -115,7 +117,7 @@ private slots:
   void nextSearchEmptiesTheView() {
     Fixture f(1);
     f.search(6);
-    f.form->wykres2Click();
+    f.form->columnViewPage()->wykres2Click();
     QVERIFY(f.table()->topLevelItemCount() > 0);
     QTest::keyClick(f.table(), Qt::Key_Escape);
     QCOMPARE(f.page(), int(TForm1::PageResults));
@@ -139,11 +141,11 @@ private slots:
     QTimer::singleShot(0, f.form.get(), [&] {
       ++inner;
       if (searchMeanwhile)
-        f.form->pokaz_wynikiClick();
+        f.form->searchPage()->pokaz_wynikiClick();
       else
-        f.form->wykres2Click();
+        f.form->columnViewPage()->wykres2Click();
     });
-    f.form->wykres2Click();
+    f.form->columnViewPage()->wykres2Click();
     QCOMPARE(inner, 1);
     if (searchMeanwhile) {
       QCOMPARE(f.page(), int(TForm1::PageResults));
@@ -154,7 +156,7 @@ private slots:
     }
     QVERIFY(f.child<QLabel>("et_odswiez")->isHidden());
     // Nothing is left half done: the next opening builds the whole table.
-    f.form->wykres2Click();
+    f.form->columnViewPage()->wykres2Click();
     QCOMPARE(f.table()->topLevelItemCount(), 4);
     QCOMPARE(f.page(), int(TForm1::PageColumns));
   }
@@ -162,11 +164,11 @@ private slots:
   void openingTwiceBuildsTheSameTable() {
     Fixture f(1);
     f.search(6);
-    f.form->wykres2Click();
-    const auto first = f.form->columnViewListTable().rows;
-    f.form->cofnij_lista2Click();
-    f.form->wykres2Click();
-    QCOMPARE(f.form->columnViewListTable().rows, first);
+    f.form->columnViewPage()->wykres2Click();
+    const auto first = f.form->columnViewPage()->columnViewListTable().rows;
+    f.form->columnViewPage()->cofnij_lista2Click();
+    f.form->columnViewPage()->wykres2Click();
+    QCOMPARE(f.form->columnViewPage()->columnViewListTable().rows, first);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "results/chart_options_window.h"
+#include "results/results_page.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
@@ -264,7 +265,7 @@ private slots:
     Fixture f;
     f.search(6);
     f.list()->clearSelection();
-    f.form->wykresClickSeries(1, 80);
+    f.form->resultsPage()->wykresClickSeries(1, 80);
     QVERIFY(f.list()->selectedItems().isEmpty());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
