@@ -1,4 +1,6 @@
 #include "app/settings_dialog.h"
+
+#include "app/guarded_action.h"
 #include "data/diary_terms.h"
 
 #include "app/settings_update.h"
@@ -402,9 +404,10 @@ void TF_Ustawienia::ZapiszClick() {
   }
   const SettingsUpdate& update = std::get<SettingsUpdate>(prepared);
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  {
-    // The flags reach the main window before the statement runs.
+  const bool saved = runGuarded(links_.prompts, [&] {
+    const WaitCursor wait;
+    // The flags reach the main window before the statement runs; they stay applied after a
+    // failure until the next load reads the row again.
     SettingsRecord& ust = diary_.Ust;
     ust.Zapis = update.row.Zapis;
     links_.showEntryMode(ust.Zapis == 1);
@@ -416,21 +419,14 @@ void TF_Ustawienia::ZapiszClick() {
     ust.Pokazuj_kolory = update.row.Pokazuj_kolory;
 
     bindSettingsUpdate(ADOI_ust, update);
-    try {
-      // Without the row of id 1 the statement changes nothing, and nothing is stored.
-      if (ADOI_ust.execute() == 0)
-        throw DatabaseError(QStringLiteral(
-            "Nie zapisano ustawień: w bazie danych nie ma wiersza ustawień (id=1)."));
-    } catch (const DatabaseError& error) {
-      // The flags stay applied until the next load reads the row again.
-      QApplication::restoreOverrideCursor();
-      links_.prompts.error(kErrorTitle, error.message());
-      return;
-    }
+    // Without the row of id 1 the statement changes nothing, and nothing is stored.
+    if (ADOI_ust.execute() == 0)
+      throw DatabaseError(
+          QStringLiteral("Nie zapisano ustawień: w bazie danych nie ma wiersza ustawień (id=1)."));
     ust = recordAfterSave(update);
-  }
-  QApplication::restoreOverrideCursor();
-  accept();
+  });
+  if (saved)
+    accept();
 }
 
 } // namespace vermilo
