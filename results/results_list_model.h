@@ -1,0 +1,56 @@
+// The results list as a tree model over the search's snapshot. Without day groups every row is at
+// the top; with them each day is a header with the day's rows and its average line below. The
+// view asks only for what it shows, so a twenty-year list costs no more to open than a week.
+#pragma once
+
+#include "results/results_snapshot.h"
+
+#include <QAbstractItemModel>
+
+#include <vector>
+
+namespace vermilo {
+
+class ResultsListModel : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  enum class Kind { Row, GroupHeader, GroupFooter };
+
+  explicit ResultsListModel(QObject* parent = nullptr);
+
+  // Shows `snapshot`, which must outlive the model or be replaced first; nullptr shows nothing.
+  // Call it again after the snapshot was filled anew.
+  void setSnapshot(ResultsSnapshot* snapshot);
+  bool isGrouped() const;
+
+  Kind kindOf(const QModelIndex& index) const;
+  // The snapshot row an index shows; -1 for headers, footers and invalid indexes.
+  int snapshotRowOf(const QModelIndex& index) const;
+  // The index that shows a snapshot row in `column`; invalid when there is no such row.
+  QModelIndex indexOfRow(int snapshotRow, int column = 0) const;
+
+  // Takes a row out of the snapshot and the list (after its deletion from the diary). Its day
+  // group stays, even when emptied, with its header and average line.
+  void removeSnapshotRow(int snapshotRow);
+  // The snapshot row's texts were rewritten in place.
+  void rowChanged(int snapshotRow);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+  // Where each group's rows start in the snapshot; one more entry marks the end.
+  void indexGroups();
+  int groupSize(int group) const;
+
+  ResultsSnapshot* snapshot_ = nullptr;
+  std::vector<int> groupStart_;
+};
+
+} // namespace vermilo
