@@ -12,6 +12,7 @@
 #include "entry/editor_page.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/category_buttons.h"
+#include "tools/dose_and_calculators.h"
 
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/hour_edit.h"
@@ -81,8 +82,18 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
   // These tools have no window yet: their buttons, and the credit line that opens the About
   // window, stay inert rather than open an empty one.
-  for (QAction* tool : {Obliczanie_WW, Dawkowanie, Wyslij_baze, Save_Test, O_programie})
+  for (QAction* tool : {Wyslij_baze, Save_Test, O_programie})
     tool->setEnabled(false);
+  connect(Dawkowanie, &QAction::triggered, this, [this] {
+    TF_Dawkowanie::open(services_, diary_, this);
+    if (activationPending_)
+      activateWindow();
+  });
+  connect(Obliczanie_WW, &QAction::triggered, this, [this] {
+    TF_WW::open(services_, global_srednia->text(), et_srednia->text(), this);
+    if (activationPending_)
+      activateWindow();
+  });
 
   buildHeader();
   buildNavigation();
@@ -228,6 +239,7 @@ void TForm1::Timer1Timer() {
   try {
     Odczyt_danych();
     Statystyka();
+    fillMissingDoseBounds(diary_.Polacz, diary_.ADO2, diary_.ADOI);
   } catch (const DatabaseError& error) {
     // The status line keeps its last text; the busy feedback must not stay behind.
     setBusyBarMoving(false);
