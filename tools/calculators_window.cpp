@@ -80,7 +80,7 @@ TF_WW::TF_WW(const Services& services, const QString& average, QWidget* parent,
   setObjectName(QStringLiteral("F_WW"));
   setWindowTitle(QStringLiteral("Kalkulatory..."));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setFixedSize(600, 430);
+  setFixedSize(720, 430);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -176,6 +176,7 @@ void TF_WW::build() {
 
   PC1 = new QTabWidget(this);
   PC1->setObjectName(QStringLiteral("PC1"));
+  PC1->setUsesScrollButtons(false);
   PC1->addTab(buildHbA1cPage(), QStringLiteral("Oblicz: HbA1c"));
   PC1->addTab(buildBmiPage(), QStringLiteral("BMI (Body Mass Index)"));
   PC1->addTab(buildLorentzPage(), QStringLiteral("Metoda: Lorentza (należna masa ciała)"));

@@ -229,6 +229,16 @@ void TF_Dawkowanie::changeEvent(QEvent* event) {
     FormActivate();
 }
 
+void TF_Dawkowanie::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Without a window manager the window may never be told it is active: the first showing
+  // starts the load all the same.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FormActivate();
+  }
+}
+
 void TF_Dawkowanie::Timer1Timer() {
   Timer1->stop();
   runGuarded(services_.prompts, [this] {

@@ -57,6 +57,7 @@ signals:
 
 protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +71,7 @@ private:
   DataSet fdq;
   Command fdq_command;
   bool busy_ = false;
+  bool shownOnce_ = false;
   int editItem_ = -1; // list position of the row being edited
   qint64 editId_ = 0; // its key
 

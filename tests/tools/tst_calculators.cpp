@@ -508,8 +508,11 @@ private slots:
       shown.reject();
       return shown.result();
     });
-    f.child<QAction>("Obliczanie_WW")->trigger();
+    QTest::mouseClick(f.child<QAbstractButton>("btn_Obliczanie_WW"), Qt::LeftButton);
     QCOMPARE(prefilled, QStringLiteral("130"));
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 1);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).first().title,
+             QStringLiteral("Kalkulatory..."));
   }
 };
 

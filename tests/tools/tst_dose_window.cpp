@@ -358,8 +358,10 @@ private slots:
       shown.reject();
       return shown.result();
     });
-    f.child<QAction>("Dawkowanie")->trigger();
+    QTest::mouseClick(f.child<QAbstractButton>("btn_Dawkowanie"), Qt::LeftButton);
     QVERIFY(came);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).first().title,
+             QStringLiteral("Dawkowanie insuliny"));
     QTRY_COMPARE(f.status(), f.loadedText());
     QTest::keyClick(f.form.get(), Qt::Key_F2);
     QCOMPARE(f.page(), 1);
