@@ -18,6 +18,7 @@
 #include "results/column_view_page.h"
 #include "results/results_page.h"
 #include "results/search_page.h"
+#include "tools/dose_and_calculators.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,8 +84,18 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
   // These tools have no window yet: their buttons, and the credit line that opens the About
   // window, stay inert rather than open an empty one.
-  for (QAction* tool : {Obliczanie_WW, Dawkowanie, Wyslij_baze, Save_Test, O_programie})
+  for (QAction* tool : {Wyslij_baze, Save_Test, O_programie})
     tool->setEnabled(false);
+  connect(Dawkowanie, &QAction::triggered, this, [this] {
+    TF_Dawkowanie::open(services_, diary_, this);
+    if (activationPending_)
+      activateWindow();
+  });
+  connect(Obliczanie_WW, &QAction::triggered, this, [this] {
+    TF_WW::open(services_, global_srednia->text(), et_srednia->text(), this);
+    if (activationPending_)
+      activateWindow();
+  });
 
   buildHeader();
   buildNavigation();
@@ -208,6 +219,7 @@ void TForm1::Timer1Timer() {
   try {
     Odczyt_danych();
     Statystyka();
+    fillMissingDoseBounds(diary_.Polacz, diary_.ADO2, diary_.ADOI);
   } catch (const DatabaseError& error) {
     // The status line keeps its last text; the busy feedback must not stay behind.
     setBusyBarMoving(false);

@@ -159,6 +159,9 @@ const char* const kKnownStatements[] = {
     "SELECT id,Krew,Dawka FROM Dawkowanie;",
     "INSERT INTO Dawkowanie (Id_User,Krew,Dawka) VALUES (:Id_User,:Krew,:Dawka);",
     "UPDATE Dawkowanie SET Dawka=:Dawka WHERE id=0;",
+    // The bounds of a band, given from its text to rows that lack them.
+    "SELECT id,Krew,Liczba_od,Liczba_do FROM Dawkowanie;",
+    "UPDATE Dawkowanie SET Liczba_od=:Liczba_od,Liczba_do=:Liczba_do WHERE id=0;",
     "INSERT INTO Testy (Test) VALUES (:param);",
     "DELETE * FROM Testy;",
 };

@@ -380,8 +380,8 @@ void TestMainWindow::navigationButtons_data() {
   QTest::newRow("settings") << "ustawienia" << true;
   QTest::newRow("close") << "Zamknij" << true;
   // Tools whose windows are still to come open nothing rather than an empty window.
-  QTest::newRow("calculators") << "Obliczanie_WW" << false;
-  QTest::newRow("dose table") << "Dawkowanie" << false;
+  QTest::newRow("calculators") << "Obliczanie_WW" << true;
+  QTest::newRow("dose table") << "Dawkowanie" << true;
   QTest::newRow("database dispatch") << "Wyslij_baze" << false;
   QTest::newRow("write test") << "Save_Test" << false;
   QTest::newRow("about") << "O_programie" << false;
