@@ -28,8 +28,10 @@ int bandOf(int value) {
 
 namespace {
 
+// Counted by the list's own rule (low first, both thresholds inclusive), so that the counts
+// agree with the colours of the list they are read from.
 void countLevel(LevelCounts& counts, int value, const SettingsRecord& ust) {
-  switch (glucoseLevel(value, ust, kCountingLevelRule)) {
+  switch (glucoseLevel(value, ust, LevelRule::List)) {
   case GlucoseLevel::Low:
     ++counts.low;
     break;

@@ -19,8 +19,8 @@ constexpr int kNoTimeOfDayCode = 7;
 constexpr int kTimeOfDayCodes = 8;
 
 enum class CaptionStyle {
-  Upper,     // the editor's list: "NA CZCZO"
-  Sentence,  // the results list, the header and the search: "Na czczo"
+  Upper,    // the editor's list: "NA CZCZO"
+  Sentence, // the results list, the header and the search: "Na czczo"
   AfterEdit, // a list row rewritten by the editor: as Sentence, but code 7 is "Bez pory dnia"
 };
 // Caption of a code; empty outside 0..7.
@@ -39,9 +39,6 @@ enum class LevelRule {
   List,       // low first (<= low), then high (>= high), then the norm (inclusive)
   ColumnView, // low (<= low), high only above the threshold (> high), then the norm
 };
-// The distribution and the quick statistics count by the list's rule, so that what they count
-// agrees with the colours of the list they count.
-constexpr LevelRule kCountingLevelRule = LevelRule::List;
 GlucoseLevel glucoseLevel(double value, const SettingsRecord& ust, LevelRule rule);
 // The colour of a level from the settings (0x00BBGGRR); black (0) for Other.
 int levelColor(GlucoseLevel level, const SettingsRecord& ust);

@@ -51,11 +51,6 @@ private slots:
     row("columns: in the norm", 140, LevelRule::ColumnView, GlucoseLevel::Norm);
     row("list: between low and norm", 75, LevelRule::List, GlucoseLevel::Other);
     row("list: between norm and high", 150, LevelRule::List, GlucoseLevel::Other);
-    // The distribution and the quick statistics count as the list colours.
-    row("counting: at the low threshold", 70, kCountingLevelRule, GlucoseLevel::Low);
-    row("counting: at the high threshold", 180, kCountingLevelRule, GlucoseLevel::High);
-    row("counting: at the norm's edges", 140, kCountingLevelRule, GlucoseLevel::Norm);
-    row("counting: between low and norm", 75, kCountingLevelRule, GlucoseLevel::Other);
   }
   void levels() {
     QFETCH(double, value);
