@@ -113,6 +113,12 @@ void TF_progi::buildLeftPanel(QWidget* panel) {
   QFont bold = Lista->font();
   bold.setBold(true);
   Lista->setFont(bold);
+  // The rows are bold, the captions not; the marker column may be one pixel wide.
+  QFont plain = Lista->header()->font();
+  plain.setBold(false);
+  Lista->header()->setFont(plain);
+  Lista->header()->setMinimumSectionSize(1);
+  Lista->header()->setStretchLastSection(false);
   column->addWidget(Lista, 1);
 
   connect(eksport, &QToolButton::clicked, this, &TF_progi::eksportClick);

@@ -14,6 +14,8 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 
+#include <QCategoryAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QFile>
 #include <QGraphicsView>
@@ -24,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -152,6 +155,14 @@ private slots:
     QCOMPARE(bars.at(13).label, QStringLiteral("> 300"));
     QVERIFY(wykres->isView3D());
     QVERIFY(wykres->series(0).marksVisible);
+    // The axis shows every band text, "< 60" too (the axis reads its labels as rich text).
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    wykres->toImage();
+    auto* axis = qobject_cast<QCategoryAxis*>(wykres->qchart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis != nullptr);
+    QCOMPARE(QTextDocumentFragment::fromHtml(axis->categoriesLabels().value(0)).toPlainText(),
+             QStringLiteral("< 60"));
     // The hourglass came and went on the main window.
     QCOMPARE(f.host.busyCalls, QList<bool>({true, false}));
   }
@@ -183,7 +194,7 @@ private slots:
     QFETCH(QString, band);
     Fixture f;
     TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
-    window.resize(1000, 260); // short enough for the list to scroll
+    window.resize(1000, 200); // short enough for the list to scroll
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* wykres = Fixture::child<chart::Chart>(&window, "Wykres");
@@ -195,10 +206,13 @@ private slots:
     QVERIFY(lista->hasFocus() || !window.isActiveWindow());
     // Scrolled so that the row stands 50 pixels below the top, where the list can scroll so far.
     const int top = lista->visualItemRect(lista->currentItem()).top();
-    if (lista->verticalScrollBar()->value() > 0)
-      QCOMPARE(top, 50);
-    else
+    const QScrollBar* scroll = lista->verticalScrollBar();
+    if (scroll->value() == 0)
       QVERIFY(top <= 50);
+    else if (scroll->value() == scroll->maximum())
+      QVERIFY(top >= 50);
+    else
+      QCOMPARE(top, 50);
   }
 
   void exportHandsOverTheList() {
