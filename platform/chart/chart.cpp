@@ -15,6 +15,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QResizeEvent>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
@@ -318,9 +319,10 @@ void Chart::rebuildQtSeries() {
         axis->remove(label);
       axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
       axis->setStartValue(categories.front().second - 0.5);
+      // Qt Charts reads axis labels as rich text: "< 60" would vanish as a broken tag.
       for (const auto& [label, at] : categories)
-        if (!axis->categoriesLabels().contains(label))
-          axis->append(label, at + 0.5);
+        if (!axis->categoriesLabels().contains(label.toHtmlEscaped()))
+          axis->append(label.toHtmlEscaped(), at + 0.5);
     }
     if (y == nullptr) {
       y = new QValueAxis;
@@ -399,9 +401,13 @@ void Chart::applyRanges() {
     const QFontMetricsF metrics(categories->labelsFont());
     double widest = 0;
     for (const QString& label : categories->categoriesLabels())
-      widest = std::max(widest, metrics.horizontalAdvance(label));
-    const double room =
-        m_view->viewport()->width() * 0.85 / std::max(1, categories->count()) * 100.0 / 110.0;
+      widest = std::max(
+          widest, metrics.horizontalAdvance(QTextDocumentFragment::fromHtml(label).toPlainText()));
+    // The plot area, once laid out, is what the categories share; the 3D walls take from it.
+    const QRectF plot = m_chart->plotArea();
+    const double share = plot.width() > 1 ? plot.width() : m_view->viewport()->width() * 0.85;
+    // Qt Charts keeps a few pixels of padding around each label before it cuts it.
+    const double room = share / std::max(1, categories->count()) * 100.0 / 110.0 - 8;
     const double slanted = (widest + metrics.height()) * std::numbers::sqrt2 / 2;
     categories->setLabelsAngle(widest <= room ? 0 : slanted <= room ? -45 : -90);
   }
