@@ -15,6 +15,7 @@
 
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/hour_edit.h"
+#include "tools/tools_windows.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,8 +82,17 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
   // These tools have no window yet: their buttons, and the credit line that opens the About
   // window, stay inert rather than open an empty one.
-  for (QAction* tool : {Obliczanie_WW, Dawkowanie, Wyslij_baze, Save_Test, O_programie})
+  for (QAction* tool : {Obliczanie_WW, Dawkowanie})
     tool->setEnabled(false);
+  connect(Wyslij_baze, &QAction::triggered, this,
+          [this] { TF_kompresja_pl::open(services_, diary_, this); });
+  connect(Save_Test, &QAction::triggered, this,
+          [this] { TF_Testy::open(services_, diary_, this); });
+  connect(O_programie, &QAction::triggered, this, [this] {
+    et_laczenie->clear();
+    et_laczenie->repaint();
+    TF_About::open(services_, this);
+  });
 
   buildHeader();
   buildNavigation();
