@@ -225,12 +225,19 @@ void TF_About::mouseMoveEvent(QMouseEvent* event) {
 bool TF_About::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
   case QEvent::MouseMove:
-    if (watched == et_www)
+    // Taken here: a label passes the move on to the group, which would reset the links again.
+    if (watched == et_www) {
       et_wwwMouseMove();
-    else if (watched == et_mail)
+      return true;
+    }
+    if (watched == et_mail) {
       et_mailMouseMove();
-    else if (watched == GroupBox2 || watched == Image3 || watched == Label7)
+      return true;
+    }
+    if (watched == GroupBox2 || watched == Image3 || watched == Label7) {
       FormMouseMove();
+      return true;
+    }
     break;
   case QEvent::Enter:
     if (watched == Label11)

@@ -189,7 +189,7 @@ private slots:
       QFile rtf(f.folder.filePath(QStringLiteral("Test_Error.rtf")));
       QVERIFY(rtf.open(QIODevice::WriteOnly));
       rtf.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
-                "Zwykły tekst \\b Pogrubiona rada\\b0  i koniec.\\par}");
+                "Zwykla tresc \\b Pogrubiona rada\\b0  i koniec.\\par}");
     }
     makeReadOnly(f.diary, true);
     TF_Testy window(f.services, f.diary);
@@ -206,7 +206,7 @@ private slots:
         const bool bold = fragment.charFormat().fontWeight() >= QFont::Bold;
         if (fragment.text().contains(QStringLiteral("Pogrubiona rada")))
           boldFound = bold;
-        if (fragment.text().contains(QStringLiteral("Zwykły tekst")))
+        if (fragment.text().contains(QStringLiteral("Zwykla tresc")))
           plainFound = !bold;
       }
     }
