@@ -190,7 +190,7 @@ void TF_About::build() {
     watched->installEventFilter(this);
   }
   connect(OK, &QPushButton::clicked, this, &TF_About::OKClick);
-  setFixedSize(440, 520);
+  setFixedSize(440, 480);
 }
 
 void TF_About::OKClick() { accept(); }
@@ -218,7 +218,9 @@ void TF_About::FormMouseMove() {
 }
 
 void TF_About::mouseMoveEvent(QMouseEvent* event) {
-  FormMouseMove();
+  // Labels pass their moves on to the window; only its bare background resets the links.
+  if (childAt(event->position().toPoint()) == nullptr)
+    FormMouseMove();
   QDialog::mouseMoveEvent(event);
 }
 

@@ -102,6 +102,8 @@ void TF_Testy::build() {
     memo->append(line);
   memo->hide();
   column->addWidget(memo, 1);
+  // Without the explanation the buttons keep to the bottom edge.
+  column->addStretch(0);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -115,7 +117,6 @@ void TF_Testy::build() {
   buttons->addWidget(testuj);
   buttons->addWidget(Button1);
   column->addLayout(buttons);
-  column->addStretch(0);
 
   connect(testuj, &QPushButton::clicked, this, &TF_Testy::testujClick);
   connect(Button1, &QPushButton::clicked, this, &TF_Testy::Button1Click);
