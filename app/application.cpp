@@ -7,6 +7,7 @@
 #include "platform/printing/printing.h"
 #include "platform/prompts/desktop_prompts.h"
 #include "platform/shell/desktop_shell.h"
+#include "tools/dispatch_files.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -51,6 +52,8 @@ int runApplication(int argc, char** argv) {
   const QString programFolder = QApplication::applicationDirPath();
   Services services{prompts, shell, printing, clock, regional, programFolder};
   Diary diary(regional, programFolder);
+  // A diary sent for analysis waits for the mail client a day before it goes.
+  DispatchFiles(programFolder).removeStale(clock.now());
   TForm1 form(services, diary);
   if (const QScreen* screen = form.screen())
     form.move(screen->availableGeometry().center() - form.rect().center());

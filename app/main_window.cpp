@@ -19,6 +19,7 @@
 #include "results/results_page.h"
 #include "results/search_page.h"
 #include "tools/dose_and_calculators.h"
+#include "tools/tools_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,10 +83,7 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Usun_wyniki, &QAction::triggered, this, &TForm1::Usun_wynikiExecute);
   connect(ustawienia, &QAction::triggered, this, &TForm1::ustawieniaExecute);
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
-  // These tools have no window yet: their buttons, and the credit line that opens the About
-  // window, stay inert rather than open an empty one.
-  for (QAction* tool : {Wyslij_baze, Save_Test, O_programie})
-    tool->setEnabled(false);
+  // The tools' windows; the About window opens from the start page's credit line too.
   connect(Dawkowanie, &QAction::triggered, this, [this] {
     TF_Dawkowanie::open(services_, diary_, this);
     if (activationPending_)
@@ -95,6 +93,15 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
     TF_WW::open(services_, global_srednia->text(), et_srednia->text(), this);
     if (activationPending_)
       activateWindow();
+  });
+  connect(Wyslij_baze, &QAction::triggered, this,
+          [this] { TF_kompresja_pl::open(services_, diary_, this); });
+  connect(Save_Test, &QAction::triggered, this,
+          [this] { TF_Testy::open(services_, diary_, this); });
+  connect(O_programie, &QAction::triggered, this, [this] {
+    et_laczenie->clear();
+    et_laczenie->repaint();
+    TF_About::open(services_, this);
   });
 
   buildHeader();

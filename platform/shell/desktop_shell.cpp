@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace vermilo {
 
@@ -44,7 +45,15 @@ QStringList DesktopShell::mailArguments(const MailMessage& mail) {
     arguments << QStringLiteral("--body") << mail.body;
   for (const QString& attachment : mail.attachments)
     arguments << QStringLiteral("--attach") << attachment;
-  arguments << mail.to;
+  // The address is the one value without an option before it: one that xdg-email would take
+  // for an option ("-...") or for a ready mailto: link with fields of its own goes as a
+  // mailto: link we encode, so that it can only ever be the recipient.
+  if (mail.to.startsWith(QLatin1Char('-')) || mail.to.contains(QLatin1Char(':')) ||
+      mail.to.contains(QLatin1Char('?')))
+    arguments << QStringLiteral("mailto:") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(mail.to, "@"));
+  else if (!mail.to.isEmpty())
+    arguments << mail.to;
   return arguments;
 }
 

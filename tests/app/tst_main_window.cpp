@@ -99,7 +99,7 @@ private slots:
   void creditLineFollowsTheMouse();
   void navigationButtons_data();
   void navigationButtons();
-  void creditLineOpensNothingYet();
+  void creditLineOpensTheAbout();
   void destroyedWhileTheFocusComesBack();
   void resizeSplitsTheResultsPage();
   void workingFolder_data();
@@ -379,7 +379,9 @@ void TestMainWindow::navigationButtons_data() {
   QTest::newRow("deletion") << "Usun_wyniki" << true;
   QTest::newRow("settings") << "ustawienia" << true;
   QTest::newRow("close") << "Zamknij" << true;
-  // Tools whose windows are still to come open nothing rather than an empty window.
+  QTest::newRow("database dispatch") << "Wyslij_baze" << true;
+  QTest::newRow("write test") << "Save_Test" << true;
+  QTest::newRow("about") << "O_programie" << true;
   QTest::newRow("calculators") << "Obliczanie_WW" << true;
   QTest::newRow("dose table") << "Dawkowanie" << true;
   QTest::newRow("database dispatch") << "Wyslij_baze" << false;
@@ -407,13 +409,15 @@ void TestMainWindow::navigationButtons() {
   QVERIFY(f.prompts.calls().isEmpty());
 }
 
-void TestMainWindow::creditLineOpensNothingYet() {
+void TestMainWindow::creditLineOpensTheAbout() {
   Fixture f;
   f.start();
   QTRY_COMPARE(f.status(), kLoaded);
-  auto* credit = f.child<QLabel>("Label8");
-  QCOMPARE(windowOpenedBy([&] { QTest::mouseClick(credit, Qt::LeftButton); }), QString());
-  QCOMPARE(f.status(), kLoaded);
+  f.prompts.clear();
+  QTest::mouseClick(f.child<QLabel>("Label8"), Qt::LeftButton);
+  QCOMPARE(f.prompts.calls().size(), 1);
+  QCOMPARE(f.prompts.last().kind, ScriptedPrompts::Kind::Dialog);
+  QCOMPARE(f.prompts.last().title, QStringLiteral("O programie"));
   QVERIFY(f.form->isVisible());
 }
 

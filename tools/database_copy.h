@@ -1,0 +1,17 @@
+// A consistent copy of the open diary, taken by the engine while the diary stays in use.
+#pragma once
+
+#include <QString>
+
+namespace vermilo {
+
+class Connection;
+
+// Writes a complete copy of the diary behind `connection` (which must be open) to
+// `targetPath`, replacing a file of that name. The engine copies one committed state even
+// while another connection writes, so the copy is never half old, half new. Returns false
+// with the engine's words in `error` when it fails; nothing is then left at `targetPath`.
+bool backupDatabase(const Connection& connection, const QString& targetPath,
+                    QString* error = nullptr);
+
+} // namespace vermilo

@@ -1,0 +1,57 @@
+#include "tools/write_test.h"
+
+#include "data/database.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vermilo {
+
+quint8 Zapis_do_pliku(const QString& folder) {
+  const QString path = QDir(folder).filePath(QStringLiteral("Test.txt"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    return 1;
+  const QByteArray line("Test message\n");
+  const bool written = file.write(line) == line.size() && file.flush();
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError) {
+    QFile::remove(path);
+    return 1;
+  }
+  // The deletion's own outcome says nothing about writing.
+  QFile::remove(path);
+  return 0;
+}
+
+quint8 Zapis_do_baza(Command& ADOI) {
+  try {
+    ADOI.close();
+    ADOI.setSql(QStringLiteral("INSERT INTO Testy (Test) VALUES (:param);"));
+    ADOI.setParameter(QStringLiteral("param"), QStringLiteral("Test info"));
+    ADOI.execute();
+    ADOI.close();
+    ADOI.setSql(QStringLiteral("DELETE * FROM Testy;"));
+    ADOI.execute();
+    return 0;
+  } catch (const DatabaseError&) {
+    return 10;
+  }
+}
+
+QStringList writeTestExplanation() {
+  return {
+      QStringLiteral("Dlaczego testy wypadły negatywnie?"),
+      QString(),
+      QStringLiteral("Najczęściej konto użytkownika nie może zapisywać w folderze programu albo "),
+      QStringLiteral("w pliku bazy danych. "),
+      QStringLiteral("Co należy zrobić?"),
+      QStringLiteral("1. Nadać kontu prawo zapisu do folderu programu i pliku Vermilo_db.mdb"),
+      QStringLiteral(
+          "2. Sprawdzić, czy dysk nie jest zamontowany tylko do odczytu i czy nie jest pełny"),
+      QStringLiteral("3. Zamknąć inny program, który trzyma otwartą bazę danych (np. drugie okno "),
+      QStringLiteral("programu Glikaro)."),
+  };
+}
+
+} // namespace vermilo
