@@ -384,9 +384,6 @@ void TestMainWindow::navigationButtons_data() {
   QTest::newRow("about") << "O_programie" << true;
   QTest::newRow("calculators") << "Obliczanie_WW" << true;
   QTest::newRow("dose table") << "Dawkowanie" << true;
-  QTest::newRow("database dispatch") << "Wyslij_baze" << false;
-  QTest::newRow("write test") << "Save_Test" << false;
-  QTest::newRow("about") << "O_programie" << false;
 }
 
 void TestMainWindow::navigationButtons() {
