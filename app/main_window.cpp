@@ -13,6 +13,7 @@
 #include "data/regional_settings.h"
 #include "data/work_folder.h"
 #include "entry/editor_page.h"
+#include "export/export_dialog.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/category_buttons.h"
 #include "results/column_view_page.h"
@@ -85,7 +86,10 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   connect(Zamknij, &QAction::triggered, this, &TForm1::ZamknijExecute);
   // The tools' windows; the About window opens from the start page's credit line too.
   connect(Dawkowanie, &QAction::triggered, this, [this] {
-    TF_Dawkowanie::open(services_, diary_, this);
+    TF_Dawkowanie::open(
+        services_, diary_, this, [this](const ListTable& table, const QString& header) {
+          showExportDialog(services_, table, header, QApplication::activeModalWidget());
+        });
     if (activationPending_)
       activateWindow();
   });

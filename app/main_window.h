@@ -64,6 +64,9 @@ public:
   void Wyniki_poczExecute();
   void Usun_wynikiExecute();
   void ustawieniaExecute() override;
+  // The export dialog for the list of the page shown: the results list or the column view.
+  void export_wynikiClick();
+  void eksport_l2Click();
 
   // What the pages ask of the window.
   void showPage(int index) override;

@@ -5,6 +5,7 @@
 #include "app/picture_view.h"
 #include "app/window_style.h"
 #include "entry/editor_page.h"
+#include "export/export_dialog.h"
 #include "platform/widgets/category_buttons.h"
 #include "results/column_view_page.h"
 #include "results/results_page.h"
@@ -249,11 +250,27 @@ void TForm1::buildPages() {
   connect(resultsPage_, &ResultsPage::columnViewRequested, columnViewPage_,
           &ColumnViewPage::wykres2Click);
   connect(resultsPage_, &ResultsPage::listReplaced, columnViewPage_, &ColumnViewPage::clearView);
+  connect(resultsPage_, &ResultsPage::exportRequested, this, &TForm1::export_wynikiClick);
+  connect(columnViewPage_, &ColumnViewPage::exportRequested, this, &TForm1::export_wynikiClick);
+  connect(columnViewPage_, &ColumnViewPage::eksport_l2Requested, this, &TForm1::eksport_l2Click);
   PC1->addWidget(searchPage_);
   PC1->addWidget(resultsPage_);
   PC1->addWidget(columnViewPage_);
   deletePage_ = new DeletePage(services_, diary_, *this);
   PC1->addWidget(deletePage_);
+}
+
+void TForm1::export_wynikiClick() {
+  if (currentPage() == PageResults)
+    showExportDialog(services_, resultsPage_->resultsListTable(), resultsPage_->exportHeader(),
+                     this);
+  else if (currentPage() == PageColumns)
+    eksport_l2Click();
+}
+
+void TForm1::eksport_l2Click() {
+  showExportDialog(services_, columnViewPage_->columnViewListTable(), resultsPage_->exportHeader(),
+                   this);
 }
 
 } // namespace vermilo

@@ -88,13 +88,14 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   cofnij_lista2 =
       captionButton(toolBar3, "cofnij_lista2", QStringLiteral("Cofnij"), QStringLiteral("Cofnij"));
   toolBar3->addSeparator();
-  // The report wizard and the export dialog come with the export tools.
+  // The report wizard comes with the report; until then its entries are disabled.
   captionButton(toolBar3, "kreator_export", QStringLiteral("Kreator eksportu"),
                 QStringLiteral("Kreator eksportu wyników"))
       ->setEnabled(false);
-  captionButton(toolBar3, "ToolButton8", QStringLiteral("Eksportuj / Drukuj"),
-                QStringLiteral("Drukuj / Eksportuj wyniki"))
-      ->setEnabled(false);
+  QToolButton* ToolButton8 =
+      captionButton(toolBar3, "ToolButton8", QStringLiteral("Eksportuj / Drukuj"),
+                    QStringLiteral("Drukuj / Eksportuj wyniki"));
+  connect(ToolButton8, &QToolButton::clicked, this, &ColumnViewPage::exportRequested);
   auto* spacer = new QWidget(toolBar3);
   spacer->setFixedWidth(16);
   toolBar3->addWidget(spacer);
@@ -137,7 +138,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   wizard->setEnabled(false);
   QAction* exportList = columnsMenu_->addAction(QStringLiteral("Drukuj - eksportuj listę"));
   exportList->setObjectName(QStringLiteral("eksport_l2"));
-  exportList->setEnabled(false);
+  connect(exportList, &QAction::triggered, this, &ColumnViewPage::eksport_l2Requested);
 
   connect(cofnij_lista2, &QToolButton::clicked, this, &ColumnViewPage::cofnij_lista2Click);
   connect(Lista2, &QWidget::customContextMenuRequested, this,

@@ -35,6 +35,11 @@ public:
   void wykres2Click();
   void cofnij_lista2Click();
 
+signals:
+  // "Eksportuj / Drukuj" and "Drukuj - eksportuj listę": the export dialog for this view.
+  void exportRequested();
+  void eksport_l2Requested();
+
 private:
   // Builds the table from the results list; a database failure is thrown once the busy
   // feedback has ended.

@@ -114,8 +114,6 @@ void ResultsPage::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
   toolBar2->addSeparator();
   progi = chartButton(toolBar2, "progi", QStringLiteral("Pokaż gęstość rozkładu poziomów glukozy"),
                       ChartGlyph::Distribution);
-  // The distribution window comes with the analysis tools.
-  progi->setEnabled(false);
   wiev_3d = new QCheckBox(QStringLiteral("Widok w 3D"), toolBar2);
   wiev_3d->setObjectName(QStringLiteral("wiev_3d"));
   wiev_3d->setContentsMargins(8, 0, 4, 0);
@@ -156,6 +154,7 @@ void ResultsPage::buildResultsChart(QWidget* panel, QVBoxLayout* column) {
   connect(zoom, &QToolButton::clicked, this, &ResultsPage::zoomClick);
   connect(un_zoom, &QToolButton::clicked, this, &ResultsPage::un_zoomClick);
   connect(reset_zoom, &QToolButton::clicked, this, &ResultsPage::reset_zoomClick);
+  connect(progi, &QToolButton::clicked, this, &ResultsPage::progiClick);
   connect(wiev_3d, &QCheckBox::clicked, this, &ResultsPage::wiev_3dClick);
   connect(modeluj_wykres, &QPushButton::clicked, this, &ResultsPage::modeluj_wykresClick);
   connect(ch_etykiety, &QCheckBox::clicked, this, &ResultsPage::ch_etykietyClick);

@@ -110,14 +110,14 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
   toolBar1->addSeparator();
   wykres2 = toolButton(toolBar1, "wykres2", QStringLiteral("Wyniki w postaci listy kolumn "),
                        artwork::Glyph::Menu);
-  // The quick statistics and the export come with their own windows; until then their entries
-  // are disabled.
-  toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
-             artwork::Glyph::Calculator)
-      ->setEnabled(false);
-  toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
-             artwork::Glyph::WriteTest)
-      ->setEnabled(false);
+  QToolButton* ToolButton10 =
+      toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
+                 artwork::Glyph::Calculator);
+  connect(ToolButton10, &QToolButton::clicked, this, &ResultsPage::Szybkastatystyka1Click);
+  QToolButton* export_wyniki =
+      toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
+                 artwork::Glyph::WriteTest);
+  connect(export_wyniki, &QToolButton::clicked, this, &ResultsPage::exportRequested);
   et_wyniki_gora = new QLabel(toolBar1);
   et_wyniki_gora->setObjectName(QStringLiteral("et_wyniki_gora"));
   et_wyniki_gora->setFont(style::tahoma(13, true));
@@ -217,9 +217,10 @@ void ResultsPage::buildMenu() {
   groups->addSeparator()->setObjectName(QStringLiteral("N4"));
   QAction* find_group = item(groups, "find_group", QStringLiteral("Znajdź grupę"));
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N2"));
-  item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"))->setEnabled(false);
-  item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"))
-      ->setEnabled(false);
+  QAction* Szybkastatystyka1 =
+      item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"));
+  QAction* Drukujeksportujlist1 =
+      item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"));
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
   QAction* usun_wynik = item(listMenu_, "usun_wynik", QStringLiteral("Usuń wynik [Del]"));
 
@@ -230,6 +231,8 @@ void ResultsPage::buildMenu() {
   connect(find_group, &QAction::triggered, this, &ResultsPage::find_groupClick);
   connect(usun_wynik, &QAction::triggered, this, &ResultsPage::usun_wynikClick);
   connect(Widoklisty1, &QAction::triggered, this, &ResultsPage::columnViewRequested);
+  connect(Szybkastatystyka1, &QAction::triggered, this, &ResultsPage::Szybkastatystyka1Click);
+  connect(Drukujeksportujlist1, &QAction::triggered, this, &ResultsPage::exportRequested);
 }
 
 void ResultsPage::fillList() {

@@ -46,6 +46,8 @@ public:
   ListTable resultsListTable() const;
   // The line below the list ("Średnia: ..."), which the column view repeats.
   QString averageCaption() const;
+  // The header an export of these results carries: the description and the average line.
+  QString exportHeader() const;
 
   // The list as the editor sees it: the selected row, and a row rewritten after a change.
   std::optional<ListRow> selectedListRow() const;
@@ -94,6 +96,9 @@ public:
   void Zapisz_chartClick();
   void Drukuj_wykresClick();
   void wykresClickSeries(int series, int point);
+  // The windows over these results: the distribution of levels and the quick statistics.
+  void progiClick();
+  void Szybkastatystyka1Click();
 
 signals:
   // "Odświez listę": the search runs again with the wizard's choices.
@@ -102,6 +107,8 @@ signals:
   void columnViewRequested();
   // A search replaces the list; what was built from the last one no longer holds.
   void listReplaced();
+  // "Drukuj / Eksportuj wyniki": the export dialog for the list shown.
+  void exportRequested();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

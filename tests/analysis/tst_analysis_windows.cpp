@@ -55,6 +55,13 @@ public:
   void ustawieniaExecute() override {}
   std::optional<ListRow> listRowToChange() const override { return std::nullopt; }
   void rewriteChangedListRow(const ListRow&) override {}
+  void setBusyLabelShown(bool) override {}
+  void setGlobalAverage(const QString&) override {}
+  void Anuluj_nowyClick() override {}
+  void backFromSearchPage() override {}
+  void Nowe_badanieExecute() override {}
+  void edytuk_wynikClick() override {}
+  void setBusyBarProgress(int, int) override {}
   QStringList yearList() const override { return {}; }
   int yearListIndex() const override { return -1; }
   void backFromDeletePage() override {}

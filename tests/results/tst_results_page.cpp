@@ -18,8 +18,6 @@ private slots:
   void rowColours();
   void editingFromTheList_data();
   void editingFromTheList();
-  void entriesOfToolsToComeAreDisabled_data();
-  void entriesOfToolsToComeAreDisabled();
 };
 
 void TestResultsPage::singleDeletion_data() {
@@ -354,32 +352,6 @@ void TestResultsPage::editingFromTheList() {
 
 // The statistics, distribution and export windows are still to come: their buttons and menu
 // items stay disabled, with results on the page as without.
-
-void TestResultsPage::entriesOfToolsToComeAreDisabled_data() {
-  QTest::addColumn<QString>("name");
-  QTest::newRow("quick statistics button") << "ToolButton10";
-  QTest::newRow("quick statistics menu item") << "Szybkastatystyka1";
-  QTest::newRow("export button") << "export_wyniki";
-  QTest::newRow("export menu item") << "Drukujeksportujlist1";
-  QTest::newRow("distribution button") << "progi";
-  QTest::newRow("column view report wizard button") << "kreator_export";
-  QTest::newRow("column view export button") << "ToolButton8";
-  QTest::newRow("column view report wizard menu item") << "Kreatoreksportu1";
-  QTest::newRow("column view export menu item") << "eksport_l2";
-}
-
-void TestResultsPage::entriesOfToolsToComeAreDisabled() {
-  QFETCH(QString, name);
-  Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
-  f.start();
-  QObject* entry = f.form->findChild<QObject*>(name);
-  QVERIFY(entry != nullptr);
-  QVERIFY(!entry->property("enabled").toBool());
-  f.search(6);
-  QCOMPARE(f.page(), int(TForm1::PageResults));
-  QVERIFY(!entry->property("enabled").toBool());
-}
 
 QTEST_MAIN(TestResultsPage)
 #include "tst_results_page.moc"
