@@ -1,6 +1,6 @@
 #include "analysis/level_distribution_window.h"
 
-#include "analysis/chart_actions.h"
+#include "app/chart_actions.h"
 #include "app/page_host.h"
 #include "app/services.h"
 #include "data/diary.h"

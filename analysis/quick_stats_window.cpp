@@ -1,7 +1,7 @@
 #include "analysis/quick_stats_window.h"
 
-#include "analysis/chart_actions.h"
 #include "analysis/level_distribution_window.h"
+#include "app/chart_actions.h"
 #include "app/page_host.h"
 #include "app/services.h"
 #include "data/diary.h"

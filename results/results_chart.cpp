@@ -1,18 +1,16 @@
 // The results chart of the results page: its series, its tool bar and the modelling window.
 #include "results/results_page.h"
 
+#include "app/chart_actions.h"
 #include "app/page_host.h"
 #include "app/window_style.h"
 #include "platform/chart/chart.h"
-#include "platform/printing/printing.h"
-#include "platform/prompts/prompts.h"
 #include "results/chart_options_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
@@ -180,32 +178,9 @@ void ResultsPage::modeluj_wykresClick() {
 
 void ResultsPage::ch_etykietyClick() { wykres->setMarksVisible(1, ch_etykiety->isChecked()); }
 
-void ResultsPage::Zapisz_chartClick() {
-  const QString name = services_.prompts.saveFileName(
-      QStringLiteral("Zapisz wykres"), QStringLiteral("Windows Bitmap (*.bmp)"), QString());
-  if (name.isEmpty())
-    return;
-  wykres->saveBitmap(name);
-}
+void ResultsPage::Zapisz_chartClick() { saveChartBitmap(services_, *wykres); }
 
-void ResultsPage::Drukuj_wykresClick() {
-  if (services_.prompts.printerCount() == 0) {
-    services_.prompts.warning(QStringLiteral("Brak drukarki..."),
-                              QStringLiteral("Nie można wydrukować. Nie masz zainstalowanej "
-                                             "żadnej drukarki"));
-    return;
-  }
-  QPrinter& printer = services_.printing.printer();
-  if (wykres->print(printer))
-    return;
-  // The print system gives no reason; naming where the page was to go helps the person look.
-  QString text = QStringLiteral("Nie można wydrukować wykresu.");
-  if (!printer.outputFileName().isEmpty())
-    text += QStringLiteral("\nPlik wydruku: ") + printer.outputFileName();
-  else if (!printer.printerName().isEmpty())
-    text += QStringLiteral("\nDrukarka: ") + printer.printerName();
-  services_.prompts.error(QStringLiteral("Błąd drukowania..."), text);
-}
+void ResultsPage::Drukuj_wykresClick() { printChart(services_, *wykres); }
 
 void ResultsPage::wykresClickSeries(int /*series*/, int point) {
   const BusyScope busy(host_);

@@ -157,6 +157,8 @@ private slots:
     QTest::newRow("plain name") << "wykres" << QStringList{"wykres.bmp"};
     QTest::newRow("already .bmp") << "wykres.bmp" << QStringList{"wykres.bmp.bmp"};
     QTest::newRow("cancelled") << "" << QStringList{};
+    // A folder that is not there: the person is told, nothing is written.
+    QTest::newRow("missing folder") << "brak/wykres" << QStringList{};
   }
   void saveGoesThroughTheDialog() {
     QFETCH(QString, name);
@@ -170,6 +172,10 @@ private slots:
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked.first().text.contains(QLatin1String("*.bmp")));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written);
+    const auto errors = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+    QCOMPARE(errors.size(), name.contains(u'/') ? 1 : 0);
+    if (!errors.isEmpty())
+      QCOMPARE(errors.first().title, QStringLiteral("Błąd zapisu..."));
     if (!written.isEmpty()) {
       const QImage image(dir.filePath(written.first()));
       QCOMPARE(image.size(), f.chart()->size());

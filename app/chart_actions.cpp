@@ -1,4 +1,4 @@
-#include "analysis/chart_actions.h"
+#include "app/chart_actions.h"
 
 #include "app/services.h"
 #include "platform/chart/chart.h"
@@ -33,6 +33,7 @@ void printChart(Services& services, chart::Chart& chart) {
   QPrinter& printer = services.printing.printer();
   if (chart.print(printer))
     return;
+  // The print system gives no reason; naming where the page was to go helps the person look.
   QString text = QStringLiteral("Nie można wydrukować wykresu.");
   if (!printer.outputFileName().isEmpty())
     text += QStringLiteral("\nPlik wydruku: ") + printer.outputFileName();

@@ -1,4 +1,4 @@
-// What the analysis windows do with their charts: save as a bitmap and print, through the
+// What a window does with its chart: save as a bitmap and print, through the
 // prompts and the printing service.
 #pragma once
 
