@@ -5,11 +5,11 @@
 // Both write with the connection's synchronous=FULL, so the disk's flush is in both; the ratio
 // of the medians is what the editor adds to a write.
 #include "app/header_summary.h"
-#include "data/settings_record.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
+#include "data/settings_record.h"
 #include "entry/measurement_logic.h"
 
 #include <QSqlQuery>

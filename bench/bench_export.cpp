@@ -1,66 +1,26 @@
 // The list exports against the search that fills the list, on the generated diary: the
 // 20-year results list written as HTML, text, XML and a workbook, each run alternately with the
 // 20-year search in the same process; and one Word conversion of a year's list.
-#include "app/main_window.h"
-#include "bench/diary_generator.h"
-#include "data/clock.h"
+#include "bench/searched_diary.h"
 #include "data/progress.h"
-#include "data/regional_settings.h"
 #include "export/list_export.h"
 #include "platform/office/office_runner.h"
-#include "platform/widgets/date_picker.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include "bench/window_support.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
 using namespace vermilo;
 using namespace vermilo::bench;
 
-// A main window on a fresh generated diary, set up for the search of one mode.
-struct SearchedDiary {
-  QTemporaryDir dir;
-  QuietPrompts prompts;
-  QuietShell shell;
-  FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(18, 0))};
-  RegionalSettings regional;
-  std::unique_ptr<TForm1> form;
-  int diaryRows = 0;
-
-  explicit SearchedDiary(int mode) {
-    diaryRows = generateDiary(dir.filePath(QStringLiteral("Vermilo_db.mdb")));
-    form = std::make_unique<TForm1>(Services{prompts, shell, clock, regional, dir.path()});
-    form->show();
-    form->Polacz.open();
-    form->Odczyt_danych();
-    form->findChild<QComboBox*>(QStringLiteral("cmb_wyniki"))->setCurrentIndex(mode);
-    if (mode == ModeYear) {
-      form->findChild<QComboBox*>(QStringLiteral("cmb_rok"))
-          ->setCurrentText(QStringLiteral("2025"));
-    } else {
-      form->findChild<DatePicker*>(QStringLiteral("Data1"))->setDate(QDate(2000, 1, 1));
-      form->findChild<DatePicker*>(QStringLiteral("Data2"))->setDate(QDate(2026, 12, 31));
-    }
-    search();
-  }
-  void search() {
-    form->pokaz_wynikiClick();
-    QApplication::processEvents();
-  }
-  ExportJob job() const {
-    return {form->resultsListTable(), QStringLiteral("Wyniki od 2000-01-01 do 2026-12-31"),
-            QStringLiteral("Komentarz dla lekarza"), true};
-  }
-};
+// The export of what the search listed.
+ExportJob jobOf(const SearchedDiary& searched) {
+  return {searched.form->resultsPage()->resultsListTable(),
+          QStringLiteral("Wyniki od 2000-01-01 do 2026-12-31"),
+          QStringLiteral("Komentarz dla lekarza"), true};
+}
 
 // As the progress window is told: every row offered, at most one call per 30 ms let through.
 Progress quietProgress() {
@@ -69,7 +29,7 @@ Progress quietProgress() {
 
 void BM_Export(benchmark::State& state, const char* code) {
   SearchedDiary diary(ModeDateRange);
-  const ExportJob job = diary.job();
+  const ExportJob job = jobOf(diary);
   ListFormats formats;
   const ListFormat* format = formats.find(QString::fromLatin1(code));
   const QString folder = diary.dir.filePath(QStringLiteral("tmp_obj"));
@@ -78,7 +38,7 @@ void BM_Export(benchmark::State& state, const char* code) {
   std::vector<double> exports;
   qint64 bytes = 0;
   for (auto _ : state) {
-    search.push_back(millisecondsOf([&] { diary.form->pokaz_wynikiClick(); }));
+    search.push_back(millisecondsOf([&] { diary.form->searchPage()->pokaz_wynikiClick(); }));
     QApplication::processEvents();
     ExportOutcome outcome;
     exports.push_back(
@@ -109,7 +69,7 @@ void BM_WordDocument(benchmark::State& state) {
     return;
   }
   SearchedDiary diary(ModeYear);
-  const ExportJob job = diary.job();
+  const ExportJob job = jobOf(diary);
   OfficeRunner office;
   ListFormats formats(&office);
   const ListFormat* format = formats.find(QStringLiteral("DOC"));

@@ -1,10 +1,10 @@
 // The deferred start-up load without its timer: connect, settings, year list and header.
 #include "app/header_summary.h"
-#include "data/settings_record.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
+#include "data/settings_record.h"
 
 #include <QTemporaryDir>
 
