@@ -22,9 +22,8 @@ const QString kSuffix = QStringLiteral(".mdb");
 // A copy being written; a crash can leave one behind, and the next run removes it.
 const QString kWorkingSuffix = QStringLiteral(".part");
 
-constexpr QFile::Permissions kOwnerOnly =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-    QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
 BackupOutcome failed(const QString& why) { return {BackupOutcome::Failed, why, {}}; }
 
@@ -48,8 +47,8 @@ bool ensureFolder(const QString& folder, QString* error) {
   }
   // The copies hold the whole diary: only its owner may read them.
   if (!QFile::setPermissions(folder, kOwnerOnly)) {
-    *error = QStringLiteral("nie można ustawić praw folderu %1")
-                 .arg(QDir::toNativeSeparators(folder));
+    *error =
+        QStringLiteral("nie można ustawić praw folderu %1").arg(QDir::toNativeSeparators(folder));
     return false;
   }
   return true;
@@ -145,12 +144,12 @@ BackupOutcome runDailyBackup(const Connection& connection, const QString& folder
     QFile::remove(working);
     return failed(error);
   }
-  QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                     QFile::WriteUser);
+  QFile::setPermissions(working,
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
   if (!QFile::rename(working, target)) {
     QFile::remove(working);
-    return failed(QStringLiteral("nie można zapisać pliku %1")
-                      .arg(QDir::toNativeSeparators(target)));
+    return failed(
+        QStringLiteral("nie można zapisać pliku %1").arg(QDir::toNativeSeparators(target)));
   }
 
   QList<QDate> days;

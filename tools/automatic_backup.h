@@ -30,7 +30,7 @@ bool databaseIntact(const QString& path, QString* error = nullptr);
 struct BackupOutcome {
   enum Kind { Taken, AlreadyTaken, Failed };
   Kind kind = Failed;
-  QString error; // why it failed, for the status line
+  QString error;       // why it failed, for the status line
   QStringList removed; // file names of older copies removed after the new one was checked
 };
 
