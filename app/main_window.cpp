@@ -19,6 +19,7 @@
 #include "results/column_view_page.h"
 #include "results/results_page.h"
 #include "results/search_page.h"
+#include "tools/automatic_backup.h"
 #include "tools/dose_and_calculators.h"
 #include "tools/tools_windows.h"
 
@@ -245,12 +246,20 @@ void TForm1::Timer1Timer() {
   grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
   et_laczenie->setPalette(grey);
   setStatus(QStringLiteral("Zakończono ładowanie danych z powodzeniem - ZAPRASZAM"));
+  takeDailyBackup();
   setBusyBarMoving(false);
   if (diary_.Ust.lista_zamknieta != 0)
     closeNavigation();
   else
     openNavigation();
   setBusyCursor(false);
+}
+
+void TForm1::takeDailyBackup() {
+  const BackupOutcome outcome = runDailyBackup(
+      diary_.Polacz, backupFolder(services_.programFolder), services_.clock.today());
+  if (outcome.kind == BackupOutcome::Failed)
+    setStatus(QStringLiteral("Nie udało się wykonać kopii zapasowej: ") + outcome.error);
 }
 
 void TForm1::Odczyt_danych() {

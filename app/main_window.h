@@ -102,6 +102,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // Today's copy of the diary into kopie/; a failure only leaves a line in the status.
+  void takeDailyBackup();
   void FormCreate();
   void FormDestroy();
   // F2, F3, F4 and Esc; true when the key was used.
