@@ -111,7 +111,7 @@ std::optional<DoseBounds> boundsFromBandText(const QString& bandText) {
   return bounds;
 }
 
-bool seedDoseTableIfEmpty(Connection& connection, DataSet& reader, Command& command) {
+bool fillDefaultDoseBands(Connection& connection, DataSet& reader, Command& command) {
   Transaction transaction(connection);
   reader.close();
   reader.setSql(QStringLiteral("SELECT id,Krew,Dawka FROM Dawkowanie;"));

@@ -44,7 +44,7 @@ struct DoseRow {
 
 // Inserts the default bands, with their bounds, when the table has no rows; all or nothing.
 // Returns true when it did. Throws DatabaseError.
-bool seedDoseTableIfEmpty(Connection& connection, DataSet& reader, Command& command);
+bool fillDefaultDoseBands(Connection& connection, DataSet& reader, Command& command);
 
 // Every row of the table, in the order the engine gives them. Throws DatabaseError.
 QList<DoseRow> readDoseRows(DataSet& reader);

@@ -247,7 +247,7 @@ void TF_Dawkowanie::Timer1Timer() {
       TF_Dawkowanie* window;
       ~Restore() { window->setBusy(false); }
     } restore{this};
-    seedDoseTableIfEmpty(diary_.Polacz, fdq, fdq_command);
+    fillDefaultDoseBands(diary_.Polacz, fdq, fdq_command);
     Laduj_dawki();
     PC1->setCurrentWidget(A_Wyniki);
   });

@@ -50,7 +50,9 @@ QList<StoredRow> storedRows(const QString& path) {
 struct Fixture {
   Fixture() : diary(regional, folder.path()) { diary.Polacz.open(); }
   QString path() const { return folder.databasePath(); }
-  bool seed() { return vermilo::seedDoseTableIfEmpty(diary.Polacz, diary.ADO2, diary.ADOI); }
+  bool fillDefaults() {
+    return vermilo::fillDefaultDoseBands(diary.Polacz, diary.ADO2, diary.ADOI);
+  }
   int fill() { return vermilo::fillMissingDoseBounds(diary.Polacz, diary.ADO2, diary.ADOI); }
 
   ProgramFolder folder;
@@ -118,9 +120,9 @@ private slots:
     }
   }
 
-  void seedingOnceWithBounds() {
+  void defaultBandsOnceWithBounds() {
     Fixture f;
-    QVERIFY(f.seed());
+    QVERIFY(f.fillDefaults());
     const QList<StoredRow> rows = storedRows(f.path());
     QCOMPARE(rows.size(), 11);
     QCOMPARE(rows.first().krew.toString(), QStringLiteral("od: 80 do: 99 (89)"));
@@ -133,24 +135,24 @@ private slots:
       QCOMPARE(rows.at(i).low.toInt(), bounds->low);
       QCOMPARE(rows.at(i).high.toInt(), bounds->high);
     }
-    QVERIFY(!f.seed());
+    QVERIFY(!f.fillDefaults());
     QCOMPARE(storedRows(f.path()).size(), 11);
   }
 
-  void seedingIsAllOrNothing() {
+  void defaultBandsAllOrNothing() {
     Fixture f;
     // The engine refuses the sixth band: none of the five before it may stay.
     execOnFile(f.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Dawkowanie WHEN "
                                         "NEW.Krew LIKE 'od: 200%' BEGIN SELECT RAISE(ABORT, "
                                         "'dysk pełny'); END"));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, f.seed());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, f.fillDefaults());
     QCOMPARE(storedRows(f.path()).size(), 0);
   }
 
-  void aSeededTableIsLeftAlone() {
+  void aFilledTableIsLeftAlone() {
     Fixture f;
     execOnFile(f.path(), QStringLiteral("INSERT INTO Dawkowanie (Krew, Dawka) VALUES ('moje', 2)"));
-    QVERIFY(!f.seed());
+    QVERIFY(!f.fillDefaults());
     QCOMPARE(storedRows(f.path()).size(), 1);
   }
 
@@ -218,7 +220,7 @@ private slots:
 
   void storedDoseReadsBackInTheSystemFormat() {
     Fixture f;
-    f.seed();
+    f.fillDefaults();
     QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ADO2);
     vermilo::storeDose(f.diary.ADOI, rows.at(1).id, 3.5);
     vermilo::storeDose(f.diary.ADOI, rows.at(2).id, 4);

@@ -124,7 +124,7 @@ class TestDoseWindow : public QObject {
   Q_OBJECT
 
 private slots:
-  void loadsTheSeededBands() {
+  void loadsTheDefaultBands() {
     Fixture f;
     f.window = std::make_unique<TF_Dawkowanie>(
         vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
