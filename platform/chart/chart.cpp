@@ -120,6 +120,22 @@ void Chart::addXY(int series, double x, double y, const QColor& color, const QSt
   changed(m_series[series].kind == SeriesKind::Pie || !label.isEmpty());
 }
 
+void Chart::addRange(int series, double x, double low, double high) {
+  ChartPoint point{x, high, {}, {}};
+  point.low = low;
+  m_series.at(series).points.push_back(point);
+  changed(false);
+}
+
+void Chart::addGap(int series) {
+  ChartPoint gap;
+  gap.y = gap.low = std::numeric_limits<double>::quiet_NaN();
+  if (!m_series.at(series).points.empty())
+    gap.x = m_series[series].points.back().x;
+  m_series[series].points.push_back(gap);
+  changed(false);
+}
+
 void Chart::clearPoints() {
   for (ChartSeries& s : m_series)
     s.points.clear();
@@ -167,11 +183,21 @@ bool Chart::hasAxes() const {
                      [](const ChartSeries& s) { return s.kind != SeriesKind::Pie; });
 }
 
+void Chart::setFixedXAxis(double min, double max, double step) {
+  m_fixedX = AxisRange{min, max};
+  m_fixedXStep = step;
+  changed(false);
+}
+
 AxisRange Chart::autoXRange() const {
+  if (m_fixedX)
+    return *m_fixedX;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const ChartSeries& s : m_series)
     if (s.kind != SeriesKind::Pie)
       for (const ChartPoint& p : s.points) {
+        if (std::isnan(p.y))
+          continue; // a gap in an area
         lo = std::min(lo, p.x);
         hi = std::max(hi, p.x);
       }
@@ -188,7 +214,9 @@ AxisRange Chart::autoYRange() const {
       continue;
     bars = bars || (s.kind == SeriesKind::Bar && !s.points.empty());
     for (const ChartPoint& p : s.points) {
-      lo = std::min(lo, p.y);
+      if (std::isnan(p.y))
+        continue; // a gap in an area
+      lo = std::min(lo, s.kind == SeriesKind::Area ? std::min(p.low, p.y) : p.y);
       hi = std::max(hi, p.y);
     }
   }
@@ -388,7 +416,7 @@ void Chart::applyRanges() {
   // and a small step over a wide range leaves every label cut to "..." until the next resize.
   if (qobject_cast<QCategoryAxis*>(x) == nullptr) {
     x->setTickAnchor(0.0);
-    x->setTickInterval(std::max(1.0, niceTickInterval(xr.span(), 12)));
+    x->setTickInterval(m_fixedX ? m_fixedXStep : std::max(1.0, niceTickInterval(xr.span(), 12)));
   }
   const double step = niceTickInterval(yr.span(), 8);
   y->setTickAnchor(0.0);

@@ -37,6 +37,10 @@ public:
   // the series colour.
   void addPoint(int series, double y, const QColor& color = {}, const QString& label = {});
   void addXY(int series, double x, double y, const QColor& color = {}, const QString& label = {});
+  // A point of an area series: the band from `low` to `high` at `x`; points go in x order.
+  void addRange(int series, double x, double low, double high);
+  // Ends an area's band here; the next range starts a new one.
+  void addGap(int series);
   void clearPoints(); // all points of all series
 
   // Frame
@@ -56,6 +60,8 @@ public:
   AxisRange xRange();
   AxisRange yRange();
   AxisRange autoXRange() const;
+  // A horizontal axis that does not follow the points: from `min` to `max`, a tick every `step`.
+  void setFixedXAxis(double min, double max, double step);
   AxisRange autoYRange() const;
 
   // 3D view
@@ -113,6 +119,8 @@ private:
   double m_margins[4] = {2, 1, 2, 0}; // top, left, right, bottom
   bool m_zoomed = false;
   AxisRange m_x, m_y;
+  std::optional<AxisRange> m_fixedX;
+  double m_fixedXStep = 1.0;
   double m_pieScale = 1.0;
   bool m_view3D = false;
   int m_depthPercent = 15;

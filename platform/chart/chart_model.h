@@ -7,14 +7,16 @@
 
 namespace chart {
 
-enum class SeriesKind { Line, Bar, Pie };
+// An area is a band between each point's lower edge and its value, drawn flat behind lines.
+enum class SeriesKind { Line, Bar, Pie, Area };
 enum class MarkerShape { Rectangle, Circle };
 
 struct ChartPoint {
   double x = 0.0;
   double y = 0.0;
   QColor color;
-  QString label; // bar category or pie slice text; empty for plain points
+  QString label;    // bar category or pie slice text; empty for plain points
+  double low = 0.0; // an area's lower edge
 };
 
 struct ChartSeries {

@@ -117,6 +117,33 @@ QPointF onEllipse(QPointF centre, double rx, double ry, double degrees) {
 }
 
 // A pie; in 3D a cylinder seen from above: the front half of its rim is a wall below the top.
+// A band between the points' lower edges and their values, flat at `front`; a point whose value
+// is not a number leaves a gap. It takes no clicks.
+void addArea(Scene& scene, const SceneInput& in, int index, QPointF front) {
+  const ChartSeries& series = (*in.series)[index];
+  const auto& points = series.points;
+  QPainterPath bands;
+  for (std::size_t from = 0; from < points.size();) {
+    std::size_t to = from;
+    while (to < points.size() && !std::isnan(points[to].y))
+      ++to;
+    if (to > from) {
+      QPolygonF band;
+      for (std::size_t i = from; i < to; ++i)
+        band << in.map(points[i].x, points[i].y) + front;
+      for (std::size_t i = to; i-- > from;)
+        band << in.map(points[i].x, points[i].low) + front;
+      bands.addPolygon(band);
+      bands.closeSubpath();
+    }
+    from = to + 1;
+  }
+  addShape(scene, bands, Qt::NoPen, series.color);
+  if (in.withAnchors)
+    for (const ChartPoint& p : points)
+      scene.anchors[index].push_back(in.map(p.x, std::isnan(p.y) ? p.low : p.y) + front);
+}
+
 void addPie(Scene& scene, const SceneInput& in, int index) {
   const ChartSeries& series = (*in.series)[index];
   scene.labelBounds = in.plot;
@@ -257,7 +284,8 @@ Scene buildScene(const SceneInput& in) {
 
   // In 3D every series gets its own slice of the depth; the first series is in front.
   const int slotCount =
-      std::max(1, seriesCount(in, SeriesKind::Line) + seriesCount(in, SeriesKind::Bar));
+      std::max(1, seriesCount(in, SeriesKind::Line) + seriesCount(in, SeriesKind::Bar) +
+                      seriesCount(in, SeriesKind::Area));
   const int barSlots = std::max(1, seriesCount(in, SeriesKind::Bar));
   std::vector<int> visible;
   for (size_t i = 0; i < all.size(); ++i)
@@ -276,6 +304,8 @@ Scene buildScene(const SceneInput& in) {
       addLine(scene, in, index, front, back);
     else if (all[index].kind == SeriesKind::Bar)
       addBars(scene, in, index, barSlot++, barSlots, front, back);
+    else if (all[index].kind == SeriesKind::Area)
+      addArea(scene, in, index, front);
   }
   return scene;
 }

@@ -375,6 +375,32 @@ private slots:
     QVERIFY(big.pixelColor(1195, 495) != QColor(Qt::black));
   }
 
+  // A band fills between its edges, a gap leaves the plot empty, and a fixed axis holds.
+  void areaBandsAndGaps() {
+    Chart c;
+    c.resize(600, 400);
+    c.setFixedXAxis(0, 6, 1);
+    const int area = c.addSeries(SeriesKind::Area, QColor(0, 0, 255), "Pasmo");
+    c.addRange(area, 0, 100, 200);
+    c.addRange(area, 2, 100, 200);
+    c.addGap(area);
+    c.addRange(area, 4, 100, 200);
+    c.addRange(area, 6, 120, 180);
+    QCOMPARE(c.xRange(), (AxisRange{0, 6}));
+    QVERIFY(c.yRange().min <= 100 && c.yRange().max >= 200);
+    const QImage image = c.toImage();
+    // Where each point is drawn: its upper edge.
+    const QPointF left = c.pointPosition(area, 0), right = c.pointPosition(area, 1);
+    const double perUnit = (right.x() - left.x()) / 2;
+    const auto pixel = [&](double x, double dy) {
+      return image.pixelColor(QPoint(qRound(left.x() + perUnit * x), qRound(left.y() + dy)));
+    };
+    QCOMPARE(pixel(1, 10), QColor(0, 0, 255));   // inside the first band
+    QVERIFY(pixel(3, 10) != QColor(0, 0, 255));  // the gap
+    QCOMPARE(pixel(5, 60), QColor(0, 0, 255));   // inside the second band
+    QVERIFY(pixel(1, -10) != QColor(0, 0, 255)); // above the band
+  }
+
   // Pictures for a look by eye: VERMILO_CHART_PICTURES=/tmp writes chart_*.png there.
   void pictures() {
     const QString folder = qEnvironmentVariable("VERMILO_CHART_PICTURES");

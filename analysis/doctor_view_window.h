@@ -1,0 +1,63 @@
+// "Statystyki dla lekarza": the figures of the current results that a doctor reads, beside the
+// daily profile of the readings by hour.
+#pragma once
+
+#include "analysis/doctor_stats.h"
+
+#include <QDialog>
+
+class QGridLayout;
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace chart {
+class Chart;
+}
+
+namespace vermilo {
+
+class Diary;
+struct ResultsSnapshot;
+struct Services;
+
+class DoctorViewWindow : public QDialog {
+  Q_OBJECT
+
+public:
+  DoctorViewWindow(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                   QWidget* parent = nullptr);
+
+  // Refuses an empty list with the message of the other analysis windows, else shows the
+  // window modally.
+  static void open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
+                   QWidget* parent);
+
+  const PeriodStatistics& statistics() const { return stats_; }
+  const std::vector<ProfileHour>& profile() const { return profile_; }
+  chart::Chart* profileChart() const { return profileChart_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  QWidget* buildFigures(const SettingsRecord& ust);
+  QWidget* buildTimesOfDay();
+  void buildProfile(const SettingsRecord& ust);
+  // One row: caption, value in mg/dl (or the figure's own unit), and the value in mmol/l or,
+  // for a missing figure, why it is missing.
+  void addRow(QGridLayout* grid, const QString& caption, const QString& value,
+              const QString& second = {}, const QString& hint = {});
+  void addFigure(QGridLayout* grid, const QString& caption, const Figure& figure, int decimals,
+                 const QString& unit, bool glucose);
+  QString number(double value, int decimals) const;
+  QString glucose(double mgdl) const;
+
+  Services& services_;
+  PeriodStatistics stats_;
+  std::vector<ProfileHour> profile_;
+  QToolBar* toolBar_ = nullptr;
+  chart::Chart* profileChart_ = nullptr;
+};
+
+} // namespace vermilo
