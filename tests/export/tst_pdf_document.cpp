@@ -1,0 +1,106 @@
+// The report as a PDF, read back with the poppler tools: A4 pages, the footer's page numbers,
+// Polish letters, every font embedded, the picture kept; and a file that cannot be written.
+#include "export/pdf_document.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vermilo;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Enough text for `pages` A4 pages and a picture, relative to the document's folder.
+PdfDocument report(const QString& folder, int paragraphs) {
+  QImage picture(649, 351, QImage::Format_RGB32);
+  picture.fill(QColor(40, 90, 200));
+  picture.save(folder + QStringLiteral("/Wykres2.bmp"));
+  QString html = QStringLiteral("<html><body><h2>Raport dla lekarza</h2>"
+                                "<p>Zażółć gęślą jaźń – ĄĘŁŃÓŚŹŻ</p>"
+                                "<p><img src=\"Wykres2.bmp\" width=\"649\" height=\"351\"></p>");
+  for (int i = 0; i < paragraphs; ++i)
+    html += QStringLiteral("<p>Wiersz %1: średnia 145,0 mg/dl, odczytów 540.</p>").arg(i + 1);
+  html += QStringLiteral("</body></html>");
+  return {html, folder, QStringLiteral("Vermilo - dziennik glukozy"), QStringLiteral("Raport")};
+}
+
+} // namespace
+
+class TestPdfDocument : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("poppler-utils are not installed");
+  }
+
+  void pagesFooterFontsAndPicture_data() {
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page") << 3 << 1;
+    QTest::newRow("several pages") << 160 << 3;
+  }
+  void pagesFooterFontsAndPicture() {
+    QFETCH(int, paragraphs);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Raport.pdf"));
+    QString error;
+    QVERIFY2(writePdfDocument(report(dir.path(), paragraphs), path, &error), qPrintable(error));
+
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const auto count = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    QVERIFY(count.hasMatch());
+    const int found = count.captured(1).toInt();
+    if (pages == 1)
+      QCOMPARE(found, 1);
+    else
+      QVERIFY2(found >= pages, qPrintable(info));
+    QVERIFY(info.contains(QStringLiteral("A4")));
+
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Strona 1 z %1").arg(found)));
+    QVERIFY(text.contains(QStringLiteral("Strona %1 z %1").arg(found)));
+    QVERIFY(text.contains(QStringLiteral("Zażółć gęślą jaźń – ĄĘŁŃÓŚŹŻ")));
+    QCOMPARE(text.count(QStringLiteral("Vermilo - dziennik glukozy")), found);
+
+    // Every font embedded: the "emb" column of each font line says "yes".
+    const QStringList fonts =
+        run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(fonts.size() > 2);
+    for (const QString& line : fonts.mid(2))
+      QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)"))),
+               qPrintable(line));
+
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size() - 2, 1);
+  }
+
+  void unwritablePathFailsAndLeavesNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brak/Raport.pdf"));
+    QString error;
+    QVERIFY(!writePdfDocument(report(dir.path(), 3), path, &error));
+    QVERIFY(error.contains(path));
+    QVERIFY(!QFile::exists(path));
+  }
+};
+
+QTEST_MAIN(TestPdfDocument)
+#include "tst_pdf_document.moc"
