@@ -113,13 +113,13 @@ ToggleSwitch* TF_kreator_exp::addSwitch(QLabel*& label, const QString& labelName
                                         const QString& text, const QString& name, int row) {
   const int y = 22 + row * 36;
   label = named(new QLabel(text, GroupBox2), labelName);
-  label->setGeometry(16, y, 300, 26);
+  label->setGeometry(16, y, 270, 26);
   auto* toggle =
       named(new ToggleSwitch(QStringLiteral("TAK"), QStringLiteral("NIE"), GroupBox2), name);
   toggle->setFrameColor(QColor(0, 0, 128));
   toggle->setThumbColors(QColor(0, 160, 0), QColor(160, 160, 160));
   toggle->setChecked(true);
-  toggle->setGeometry(316, y, 96, 26);
+  toggle->setGeometry(290, y, 96, 26);
   return toggle;
 }
 
@@ -154,10 +154,10 @@ void TF_kreator_exp::buildOptions() {
 void TF_kreator_exp::buildBmi() {
   GroupBox1 = named(new QGroupBox(QStringLiteral("Body Mass Index (BMI)"), GroupBox2),
                     QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(424, 16, 205, 190);
+  GroupBox1->setGeometry(400, 16, 229, 190);
   const auto field = [this](const QString& name, const QString& hint, int y) {
     auto* edit = named(new QLineEdit(GroupBox1), name);
-    edit->setGeometry(12, y, 181, 24);
+    edit->setGeometry(12, y, 205, 24);
     edit->setAlignment(Qt::AlignHCenter);
     edit->setPlaceholderText(hint);
     edit->setToolTip(hint);
@@ -169,11 +169,11 @@ void TF_kreator_exp::buildBmi() {
       field(QStringLiteral("edt_wzrost"), QStringLiteral("Wpisz wzrost w metrach np. 1,75"), 26);
   edt_masa = field(QStringLiteral("edt_masa"), QStringLiteral("Wpisz masę w kg np. 72"), 58);
   Button1 = named(new QPushButton(QStringLiteral("Oblicz"), GroupBox1), QStringLiteral("Button1"));
-  Button1->setGeometry(12, 92, 181, 30);
+  Button1->setGeometry(12, 92, 205, 30);
   connect(Button1, &QPushButton::clicked, this, &TF_kreator_exp::Button1Click);
   Label3 = named(new QLabel(QStringLiteral("Wynik:"), GroupBox1), QStringLiteral("Label3"));
   Label3->setGeometry(12, 140, 50, 28);
-  wynik->setGeometry(64, 138, 129, 30);
+  wynik->setGeometry(64, 138, 153, 30);
   wynik->setReadOnly(true);
   wynik->setAlignment(Qt::AlignHCenter);
   wynik->setFont(style::tahoma(13, true));
