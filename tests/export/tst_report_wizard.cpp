@@ -76,6 +76,9 @@ private slots:
   void bmi_data();
   void bmi();
   void bmiFieldChangeClearsResult();
+  void fieldInFocusIsBold();
+  void openingWithoutWord_data();
+  void openingWithoutWord();
   void nothingChosen();
   void generatesThePage();
   void generatesTheDocument();
@@ -272,6 +275,56 @@ void TestReportWizard::bmiFieldChangeClearsResult() {
   QCOMPARE(f.wizard->wynik->text(), QStringLiteral("23,51"));
   QTest::keyClicks(f.wizard->edt_masa, QStringLiteral("0"));
   QVERIFY(f.wizard->wynik->text().isEmpty());
+}
+
+void TestReportWizard::fieldInFocusIsBold() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
+  f.wizard->edt_wzrost->setFocus();
+  QVERIFY(f.wizard->edt_wzrost->font().bold());
+  QVERIFY(!f.wizard->edt_masa->font().bold());
+  f.wizard->edt_masa->setFocus();
+  QVERIFY(!f.wizard->edt_wzrost->font().bold());
+  QVERIFY(f.wizard->edt_masa->font().bold());
+}
+
+void TestReportWizard::openingWithoutWord_data() {
+  QTest::addColumn<QString>("problem");
+  QTest::newRow("office present") << QString();
+  QTest::newRow("office missing") << QStringLiteral("Nie znaleziono programu LibreOffice.");
+}
+
+void TestReportWizard::openingWithoutWord() {
+  QFETCH(QString, problem);
+  test::ProgramFolder folder(false);
+  ScriptedPrompts prompts;
+  ScriptedShell shell;
+  PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
+  FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+  RegionalSettings regional;
+  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  test::FakeWordMaker maker;
+  maker.problemText = problem;
+  int entry = -1;
+  bool choosable = false;
+  prompts.answerDialog([&](QDialog& dialog) {
+    auto* wizard = qobject_cast<TF_kreator_exp*>(&dialog);
+    entry = wizard->cmb->currentIndex();
+    choosable = wizard->cmb->isEnabled();
+    return 0;
+  });
+  showReportWizard(services, {test::reportContent(0), nullptr, QStringLiteral("120")}, maker);
+  const QList<ScriptedPrompts::Call> messages = prompts.callsOf(ScriptedPrompts::Kind::Message);
+  if (problem.isEmpty()) {
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(entry, 0);
+    QVERIFY(choosable);
+  } else {
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    QCOMPARE(entry, 1);
+    QVERIFY(!choosable);
+  }
 }
 
 void TestReportWizard::nothingChosen() {
