@@ -4,8 +4,12 @@
 #include "app/main_window.h"
 #include "app/picture_view.h"
 #include "app/window_style.h"
+#include "data/diary.h"
 #include "entry/editor_page.h"
 #include "export/export_dialog.h"
+#include "export/report_wizard.h"
+#include "export/report_word.h"
+#include "platform/chart/chart.h"
 #include "platform/widgets/category_buttons.h"
 #include "results/column_view_page.h"
 #include "results/results_page.h"
@@ -28,6 +32,36 @@
 #include <QVBoxLayout>
 
 namespace vermilo {
+
+namespace {
+
+// What the report wizard reads of the main window, at the moment it opens.
+ReportWizardSource reportWizardSource(const ResultsPage& resultsPage,
+                                      const ColumnViewPage& columnViewPage,
+                                      const SettingsRecord& ust, const QString& globalAverage) {
+  ReportWizardSource source;
+  ReportContent& content = source.content;
+  const ResultsSnapshot& results = resultsPage.resultsSnapshot();
+  content.description = results.description;
+  for (const ResultRow& row : results.rows)
+    content.results.append(row.result);
+  const ColumnViewSnapshot& columns = columnViewPage.columnViewSnapshot();
+  // The rows were laid out in the mode of their build; a later change of the setting waits for
+  // the next one.
+  content.zapis = columns.table.rows.isEmpty() ? ust.Zapis : columns.zapis;
+  content.columnTable = columns.table;
+  content.liczba_za_malo = ust.liczba_za_malo;
+  content.liczba_za_duzo = ust.liczba_za_duzo;
+  content.Liczba_norma1 = ust.Liczba_norma1;
+  content.Liczba_norma2 = ust.Liczba_norma2;
+  content.globalAverage = globalAverage;
+  source.resultsChart = resultsPage.findChild<chart::Chart*>(QStringLiteral("wykres"));
+  if (const auto* average = columnViewPage.findChild<QLineEdit*>(QStringLiteral("edt_srednia")))
+    source.columnAverage = average->text();
+  return source;
+}
+
+} // namespace
 
 void TForm1::buildHeader() {
   Panel1 = new QFrame;
@@ -253,6 +287,13 @@ void TForm1::buildPages() {
   connect(resultsPage_, &ResultsPage::exportRequested, this, &TForm1::export_wynikiClick);
   connect(columnViewPage_, &ColumnViewPage::exportRequested, this, &TForm1::export_wynikiClick);
   connect(columnViewPage_, &ColumnViewPage::eksport_l2Requested, this, &TForm1::eksport_l2Click);
+  connect(columnViewPage_, &ColumnViewPage::reportWizardRequested, this, [this] {
+    OfficeReportMaker maker;
+    showReportWizard(
+        services_,
+        reportWizardSource(*resultsPage_, *columnViewPage_, diary_.Ust, global_srednia->text()),
+        maker, this);
+  });
   PC1->addWidget(searchPage_);
   PC1->addWidget(resultsPage_);
   PC1->addWidget(columnViewPage_);

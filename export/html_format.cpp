@@ -87,6 +87,8 @@ ExportOutcome writeHtmlFile(const ExportJob& job, const QString& path, const Pro
 
 } // namespace
 
+QLatin1StringView htmlPageHead() { return kHead; }
+
 PageEnd buildHtmlPage(const ExportJob& job, const Progress& progress, QString& page,
                       const std::function<bool(QString&)>& drain) {
   const ListTable& table = job.table;

@@ -10,6 +10,9 @@ namespace vermilo {
 
 class DocumentConverter;
 
+// The head every exported page opens with: one entry of three lines, charset windows-1250.
+QLatin1StringView htmlPageHead();
+
 enum class PageEnd { Complete, Stopped, Failed };
 
 // Builds the page line by line into `page`. When `drain` is given it is handed the text

@@ -88,10 +88,10 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   cofnij_lista2 =
       captionButton(toolBar3, "cofnij_lista2", QStringLiteral("Cofnij"), QStringLiteral("Cofnij"));
   toolBar3->addSeparator();
-  // The report wizard comes with the report; until then its entries are disabled.
-  captionButton(toolBar3, "kreator_export", QStringLiteral("Kreator eksportu"),
-                QStringLiteral("Kreator eksportu wyników"))
-      ->setEnabled(false);
+  QToolButton* kreator_export =
+      captionButton(toolBar3, "kreator_export", QStringLiteral("Kreator eksportu"),
+                    QStringLiteral("Kreator eksportu wyników"));
+  connect(kreator_export, &QToolButton::clicked, this, &ColumnViewPage::reportWizardRequested);
   QToolButton* ToolButton8 =
       captionButton(toolBar3, "ToolButton8", QStringLiteral("Eksportuj / Drukuj"),
                     QStringLiteral("Drukuj / Eksportuj wyniki"));
@@ -135,7 +135,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   columnsMenu_->setObjectName(QStringLiteral("PopupMenu2"));
   QAction* wizard = columnsMenu_->addAction(QStringLiteral("Kreator eksportu"));
   wizard->setObjectName(QStringLiteral("Kreatoreksportu1"));
-  wizard->setEnabled(false);
+  connect(wizard, &QAction::triggered, this, &ColumnViewPage::reportWizardRequested);
   QAction* exportList = columnsMenu_->addAction(QStringLiteral("Drukuj - eksportuj listę"));
   exportList->setObjectName(QStringLiteral("eksport_l2"));
   connect(exportList, &QAction::triggered, this, &ColumnViewPage::eksport_l2Requested);

@@ -39,6 +39,8 @@ signals:
   // "Eksportuj / Drukuj" and "Drukuj - eksportuj listę": the export dialog for this view.
   void exportRequested();
   void eksport_l2Requested();
+  // "Kreator eksportu": the report wizard for these results.
+  void reportWizardRequested();
 
 private:
   // Builds the table from the results list; a database failure is thrown once the busy

@@ -1,6 +1,8 @@
 // What the results page, its chart, the column view and the dose table open: the export dialog
-// with the list shown and its header, the distribution and the quick statistics.
+// with the list shown and its header, the distribution, the quick statistics and the report
+// wizard.
 #include "export/export_dialog.h"
+#include "export/report_wizard.h"
 #include "results/column_view_page.h"
 #include "tests/results/results_page_fixture.h"
 #include "tools/dose_window.h"
@@ -23,6 +25,8 @@ void noteNextDialog(Fixture& f, Opened& opened) {
       opened.header = dialogExport->naglowek->text();
       opened.rows = int(dialogExport->list().rows.size());
     }
+    if (auto* wizard = qobject_cast<vermilo::TF_kreator_exp*>(&dialog))
+      opened.header = wizard->naglowek->text();
     return 0;
   });
 }
@@ -44,8 +48,6 @@ private slots:
   void openers();
   void emptyListIsRefused_data();
   void emptyListIsRefused();
-  void reportWizardIsStillToCome_data();
-  void reportWizardIsStillToCome();
   void doseTableExportsItsList();
 };
 
@@ -62,6 +64,10 @@ void TestWindowOpeners::openers_data() {
   QTest::newRow("quick statistics menu item")
       << "Szybkastatystyka1" << false << "F_szybka_stat" << -1;
   QTest::newRow("distribution button") << "progi" << false << "F_progi" << -1;
+  QTest::newRow("column view report wizard button")
+      << "kreator_export" << true << "F_kreator_exp" << -1;
+  QTest::newRow("column view report wizard menu item")
+      << "Kreatoreksportu1" << true << "F_kreator_exp" << -1;
 }
 
 void TestWindowOpeners::openers() {
@@ -91,6 +97,11 @@ void TestWindowOpeners::openers() {
                                            "Max wart: [130]; Min wart: [100]"));
     QCOMPARE(opened.rows, rows);
   }
+  if (window == QLatin1String("F_kreator_exp")) {
+    const QString average = f.form->findChild<QLineEdit*>(QStringLiteral("edt_srednia"))->text();
+    QVERIFY(!average.isEmpty());
+    QCOMPARE(opened.header, QStringLiteral("Średnia - ") + average);
+  }
 }
 
 void TestWindowOpeners::emptyListIsRefused_data() {
@@ -103,6 +114,9 @@ void TestWindowOpeners::emptyListIsRefused_data() {
       << "ToolButton10" << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
   QTest::newRow("distribution") << "progi"
                                 << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
+  const QString nothingForReport = QStringLiteral("Nie ma czego eksportować. Lista jest pusta");
+  QTest::newRow("report wizard button") << "kreator_export" << nothingForReport;
+  QTest::newRow("report wizard menu item") << "Kreatoreksportu1" << nothingForReport;
 }
 
 void TestWindowOpeners::emptyListIsRefused() {
@@ -126,25 +140,6 @@ void TestWindowOpeners::emptyListIsRefused() {
   QVERIFY(opened.window.isEmpty());
   QCOMPARE(f.prompts.last().text, message);
   QCOMPARE(f.prompts.last().title, QStringLiteral("Brak danych..."));
-}
-
-void TestWindowOpeners::reportWizardIsStillToCome_data() {
-  QTest::addColumn<QString>("name");
-  QTest::newRow("column view report wizard button") << "kreator_export";
-  QTest::newRow("column view report wizard menu item") << "Kreatoreksportu1";
-}
-
-void TestWindowOpeners::reportWizardIsStillToCome() {
-  QFETCH(QString, name);
-  Fixture f;
-  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
-  f.start();
-  QObject* entry = f.form->findChild<QObject*>(name);
-  QVERIFY(entry != nullptr);
-  QVERIFY(!entry->property("enabled").toBool());
-  f.search(6);
-  QCOMPARE(f.page(), int(TForm1::PageResults));
-  QVERIFY(!entry->property("enabled").toBool());
 }
 
 void TestWindowOpeners::doseTableExportsItsList() {

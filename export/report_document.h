@@ -1,0 +1,143 @@
+// The results report: its HTML lines section by section, the distribution bins, the BMI and
+// HbA1c figures, and the run that writes it as a web page or hands it on as a Word document.
+#pragma once
+
+#include "export/document_converter.h"
+#include "export/list_table.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace vermilo {
+
+class RegionalSettings;
+
+// The files of a run, all in the work folder.
+inline const QString kReportPageFile = QStringLiteral("Export.html");
+inline const QString kReportWordPageFile = QStringLiteral("Export1.doc");
+inline const QString kReportDocumentFile = QStringLiteral("GK_Export.doc");
+inline const QString kReportResultsChartFile = QStringLiteral("Wykres.bmp");
+inline const QString kReportDistributionChartFile = QStringLiteral("Wykres2.bmp");
+
+// The fourteen bins of the report's distribution: below 60, 60..80, 81..100 and on in steps of
+// 20 up to 300, above 300; bounds inclusive.
+constexpr int kReportBinCount = 14;
+using ReportBins = std::array<int, kReportBinCount>;
+QString reportBinRange(int bin); // "mniej niż 60", "60 - 80", ..., "więcej niż 300"
+QString reportBinLabel(int bin); // "< 60", "60-80", ..., "> 300"
+// Rows without a result are listed but not counted, as in the distribution window.
+ReportBins countReportBins(const QList<std::optional<int>>& results);
+
+// (average + 46.7) / 28.7 in single precision as "5,81 %".
+QString reportHbA1c(int average, const RegionalSettings& regional);
+
+// The line the page and the document footer end with.
+QString reportCredit();
+
+struct ReportBmi {
+  enum class Outcome { HeightEmpty, HeightInvalid, MassEmpty, MassInvalid, Computed };
+  Outcome outcome = Outcome::HeightEmpty;
+  QString height; // trimmed, every '.' turned into ','
+  QString mass;   // trimmed
+  QString value;  // "23,51"
+};
+// Height in metres in the system's number format, mass a whole number of kilograms. A height
+// of 0 or below is refused like one that does not read, rather than divided by.
+ReportBmi computeReportBmi(const QString& heightText, const QString& massText,
+                           const RegionalSettings& regional);
+
+// What the report is made of, read from the main window when it is built.
+struct ReportContent {
+  QString header;      // the title line, as typed
+  QString description; // the description of the found results
+  int zapis = 0;       // 1: the full recording mode of the column view
+  // The column view's rows: the date, a value per time of day and the day's average; the
+  // closing average row included.
+  ListTable columnTable;
+  QList<std::optional<int>> results; // the result of each row of the results list
+  int liczba_za_malo = 0;
+  int liczba_za_duzo = 0;
+  int Liczba_norma1 = 0;
+  int Liczba_norma2 = 0;
+  QString bmiHeight;
+  QString bmiMass;
+  QString bmiValue; // empty: no BMI row
+  QString globalAverage;
+};
+
+struct ReportSections {
+  bool mainTable = true;         // ch_lista
+  bool resultsChart = true;      // ch_wykres
+  bool distributionTable = true; // ch_lista2
+  bool distributionChart = true; // ch_wykres2
+  bool settings = true;          // ch_stat
+  bool any() const {
+    return mainTable || resultsChart || distributionTable || distributionChart || settings;
+  }
+};
+
+// The page built line by line; every line ends with CR LF when written.
+class ReportLines {
+public:
+  void start(const QString& header);
+  void addMainTable(const ReportContent& content);
+  // A chart picture by its file's URL: 700 x 450 for the results chart, 650 x 400 for the
+  // distribution.
+  void addPicture(const QString& file, int width, int height);
+  void addDistributionTable(const ReportBins& bins);
+  // False, with `error` set, when the average is not a whole number.
+  bool addSettings(const ReportContent& content, const RegionalSettings& regional, QString& error);
+  void endPage(const QString& credit);
+  void endDocument();
+
+  const QStringList& lines() const { return lines_; }
+  QString text() const; // the lines with CR LF after each
+
+private:
+  QStringList lines_;
+};
+
+// Writes the lines in windows-1250 with CR LF, no byte order mark.
+bool writeReportLines(const QStringList& lines, const QString& path, QString& error);
+
+// Turns the report page into a Word document with the report's footer and the pictures held
+// inside it.
+class WordReportMaker {
+public:
+  virtual ~WordReportMaker() = default;
+  // Why no Word document can be made here; empty when it can.
+  virtual QString problem() = 0;
+  virtual Conversion makeWordReport(const QString& page, const QString& target,
+                                    const QString& credit) = 0;
+};
+
+enum class ReportOutput { Word, Html };
+
+// What a run needs from the windows: the progress bar and the two chart pictures. A picture
+// function returns an empty text when it saved the picture, else why not.
+struct ReportHooks {
+  std::function<void(int value)> progress; // of 5
+  std::function<QString(const QString& path)> saveResultsChart;
+  std::function<void(const ReportBins& bins)> showBins;
+  std::function<QString(const QString& path)> saveDistributionChart;
+};
+
+struct ReportRun {
+  bool ok = false;
+  QString file; // the page or the document written
+  QString error;
+};
+
+// Deletes the files of the previous run, builds the chosen sections and writes the page or the
+// document. A failure stops the run; what was written before it stays.
+ReportRun generateReport(const ReportContent& content, const ReportSections& sections,
+                         ReportOutput output, const QString& workFolder,
+                         const RegionalSettings& regional, const ReportHooks& hooks,
+                         WordReportMaker* maker);
+
+} // namespace vermilo

@@ -1,0 +1,388 @@
+// The report wizard driven as a person would: its controls and texts, the switches, the output
+// choice, the BMI box, and Generuj handing the page or the document to the desktop.
+#include "app/services.h"
+#include "data/clock.h"
+#include "data/regional_settings.h"
+#include "data/work_folder.h"
+#include "export/report_wizard.h"
+#include "export/windows1250.h"
+#include "platform/chart/chart.h"
+#include "platform/printing/printing.h"
+#include "platform/widgets/toggle_switch.h"
+#include "tests/export/export_fixture.h"
+#include "tests/export/report_wizard_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/scripted_shell.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vermilo;
+using test::ScriptedPrompts;
+using test::ScriptedShell;
+
+namespace {
+
+struct Fixture {
+  test::ProgramFolder folder{false};
+  ScriptedPrompts prompts;
+  ScriptedShell shell;
+  PdfPrinting printing{folder.filePath(QStringLiteral("printout.pdf"))};
+  FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
+  RegionalSettings regional;
+  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  test::FakeWordMaker maker;
+  chart::Chart resultsChart;
+  std::unique_ptr<TF_kreator_exp> wizard;
+
+  explicit Fixture(const QString& wordProblem = {}) {
+    resultsChart.resize(400, 250);
+    resultsChart.addSeries(chart::SeriesKind::Line, Qt::red);
+    resultsChart.addPoint(0, 120);
+    resultsChart.addPoint(0, 90);
+    ReportWizardSource source{test::reportContent(0), &resultsChart,
+                              QStringLiteral("Średnia: 143")};
+    wizard = std::make_unique<TF_kreator_exp>(services, source, &maker);
+    wizard->setWordProblem(wordProblem);
+    wizard->show();
+  }
+  QString work(const QString& name) const { return WorkFolder(folder.path()).file(name); }
+  template <typename T> T* find(const char* name) const {
+    return wizard->findChild<T*>(QString::fromLatin1(name));
+  }
+};
+
+} // namespace
+
+class TestReportWizard : public QObject {
+  Q_OBJECT
+
+private slots:
+  void window();
+  void texts_data();
+  void texts();
+  void switchesStartOn();
+  void settingsSwitchShowsTheBmiBox();
+  void outputChoice();
+  void withoutWordOnlyHtml();
+  void escapeCloses();
+  void bmi_data();
+  void bmi();
+  void bmiFieldChangeClearsResult();
+  void fieldInFocusIsBold();
+  void openingWithoutWord_data();
+  void openingWithoutWord();
+  void nothingChosen();
+  void generatesThePage();
+  void generatesTheDocument();
+  void failureIsShown();
+};
+
+void TestReportWizard::window() {
+  Fixture f;
+  QCOMPARE(f.wizard->objectName(), QStringLiteral("F_kreator_exp"));
+  QCOMPARE(f.wizard->windowTitle(), QStringLiteral("Kreator eksportu wyników"));
+  QCOMPARE(f.wizard->size(), QSize(657, 403));
+  QCOMPARE(f.wizard->minimumSize(), f.wizard->maximumSize());
+  QCOMPARE(f.wizard->palette().color(QPalette::Window), QColor(Qt::white));
+  QCOMPARE(f.wizard->font().pixelSize(), 11);
+  QCOMPARE(f.wizard->Wykres->size(), QSize(649, 351));
+  QVERIFY(!f.wizard->a_wykres->isVisible());
+  QCOMPARE(f.wizard->naglowek->text(), QStringLiteral("Średnia - Średnia: 143"));
+  QCOMPARE(f.wizard->wynik->palette().color(QPalette::Base), QColor(229, 229, 229));
+  QVERIFY(f.wizard->wynik->isReadOnly());
+  QVERIFY(f.wizard->Generuj->font().bold());
+  QCOMPARE(f.wizard->pasek->maximum(), 5);
+}
+
+void TestReportWizard::texts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("panel") << "Panel1" << QStringLiteral("Eksportuj wyniki do Microsoft Word (DOC)");
+  QTest::newRow("title label") << "Label1" << QStringLiteral("Nagłówek");
+  QTest::newRow("main list") << "Label4" << QStringLiteral("Eksportuj główną listę z wynikami");
+  QTest::newRow("chart") << "Label5" << QStringLiteral("Eksportuj wykres z wynikami");
+  QTest::newRow("distribution list")
+      << "Label6" << QStringLiteral("Eksportuj listę gęstości rozkładu glukozy");
+  QTest::newRow("distribution chart")
+      << "Label2" << QStringLiteral("Eksportuj wykres gęstości rozkładu glukozy");
+  QTest::newRow("settings") << "Label7" << QStringLiteral("Eksportuj ustawienia i inne wyniki");
+  QTest::newRow("options") << "GroupBox2" << QStringLiteral(" Opcje eksportu  ");
+  QTest::newRow("bmi box") << "GroupBox1" << QStringLiteral("Body Mass Index (BMI)");
+  QTest::newRow("height") << "edt_wzrost" << QStringLiteral("Wpisz wzrost w metrach np. 1,75");
+  QTest::newRow("mass") << "edt_masa" << QStringLiteral("Wpisz masę w kg np. 72");
+  QTest::newRow("compute") << "Button1" << QStringLiteral("Oblicz");
+  QTest::newRow("result label") << "Label3" << QStringLiteral("Wynik:");
+  QTest::newRow("generate") << "Generuj" << QStringLiteral("Generuj");
+  QTest::newRow("cancel") << "Anuluj" << QStringLiteral("Anuluj");
+  QTest::newRow("doc entry") << "cmb:0" << QStringLiteral("Eksportuj jako Microsoft Word (DOC)");
+  QTest::newRow("html entry") << "cmb:1"
+                              << QStringLiteral("Eksportuj jako strona internetowa (HTML)");
+}
+
+void TestReportWizard::texts() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  Fixture f;
+  if (name.startsWith(QLatin1String("cmb:"))) {
+    QCOMPARE(f.wizard->cmb->count(), 2);
+    QCOMPARE(f.wizard->cmb->itemText(name.mid(4).toInt()), text);
+    QVERIFY(!f.wizard->cmb->itemIcon(name.mid(4).toInt()).isNull());
+    return;
+  }
+  QObject* control = f.wizard->findChild<QObject*>(name);
+  QVERIFY2(control != nullptr, qPrintable(name));
+  if (auto* label = qobject_cast<QLabel*>(control))
+    QCOMPARE(label->text(), text);
+  else if (auto* box = qobject_cast<QGroupBox*>(control))
+    QCOMPARE(box->title(), text);
+  else if (auto* button = qobject_cast<QPushButton*>(control))
+    QCOMPARE(button->text(), text);
+  else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    QCOMPARE(edit->placeholderText(), text);
+    QCOMPARE(edit->toolTip(), text);
+  } else
+    QFAIL("unexpected control");
+}
+
+void TestReportWizard::switchesStartOn() {
+  Fixture f;
+  for (ToggleSwitch* toggle : {f.wizard->ch_lista, f.wizard->ch_wykres, f.wizard->ch_lista2,
+                               f.wizard->ch_wykres2, f.wizard->ch_stat}) {
+    QVERIFY(toggle->isChecked());
+    QCOMPARE(toggle->onCaption(), QStringLiteral("TAK"));
+    QCOMPARE(toggle->offCaption(), QStringLiteral("NIE"));
+    QCOMPARE(toggle->frameColor(), QColor(0, 0, 128));
+  }
+}
+
+void TestReportWizard::settingsSwitchShowsTheBmiBox() {
+  Fixture f;
+  QVERIFY(f.wizard->GroupBox1->isVisible());
+  QTest::mouseClick(f.wizard->ch_stat, Qt::LeftButton);
+  QVERIFY(!f.wizard->ch_stat->isChecked());
+  QVERIFY(!f.wizard->GroupBox1->isVisible());
+  QTest::mouseClick(f.wizard->ch_stat, Qt::LeftButton);
+  QVERIFY(f.wizard->GroupBox1->isVisible());
+}
+
+void TestReportWizard::outputChoice() {
+  Fixture f;
+  QCOMPARE(f.wizard->cmb->currentIndex(), 0);
+  QVERIFY(f.wizard->cmb->isEnabled());
+  f.wizard->cmb->setCurrentIndex(1);
+  QCOMPARE(f.wizard->Panel1->text(),
+           QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)"));
+  f.wizard->cmb->setCurrentIndex(0);
+  QCOMPARE(f.wizard->Panel1->text(), QStringLiteral("Eksportuj wyniki do Microsoft Word (DOC)"));
+}
+
+void TestReportWizard::withoutWordOnlyHtml() {
+  Fixture f(QStringLiteral("Nie znaleziono programu LibreOffice."));
+  QCOMPARE(f.wizard->cmb->currentIndex(), 1);
+  QVERIFY(!f.wizard->cmb->isEnabled());
+  QCOMPARE(f.wizard->Panel1->text(),
+           QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)"));
+  QCOMPARE(f.wizard->naglowek->text(), QStringLiteral("Średnia - Średnia: 143"));
+}
+
+void TestReportWizard::escapeCloses() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
+  QTest::keyClick(f.wizard->Generuj, Qt::Key_Escape);
+  QVERIFY(!f.wizard->isVisible());
+  QCOMPARE(f.wizard->result(), int(QDialog::Rejected));
+}
+
+void TestReportWizard::bmi_data() {
+  QTest::addColumn<QString>("height");
+  QTest::addColumn<QString>("mass");
+  QTest::addColumn<QString>("message"); // empty: none
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("shownHeight");
+  QTest::addColumn<QString>("result");
+  const QString notReal = QStringLiteral("W polu wzrost wpisz liczbę rzeczywistą np. 1,75");
+  QTest::newRow("1.75 and 72") << "1.75"
+                               << "72"
+                               << ""
+                               << ""
+                               << "1,75"
+                               << "23,51";
+  QTest::newRow("height empty") << " "
+                                << "72"
+                                << "Pole: Wzrost nie może być puste"
+                                << "edt_wzrost"
+                                << ""
+                                << "";
+  QTest::newRow("height abc") << "abc"
+                              << "72" << notReal << "edt_wzrost"
+                              << "abc"
+                              << "";
+  QTest::newRow("height 0") << "0"
+                            << "72" << notReal << "edt_wzrost"
+                            << "0"
+                            << "";
+  QTest::newRow("mass empty") << "1,75"
+                              << ""
+                              << ""
+                              << "edt_masa"
+                              << "1,75"
+                              << "";
+  QTest::newRow("mass 72,5") << "1,75"
+                             << "72,5"
+                             << "W polu masa wpisz liczbę całkowitą np. 72"
+                             << "edt_masa"
+                             << "1,75"
+                             << "";
+}
+
+void TestReportWizard::bmi() {
+  QFETCH(QString, height);
+  QFETCH(QString, mass);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  QFETCH(QString, shownHeight);
+  QFETCH(QString, result);
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
+  QTest::keyClicks(f.wizard->edt_wzrost, height);
+  QTest::keyClicks(f.wizard->edt_masa, mass);
+  // Enter in the field computes, as the button does.
+  QTest::keyClick(f.wizard->edt_masa, Qt::Key_Return);
+  QVERIFY(f.wizard->isVisible());
+  QCOMPARE(f.wizard->edt_wzrost->text(), shownHeight);
+  QCOMPARE(f.wizard->wynik->text(), result);
+  const QList<ScriptedPrompts::Call> messages = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+  QCOMPARE(messages.size(), message.isEmpty() ? 0 : 1);
+  if (!message.isEmpty())
+    QCOMPARE(messages.first().text, message);
+  if (!focus.isEmpty())
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestReportWizard::bmiFieldChangeClearsResult() {
+  Fixture f;
+  f.wizard->edt_wzrost->setText(QStringLiteral("1,75"));
+  f.wizard->edt_masa->setText(QStringLiteral("72"));
+  f.wizard->Button1->click();
+  QCOMPARE(f.wizard->wynik->text(), QStringLiteral("23,51"));
+  QTest::keyClicks(f.wizard->edt_masa, QStringLiteral("0"));
+  QVERIFY(f.wizard->wynik->text().isEmpty());
+}
+
+void TestReportWizard::fieldInFocusIsBold() {
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
+  f.wizard->edt_wzrost->setFocus();
+  QVERIFY(f.wizard->edt_wzrost->font().bold());
+  QVERIFY(!f.wizard->edt_masa->font().bold());
+  f.wizard->edt_masa->setFocus();
+  QVERIFY(!f.wizard->edt_wzrost->font().bold());
+  QVERIFY(f.wizard->edt_masa->font().bold());
+}
+
+void TestReportWizard::openingWithoutWord_data() {
+  QTest::addColumn<QString>("problem");
+  QTest::newRow("office present") << QString();
+  QTest::newRow("office missing") << QStringLiteral("Nie znaleziono programu LibreOffice.");
+}
+
+void TestReportWizard::openingWithoutWord() {
+  QFETCH(QString, problem);
+  test::ProgramFolder folder(false);
+  ScriptedPrompts prompts;
+  ScriptedShell shell;
+  PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
+  FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+  RegionalSettings regional;
+  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  test::FakeWordMaker maker;
+  maker.problemText = problem;
+  int entry = -1;
+  bool choosable = false;
+  prompts.answerDialog([&](QDialog& dialog) {
+    auto* wizard = qobject_cast<TF_kreator_exp*>(&dialog);
+    entry = wizard->cmb->currentIndex();
+    choosable = wizard->cmb->isEnabled();
+    return 0;
+  });
+  showReportWizard(services, {test::reportContent(0), nullptr, QStringLiteral("120")}, maker);
+  const QList<ScriptedPrompts::Call> messages = prompts.callsOf(ScriptedPrompts::Kind::Message);
+  if (problem.isEmpty()) {
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(entry, 0);
+    QVERIFY(choosable);
+  } else {
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    QCOMPARE(entry, 1);
+    QVERIFY(!choosable);
+  }
+}
+
+void TestReportWizard::nothingChosen() {
+  Fixture f;
+  for (ToggleSwitch* toggle : {f.wizard->ch_lista, f.wizard->ch_wykres, f.wizard->ch_lista2,
+                               f.wizard->ch_wykres2, f.wizard->ch_stat})
+    toggle->setChecked(false);
+  f.wizard->Generuj->click();
+  QCOMPARE(f.prompts.last().title, QStringLiteral("Wybierz opcję..."));
+  QCOMPARE(f.prompts.last().text, QStringLiteral("Nie wybrano żadnej opcji do eksportu"));
+  QVERIFY(f.shell.calls().isEmpty());
+  QVERIFY(!QFile::exists(f.work(kReportPageFile)));
+}
+
+void TestReportWizard::generatesThePage() {
+  Fixture f;
+  f.wizard->cmb->setCurrentIndex(1);
+  f.wizard->naglowek->setText(QStringLiteral("Raport dla lekarza"));
+  f.wizard->Generuj->click();
+  QVERIFY(f.prompts.calls().isEmpty());
+  const QString page = f.work(kReportPageFile);
+  QCOMPARE(f.shell.calls().size(), 1);
+  QCOMPARE(f.shell.calls().first().kind, ScriptedShell::Kind::Open);
+  QCOMPARE(f.shell.calls().first().target, page);
+  const QByteArray bytes = test::contentsOf(page);
+  QVERIFY(bytes.contains(toWindows1250(QStringLiteral("<b>Raport dla lekarza</b>"))));
+  QVERIFY(bytes.contains(toWindows1250(reportCredit())));
+  // Both pictures are real bitmaps: the results chart at its size, the distribution at its own.
+  const QImage results(f.work(kReportResultsChartFile), "BMP");
+  QCOMPARE(results.size(), QSize(400, 250));
+  const QImage distribution(f.work(kReportDistributionChartFile), "BMP");
+  QCOMPARE(distribution.size(), QSize(649, 351));
+  QCOMPARE(f.wizard->Wykres->series(0).points.size(), std::size_t(kReportBinCount));
+  QCOMPARE(f.wizard->pasek->value(), 0);
+  QVERIFY(f.wizard->isVisible());
+}
+
+void TestReportWizard::generatesTheDocument() {
+  Fixture f;
+  f.wizard->Generuj->click();
+  QVERIFY(f.prompts.calls().isEmpty());
+  QVERIFY(QFile::exists(f.work(kReportDocumentFile)));
+  QVERIFY(!QFile::exists(f.work(kReportWordPageFile)));
+  QCOMPARE(f.shell.calls().size(), 1);
+  QCOMPARE(f.shell.calls().first().target, f.work(kReportDocumentFile));
+  QCOMPARE(f.maker.credit, reportCredit());
+}
+
+void TestReportWizard::failureIsShown() {
+  Fixture f;
+  f.maker.failure = QStringLiteral("LibreOffice odmówił.");
+  f.wizard->Generuj->click();
+  QCOMPARE(f.prompts.calls().size(), 1);
+  QVERIFY(f.prompts.last().text.contains(f.maker.failure));
+  QVERIFY(f.shell.calls().isEmpty());
+  QCOMPARE(f.wizard->pasek->value(), 0);
+  QVERIFY(QFile::exists(f.work(kReportResultsChartFile)));
+}
+
+QTEST_MAIN(TestReportWizard)
+#include "tst_report_wizard.moc"
