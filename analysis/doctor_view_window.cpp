@@ -1,10 +1,10 @@
 #include "analysis/doctor_view_window.h"
 
+#include "analysis/doctor_stats_texts.h"
 #include "analysis/level_distribution_window.h"
 #include "app/chart_actions.h"
 #include "app/services.h"
 #include "data/diary.h"
-#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
@@ -91,9 +91,7 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   heading->setObjectName(QStringLiteral("et_okres"));
   heading->setContentsMargins(0, 0, 0, 0);
   body->addWidget(heading);
-  body->addWidget(hintLabel(QStringLiteral(
-      "Wszystkie liczby dotyczą odczytów z glukometru (pomiarów z palca), a nie czasu: "
-      "udział odczytów w przedziale to nie jest czas spędzony w tym przedziale.")));
+  body->addWidget(hintLabel(readingsNote()));
   auto* tables = new QHBoxLayout;
   tables->setSpacing(24);
   tables->addWidget(buildFigures(ust), 3);
@@ -104,10 +102,7 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   buildProfile(ust);
   column->addWidget(profileChart_, 1);
   if (profile_.empty()) {
-    QLabel* none =
-        hintLabel(QStringLiteral("Profil dobowy pokazuje tylko godziny z co najmniej %1 odczytami; "
-                                 "w tych wynikach nie ma takiej godziny.")
-                      .arg(kMinReadingsPerProfileHour));
+    QLabel* none = hintLabel(noProfileNote());
     none->setObjectName(QStringLiteral("et_brak_profilu"));
     none->setContentsMargins(10, 2, 10, 6);
     column->addWidget(none);
@@ -129,14 +124,6 @@ void DoctorViewWindow::open(Services& services, Diary& diary, const ResultsSnaps
   services.prompts.runDialog(window);
 }
 
-QString DoctorViewWindow::number(double value, int decimals) const {
-  return services_.regional.formatNumber(value, decimals);
-}
-
-QString DoctorViewWindow::glucose(double mgdl) const {
-  return number(toMmolValue(mgdl), 1) + QStringLiteral(" mmol/l");
-}
-
 void DoctorViewWindow::addRow(QGridLayout* grid, const QString& caption, const QString& value,
                               const QString& second, const QString& hint) {
   const int row = grid->rowCount();
@@ -153,16 +140,6 @@ void DoctorViewWindow::addRow(QGridLayout* grid, const QString& caption, const Q
     valueLabel->setToolTip(hint);
 }
 
-void DoctorViewWindow::addFigure(QGridLayout* grid, const QString& caption, const Figure& figure,
-                                 int decimals, const QString& unit, bool isGlucose) {
-  if (!figure.shown()) {
-    addRow(grid, caption, QStringLiteral("—"), {}, figure.why);
-    return;
-  }
-  addRow(grid, caption, number(*figure.value, decimals) + unit,
-         isGlucose ? glucose(*figure.value) : QString());
-}
-
 QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Panel_liczby"));
@@ -171,63 +148,19 @@ QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(2);
   grid->setColumnStretch(2, 1);
-  const auto title = [grid](const QString& text) {
-    grid->addWidget(sectionTitle(text), grid->rowCount(), 0, 1, 3);
-  };
-  const RegionalSettings& regional = services_.regional;
-  const auto share = [this](int count, int total) {
-    return number(total > 0 ? 100.0 * count / total : 0.0, 1) + QStringLiteral(" %");
-  };
-
-  title(QStringLiteral("Odczyty"));
-  QString span;
-  if (stats_.readings > 0)
-    span = QStringLiteral("w %1 z %2 dni (%3 – %4)")
-               .arg(stats_.daysWithReadings)
-               .arg(stats_.spanDays)
-               .arg(regional.formatDate(stats_.first), regional.formatDate(stats_.last));
-  addRow(grid, QStringLiteral("Liczba odczytów"), QString::number(stats_.readings), span);
-  addFigure(grid, QStringLiteral("Odczytów na dzień"), stats_.readingsPerDay, 1, {}, false);
-
-  title(QStringLiteral("Średnia i zmienność"));
-  addFigure(grid, QStringLiteral("Średnia"), stats_.mean, 1, QStringLiteral(" mg/dl"), true);
-  addFigure(grid, QStringLiteral("Odchylenie standardowe (SD)"), stats_.sd, 1,
-            QStringLiteral(" mg/dl"), true);
-  addFigure(grid, QStringLiteral("Współczynnik zmienności (CV)"), stats_.cv, 1,
-            QStringLiteral(" %"), false);
-  addFigure(grid, QStringLiteral("GMI (wskaźnik kontroli glikemii)"), stats_.gmi, 2,
-            QStringLiteral(" %"), false);
-
-  title(QStringLiteral("Odczyty w przedziałach"));
-  for (int band = kConsensusBandCount - 1; band >= 0; --band) {
-    const BandShare& s = stats_.consensus[std::size_t(band)];
-    addRow(grid, consensusBandText(ConsensusBand(band), regional.decimalSeparator()),
-           number(s.percent, 1) + QStringLiteral(" %"), QStringLiteral("%1 odczytów").arg(s.count));
+  for (const DoctorRow& row : doctorFigureRows(stats_, ust, services_.regional)) {
+    switch (row.kind) {
+    case DoctorRow::Kind::Title:
+      grid->addWidget(sectionTitle(row.caption), grid->rowCount(), 0, 1, 3);
+      break;
+    case DoctorRow::Kind::Figure:
+      addRow(grid, row.caption, row.value, row.detail);
+      break;
+    case DoctorRow::Kind::Missing:
+      addRow(grid, row.caption, row.value, {}, row.detail);
+      break;
+    }
   }
-  const int levelled = stats_.levels.total();
-  addRow(grid,
-         QStringLiteral("W normie z ustawień (%1–%2 mg/dl)")
-             .arg(ust.Liczba_norma1)
-             .arg(ust.Liczba_norma2),
-         share(stats_.levels.norm, levelled),
-         QStringLiteral("%1 odczytów").arg(stats_.levels.norm));
-  addRow(grid, QStringLiteral("Za niskie (próg z ustawień: %1 mg/dl)").arg(ust.liczba_za_malo),
-         share(stats_.levels.low, levelled), QStringLiteral("%1 odczytów").arg(stats_.levels.low));
-  addRow(grid, QStringLiteral("Za wysokie (próg z ustawień: %1 mg/dl)").arg(ust.liczba_za_duzo),
-         share(stats_.levels.high, levelled),
-         QStringLiteral("%1 odczytów").arg(stats_.levels.high));
-
-  title(QStringLiteral("Niedocukrzenia"));
-  addRow(grid,
-         QStringLiteral("Odczyty poniżej 54 mg/dl (3,0 mmol/l)")
-             .replace(QLatin1Char(','), regional.decimalSeparator()),
-         QString::number(stats_.below54),
-         QStringLiteral("w %1 dniach").arg(stats_.daysBelow54.size()));
-  addRow(grid,
-         QStringLiteral("Odczyty poniżej 70 mg/dl (3,9 mmol/l)")
-             .replace(QLatin1Char(','), regional.decimalSeparator()),
-         QString::number(stats_.below70),
-         QStringLiteral("w %1 dniach").arg(stats_.daysBelow70.size()));
   return panel;
 }
 
@@ -239,77 +172,76 @@ QWidget* DoctorViewWindow::buildTimesOfDay() {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(2);
   grid->addWidget(sectionTitle(QStringLiteral("Pory dnia (mg/dl)")), 0, 0, 1, 5);
-  const QStringList heads = {QStringLiteral("Pora dnia"), QStringLiteral("Odczyty"),
-                             QStringLiteral("Średnia"), QStringLiteral("Najniższy"),
-                             QStringLiteral("Najwyższy")};
-  for (int c = 0; c < heads.size(); ++c) {
-    auto* head = new QLabel(heads.at(c));
-    head->setAlignment(c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    QFont bold = head->font();
-    bold.setBold(true);
-    head->setFont(bold);
-    grid->addWidget(head, 1, c);
-  }
-  int row = 2;
-  for (const TimeOfDayFigures& t : stats_.timesOfDay) {
-    const QStringList cells = {timeOfDayCaption(t.code, CaptionStyle::AfterEdit),
-                               QString::number(t.count), number(t.mean, 1),
-                               QString::number(t.lowest), QString::number(t.highest)};
-    for (int c = 0; c < cells.size(); ++c) {
-      auto* cell = new QLabel(cells.at(c));
+  const QList<QStringList> rows = timeOfDayRows(stats_, services_.regional);
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < rows.at(r).size(); ++c) {
+      auto* cell = new QLabel(rows.at(r).at(c));
       cell->setAlignment(c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-      if (c >= 2)
-        cell->setToolTip(glucose(c == 2 ? t.mean : c == 3 ? t.lowest : t.highest));
-      grid->addWidget(cell, row, c);
+      if (r == 0) {
+        QFont bold = cell->font();
+        bold.setBold(true);
+        cell->setFont(bold);
+      } else if (c >= 2) {
+        const TimeOfDayFigures& t = stats_.timesOfDay.at(std::size_t(r - 1));
+        cell->setToolTip(mmolText(c == 2   ? t.mean
+                                  : c == 3 ? t.lowest
+                                           : t.highest,
+                                  services_.regional));
+      }
+      grid->addWidget(cell, r + 1, c);
     }
-    ++row;
   }
+  const int row = int(rows.size()) + 1;
   if (stats_.timesOfDay.empty())
     grid->addWidget(hintLabel(QStringLiteral("Brak odczytów.")), row, 0, 1, 5);
   return panel;
 }
 
-void DoctorViewWindow::buildProfile(const SettingsRecord& ust) {
-  profileChart_ = new chart::Chart(this);
-  profileChart_->setObjectName(QStringLiteral("Wykres_profil"));
-  profileChart_->qchart()->setBackgroundBrush(Qt::white);
-  profileChart_->setTitle(QStringLiteral("Profil dobowy odczytów (mediana i zakresy percentyli)"));
-  profileChart_->setFootText(QStringLiteral("Vermilo - dziennik glukozy"));
-  profileChart_->setLeftAxisTitle(QStringLiteral("mg/dl"));
-  profileChart_->setBottomAxisTitle(QStringLiteral("Godzina"), true);
-  profileChart_->setLegendVisible(true);
-  profileChart_->setMinimumHeight(300);
-  profileChart_->setFixedXAxis(0, 24, 2);
+void fillDailyProfileChart(chart::Chart& chart, const std::vector<ProfileHour>& profile,
+                           const SettingsRecord& ust) {
+  chart.qchart()->setBackgroundBrush(Qt::white);
+  chart.setTitle(QStringLiteral("Profil dobowy odczytów (mediana i zakresy percentyli)"));
+  chart.setFootText(QStringLiteral("Vermilo - dziennik glukozy"));
+  chart.setLeftAxisTitle(QStringLiteral("mg/dl"));
+  chart.setBottomAxisTitle(QStringLiteral("Godzina"), true);
+  chart.setLegendVisible(true);
+  chart.setFixedXAxis(0, 24, 2);
 
-  // Behind everything, the user's norm over the whole day; it also holds the hour axis at 0–23.
-  const int norm = profileChart_->addSeries(
+  // Behind everything, the user's norm over the whole day.
+  const int norm = chart.addSeries(
       chart::SeriesKind::Area, QColor(0, 160, 0, 50),
       QStringLiteral("Norma (%1–%2 mg/dl)").arg(ust.Liczba_norma1).arg(ust.Liczba_norma2));
-  profileChart_->addRange(norm, 0, ust.Liczba_norma1, ust.Liczba_norma2);
-  profileChart_->addRange(norm, 24, ust.Liczba_norma1, ust.Liczba_norma2);
-  const int outer = profileChart_->addSeries(chart::SeriesKind::Area, QColor(70, 130, 220, 70),
-                                             QStringLiteral("5–95 % odczytów"));
-  const int inner = profileChart_->addSeries(chart::SeriesKind::Area, QColor(40, 90, 200, 120),
-                                             QStringLiteral("25–75 % odczytów"));
-  const int median =
-      profileChart_->addSeries(chart::SeriesKind::Line, kNavy, QStringLiteral("Mediana"));
-  profileChart_->setLineWidth(median, 2);
-  profileChart_->setMarkers(median, chart::MarkerShape::Circle, 4, true);
+  chart.addRange(norm, 0, ust.Liczba_norma1, ust.Liczba_norma2);
+  chart.addRange(norm, 24, ust.Liczba_norma1, ust.Liczba_norma2);
+  const int outer = chart.addSeries(chart::SeriesKind::Area, QColor(70, 130, 220, 70),
+                                    QStringLiteral("5–95 % odczytów"));
+  const int inner = chart.addSeries(chart::SeriesKind::Area, QColor(40, 90, 200, 120),
+                                    QStringLiteral("25–75 % odczytów"));
+  const int median = chart.addSeries(chart::SeriesKind::Line, kNavy, QStringLiteral("Mediana"));
+  chart.setLineWidth(median, 2);
+  chart.setMarkers(median, chart::MarkerShape::Circle, 4, true);
   // An hour's readings are those from h:00 to h:59: its bands span that hour, its median sits in
   // the middle, and an hour left out is a gap in the bands.
   int previous = -2;
-  for (const ProfileHour& h : profile_) {
+  for (const ProfileHour& h : profile) {
     if (h.hour != previous + 1) {
-      profileChart_->addGap(outer);
-      profileChart_->addGap(inner);
+      chart.addGap(outer);
+      chart.addGap(inner);
     }
     for (const double x : {double(h.hour), h.hour + 1.0}) {
-      profileChart_->addRange(outer, x, h.p5, h.p95);
-      profileChart_->addRange(inner, x, h.p25, h.p75);
+      chart.addRange(outer, x, h.p5, h.p95);
+      chart.addRange(inner, x, h.p25, h.p75);
     }
-    profileChart_->addXY(median, h.hour + 0.5, h.median);
+    chart.addXY(median, h.hour + 0.5, h.median);
     previous = h.hour;
   }
+}
+
+void DoctorViewWindow::buildProfile(const SettingsRecord& ust) {
+  profileChart_ = new chart::Chart(this);
+  profileChart_->setObjectName(QStringLiteral("Wykres_profil"));
+  profileChart_->setMinimumHeight(300);
+  fillDailyProfileChart(*profileChart_, profile_, ust);
 }
 
 void DoctorViewWindow::keyPressEvent(QKeyEvent* event) {

@@ -48,10 +48,6 @@ private:
   // for a missing figure, why it is missing.
   void addRow(QGridLayout* grid, const QString& caption, const QString& value,
               const QString& second = {}, const QString& hint = {});
-  void addFigure(QGridLayout* grid, const QString& caption, const Figure& figure, int decimals,
-                 const QString& unit, bool glucose);
-  QString number(double value, int decimals) const;
-  QString glucose(double mgdl) const;
 
   Services& services_;
   PeriodStatistics stats_;
@@ -59,5 +55,10 @@ private:
   QToolBar* toolBar_ = nullptr;
   chart::Chart* profileChart_ = nullptr;
 };
+
+// The daily profile drawn on `chart`: the norm band, the 5–95 % and 25–75 % bands and the
+// median, over the hours of the day.
+void fillDailyProfileChart(chart::Chart& chart, const std::vector<ProfileHour>& profile,
+                           const SettingsRecord& ust);
 
 } // namespace vermilo
