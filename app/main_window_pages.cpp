@@ -1,5 +1,6 @@
 // The layout of the main window: header, navigation panel and the six pages.
 #include "analysis/deletion_page.h"
+#include "analysis/doctor_stats.h"
 #include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_view.h"
@@ -55,6 +56,9 @@ ReportWizardSource reportWizardSource(const ResultsPage& resultsPage,
   content.Liczba_norma1 = ust.Liczba_norma1;
   content.Liczba_norma2 = ust.Liczba_norma2;
   content.globalAverage = globalAverage;
+  content.doctorStatistics = periodStatistics(results, ust);
+  source.profile = dailyProfile(results);
+  content.dailyProfile = !source.profile.empty();
   source.resultsChart = resultsPage.findChild<chart::Chart*>(QStringLiteral("wykres"));
   if (const auto* average = columnViewPage.findChild<QLineEdit*>(QStringLiteral("edt_srednia")))
     source.columnAverage = average->text();

@@ -10,10 +10,38 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
 namespace vermilo {
+
+namespace {
+
+// A picture wider than the page is shrunk to its width, keeping its proportions; a browser
+// would let it run off the paper.
+void fitPictures(QTextDocument& text, double width) {
+  for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat())
+        continue;
+      QTextImageFormat picture = fragment.charFormat().toImageFormat();
+      if (picture.width() <= width)
+        continue;
+      if (picture.height() > 0)
+        picture.setHeight(picture.height() * width / picture.width());
+      picture.setWidth(width);
+      QTextCursor cursor(&text);
+      cursor.setPosition(fragment.position());
+      cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      cursor.setCharFormat(picture);
+    }
+  }
+}
+
+} // namespace
 
 QString pageFooter(int page, int pageCount) {
   return QStringLiteral("Strona %1 z %2").arg(page).arg(pageCount);
@@ -64,6 +92,7 @@ bool writePdfDocument(const PdfDocument& document, const QString& path, QString*
     text.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     text.setHtml(document.html);
     text.setPageSize(pageBody);
+    fitPictures(text, pageBody.width() - 2 * text.documentMargin());
     const int pages = text.pageCount();
 
     for (int i = 0; i < pages; ++i) {

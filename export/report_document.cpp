@@ -302,8 +302,9 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
     return failed(
         QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(workFolder)));
   const QDir folder(workFolder);
-  for (const QString& name : {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
-                              kReportDistributionChartFile, kReportPageFile})
+  for (const QString& name :
+       {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
+        kReportDistributionChartFile, kReportPageFile, kReportProfileChartFile, kReportPdfFile})
     if (!removeIfPresent(folder.filePath(name)))
       return failed(cannotRemove(folder.filePath(name)));
 
@@ -351,12 +352,35 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
     if (!page.addSettings(content, regional, error))
       return failed(error);
   }
+  if (sections.doctor) {
+    QString picture;
+    if (content.dailyProfile) {
+      picture = folder.filePath(kReportProfileChartFile);
+      if (const QString error =
+              hooks.saveProfileChart ? hooks.saveProfileChart(picture) : QString();
+          !error.isEmpty())
+        return failed(error);
+    }
+    page.addDoctorStatistics(content, regional, picture);
+  }
 
   QString error;
   if (output == ReportOutput::Html) {
     page.endPage(reportCredit());
     const QString path = folder.filePath(kReportPageFile);
     if (!writeReportLines(page.lines(), path, error))
+      return failed(error);
+    return {true, path, {}};
+  }
+
+  if (output == ReportOutput::Pdf) {
+    // The document's footer carries the credit and the page numbers.
+    page.endDocument();
+    const QString path = folder.filePath(kReportPdfFile);
+    if (!hooks.writePdf)
+      return failed(QStringLiteral("Nie można utworzyć dokumentu PDF."));
+    error = hooks.writePdf(page.text(), path);
+    if (!error.isEmpty())
       return failed(error);
     return {true, path, {}};
   }

@@ -2,6 +2,7 @@
 // HbA1c figures, and the run that writes it as a web page or hands it on as a Word document.
 #pragma once
 
+#include "analysis/doctor_stats.h"
 #include "export/document_converter.h"
 #include "export/list_table.h"
 
@@ -23,6 +24,8 @@ inline const QString kReportWordPageFile = QStringLiteral("Export1.doc");
 inline const QString kReportDocumentFile = QStringLiteral("GK_Export.doc");
 inline const QString kReportResultsChartFile = QStringLiteral("Wykres.bmp");
 inline const QString kReportDistributionChartFile = QStringLiteral("Wykres2.bmp");
+inline const QString kReportProfileChartFile = QStringLiteral("Wykres3.bmp");
+inline const QString kReportPdfFile = QStringLiteral("Raport.pdf");
 
 // The fourteen bins of the report's distribution: below 60, 60..80, 81..100 and on in steps of
 // 20 up to 300, above 300; bounds inclusive.
@@ -68,6 +71,9 @@ struct ReportContent {
   QString bmiMass;
   QString bmiValue; // empty: no BMI row
   QString globalAverage;
+  // The doctor's figures of the results and whether their daily profile has an hour to draw.
+  PeriodStatistics doctorStatistics;
+  bool dailyProfile = false;
 };
 
 struct ReportSections {
@@ -76,8 +82,10 @@ struct ReportSections {
   bool distributionTable = true; // ch_lista2
   bool distributionChart = true; // ch_wykres2
   bool settings = true;          // ch_stat
+  bool doctor = false;           // ch_lekarz: the doctor's figures and the daily profile
   bool any() const {
-    return mainTable || resultsChart || distributionTable || distributionChart || settings;
+    return mainTable || resultsChart || distributionTable || distributionChart || settings ||
+           doctor;
   }
 };
 
@@ -92,6 +100,10 @@ public:
   void addDistributionTable(const ReportBins& bins);
   // False, with `error` set, when the average is not a whole number.
   bool addSettings(const ReportContent& content, const RegionalSettings& regional, QString& error);
+  // The doctor's figures, the times of day, and the daily profile's picture by its file (none
+  // when empty).
+  void addDoctorStatistics(const ReportContent& content, const RegionalSettings& regional,
+                           const QString& profilePicture);
   void endPage(const QString& credit);
   void endDocument();
 
@@ -116,7 +128,7 @@ public:
                                     const QString& credit) = 0;
 };
 
-enum class ReportOutput { Word, Html };
+enum class ReportOutput { Word, Html, Pdf };
 
 // What a run needs from the windows: the progress bar and the two chart pictures. A picture
 // function returns an empty text when it saved the picture, else why not.
@@ -125,6 +137,9 @@ struct ReportHooks {
   std::function<QString(const QString& path)> saveResultsChart;
   std::function<void(const ReportBins& bins)> showBins;
   std::function<QString(const QString& path)> saveDistributionChart;
+  std::function<QString(const QString& path)> saveProfileChart = {};
+  // Writes the page as a PDF document; empty when it did, else why not.
+  std::function<QString(const QString& page, const QString& path)> writePdf = {};
 };
 
 struct ReportRun {

@@ -1,11 +1,13 @@
 #include "export/report_wizard.h"
 
+#include "analysis/doctor_view_window.h"
 #include "app/guarded_action.h"
 #include "app/services.h"
 #include "app/window_style.h"
 #include "data/diary_terms.h"
 #include "data/work_folder.h"
 #include "export/export_pictures.h"
+#include "export/pdf_document.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 
 #include <optional>
 #include <utility>
@@ -32,8 +36,14 @@ namespace {
 
 const QString kWordPanel = QStringLiteral("Eksportuj wyniki do Microsoft Word (DOC)");
 const QString kHtmlPanel = QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)");
+const QString kPdfPanel = QStringLiteral("Eksportuj wyniki jako dokument PDF");
 constexpr int kWordEntry = 0;
 constexpr int kHtmlEntry = 1;
+constexpr int kPdfEntry = 2;
+
+QString panelText(int entry) {
+  return entry == kWordEntry ? kWordPanel : entry == kPdfEntry ? kPdfPanel : kHtmlPanel;
+}
 
 template <typename T> T* named(T* widget, const QString& name) {
   widget->setObjectName(name);
@@ -95,6 +105,13 @@ TF_kreator_exp::TF_kreator_exp(Services& services, ReportWizardSource source,
   Wykres->setMarksVisible(0, true);
   Wykres->setTitle(QStringLiteral("Gęstość rozkładu poziomów glukozy"));
   Wykres->setLegendVisible(false);
+  // Never shown either: the daily profile for the doctor's section.
+  Wykres_profil = named(new chart::Chart(a_wykres), QStringLiteral("Wykres_profil"));
+  Wykres_profil->setGeometry(0, 0, 700, 420);
+  SettingsRecord norm;
+  norm.Liczba_norma1 = source_.content.Liczba_norma1;
+  norm.Liczba_norma2 = source_.content.Liczba_norma2;
+  fillDailyProfileChart(*Wykres_profil, source_.profile, norm);
 
   buildBottom();
 
@@ -143,9 +160,12 @@ void TF_kreator_exp::buildOptions() {
       addSwitch(Label7, QStringLiteral("Label7"),
                 QStringLiteral("Eksportuj ustawienia i inne wyniki"), QStringLiteral("ch_stat"), 4);
   connect(ch_stat, &ToggleSwitch::clicked, this, &TF_kreator_exp::ch_statClick);
+  ch_lekarz = addSwitch(Label8, QStringLiteral("Label8"), QStringLiteral("Statystyki dla lekarza"),
+                        QStringLiteral("ch_lekarz"), 5);
+  ch_lekarz->setChecked(false);
 
   pasek = named(new QProgressBar(GroupBox2), QStringLiteral("pasek"));
-  pasek->setGeometry(12, 220, 617, 20);
+  pasek->setGeometry(12, 232, 617, 14);
   pasek->setRange(0, 5);
   pasek->setValue(0);
   pasek->setTextVisible(false);
@@ -190,6 +210,8 @@ void TF_kreator_exp::buildBottom() {
                QStringLiteral("Eksportuj jako Microsoft Word (DOC)"));
   cmb->addItem(QIcon(export_pictures::format(QStringLiteral("HTML"), 20)),
                QStringLiteral("Eksportuj jako strona internetowa (HTML)"));
+  cmb->addItem(QIcon(export_pictures::format(QStringLiteral("PDF"), 20)),
+               QStringLiteral("Eksportuj jako dokument PDF"));
   connect(cmb, &QComboBox::currentIndexChanged, this, &TF_kreator_exp::cmbChange);
 
   Generuj = named(new QPushButton(QStringLiteral("Generuj"), this), QStringLiteral("Generuj"));
@@ -205,16 +227,21 @@ void TF_kreator_exp::buildBottom() {
 void TF_kreator_exp::setWordProblem(const QString& problem) {
   const bool word = problem.isEmpty() && maker_ != nullptr;
   cmb->setCurrentIndex(word ? kWordEntry : kHtmlEntry);
-  cmb->setEnabled(word);
+  // The web page and the PDF need no office; only the Word entry goes.
+  setWordChoosable(word);
   naglowek->setText(QStringLiteral("Średnia - ") + source_.columnAverage);
-  Panel1->setText(word ? kWordPanel : kHtmlPanel);
+  Panel1->setText(panelText(cmb->currentIndex()));
+}
+
+void TF_kreator_exp::setWordChoosable(bool choosable) {
+  if (auto* model = qobject_cast<QStandardItemModel*>(cmb->model()))
+    if (QStandardItem* item = model->item(kWordEntry))
+      item->setEnabled(choosable);
 }
 
 void TF_kreator_exp::ch_statClick() { GroupBox1->setVisible(ch_stat->isChecked()); }
 
-void TF_kreator_exp::cmbChange() {
-  Panel1->setText(cmb->currentIndex() == kWordEntry ? kWordPanel : kHtmlPanel);
-}
+void TF_kreator_exp::cmbChange() { Panel1->setText(panelText(cmb->currentIndex())); }
 
 void TF_kreator_exp::Button1Click() {
   const ReportBmi bmi = computeReportBmi(edt_wzrost->text(), edt_masa->text(), services_.regional);
@@ -247,9 +274,9 @@ void TF_kreator_exp::Button1Click() {
 }
 
 void TF_kreator_exp::GenerujClick() {
-  const ReportSections sections{ch_lista->isChecked(), ch_wykres->isChecked(),
+  const ReportSections sections{ch_lista->isChecked(),  ch_wykres->isChecked(),
                                 ch_lista2->isChecked(), ch_wykres2->isChecked(),
-                                ch_stat->isChecked()};
+                                ch_stat->isChecked(),   ch_lekarz->isChecked()};
   if (!sections.any()) {
     services_.prompts.information(QStringLiteral("Wybierz opcję..."),
                                   QStringLiteral("Nie wybrano żadnej opcji do eksportu"));
@@ -260,17 +287,22 @@ void TF_kreator_exp::GenerujClick() {
   content.bmiHeight = edt_wzrost->text();
   content.bmiMass = edt_masa->text();
   content.bmiValue = wynik->text();
-  const ReportHooks hooks{[this](int value) {
-                            pasek->setValue(value);
-                            // The window repaints between the sections; a second Generuj waits for
-                            // this one.
-                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                          },
-                          [this](const QString& path) { return saveResultsChart(path); },
-                          [this](const ReportBins& bins) { showBins(bins); },
-                          [this](const QString& path) { return saveDistributionChart(path); }};
-  const ReportOutput output =
-      cmb->currentIndex() == kWordEntry ? ReportOutput::Word : ReportOutput::Html;
+  ReportHooks hooks{[this](int value) {
+                      pasek->setValue(value);
+                      // The window repaints between the sections; a second Generuj waits for
+                      // this one.
+                      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    },
+                    [this](const QString& path) { return saveResultsChart(path); },
+                    [this](const ReportBins& bins) { showBins(bins); },
+                    [this](const QString& path) { return saveDistributionChart(path); }};
+  hooks.saveProfileChart = [this](const QString& path) { return saveProfileChart(path); };
+  hooks.writePdf = [this](const QString& page, const QString& path) {
+    return writePdf(page, path);
+  };
+  const ReportOutput output = cmb->currentIndex() == kWordEntry  ? ReportOutput::Word
+                              : cmb->currentIndex() == kPdfEntry ? ReportOutput::Pdf
+                                                                 : ReportOutput::Html;
   ReportRun run;
   {
     WaitCursor wait;
@@ -305,6 +337,20 @@ void TF_kreator_exp::showBins(const ReportBins& bins) {
 QString TF_kreator_exp::saveDistributionChart(const QString& path) {
   if (!Wykres->toImage().save(path, "BMP"))
     return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
+  return {};
+}
+
+QString TF_kreator_exp::saveProfileChart(const QString& path) {
+  if (!Wykres_profil->toImage().save(path, "BMP"))
+    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
+  return {};
+}
+
+QString TF_kreator_exp::writePdf(const QString& page, const QString& path) {
+  QString error;
+  if (!writePdfDocument({page, QFileInfo(path).absolutePath(), reportCredit(), naglowek->text()},
+                        path, &error))
+    return error;
   return {};
 }
 

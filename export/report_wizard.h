@@ -1,5 +1,5 @@
 // TF_kreator_exp: the report wizard, one document out of the day table, both charts, the
-// distribution and the settings, as a web page or a Word document.
+// distribution, the settings and the doctor's figures, as a web page, a Word document or a PDF.
 #pragma once
 
 #include "export/report_document.h"
@@ -25,9 +25,10 @@ class ToggleSwitch;
 
 // What the wizard reads of the main window when it opens.
 struct ReportWizardSource {
-  ReportContent content;                // the header and the BMI are the wizard's own
-  chart::Chart* resultsChart = nullptr; // pictured at its current size
-  QString columnAverage;                // the column view's average, for the title
+  ReportContent content;                 // the header and the BMI are the wizard's own
+  chart::Chart* resultsChart = nullptr;  // pictured at its current size
+  QString columnAverage;                 // the column view's average, for the title
+  std::vector<ProfileHour> profile = {}; // the daily profile of the results, for the doctor
 };
 
 class TF_kreator_exp : public QDialog {
@@ -63,6 +64,9 @@ public:
   ToggleSwitch* ch_wykres2;
   QLabel* Label7;
   ToggleSwitch* ch_stat;
+  QLabel* Label8;
+  ToggleSwitch* ch_lekarz; // the doctor's figures and the daily profile
+  chart::Chart* Wykres_profil;
   QProgressBar* pasek;
   QGroupBox* GroupBox1;
   QLineEdit* edt_wzrost;
@@ -89,6 +93,10 @@ private:
   QString saveResultsChart(const QString& path);
   void showBins(const ReportBins& bins);
   QString saveDistributionChart(const QString& path);
+  QString saveProfileChart(const QString& path);
+  QString writePdf(const QString& page, const QString& path);
+  // Whether the Word entry of `cmb` can be chosen.
+  void setWordChoosable(bool choosable);
 
   Services& services_;
   ReportWizardSource source_;

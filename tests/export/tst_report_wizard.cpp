@@ -9,6 +9,7 @@
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/toggle_switch.h"
+#include "results/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 #include "tests/support/program_folder.h"
@@ -20,8 +21,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace vermilo;
@@ -59,6 +64,11 @@ struct Fixture {
   }
 };
 
+bool wordEntryChoosable(const TF_kreator_exp& wizard) {
+  const auto* model = qobject_cast<const QStandardItemModel*>(wizard.cmb->model());
+  return model != nullptr && model->item(0)->isEnabled();
+}
+
 } // namespace
 
 class TestReportWizard : public QObject {
@@ -83,6 +93,7 @@ private slots:
   void generatesThePage();
   void generatesTheDocument();
   void failureIsShown();
+  void generatesThePdfForTheDoctor();
 };
 
 void TestReportWizard::window() {
@@ -123,6 +134,7 @@ void TestReportWizard::texts_data() {
   QTest::newRow("generate") << "Generuj" << QStringLiteral("Generuj");
   QTest::newRow("cancel") << "Anuluj" << QStringLiteral("Anuluj");
   QTest::newRow("doc entry") << "cmb:0" << QStringLiteral("Eksportuj jako Microsoft Word (DOC)");
+  QTest::newRow("pdf entry") << "cmb:2" << QStringLiteral("Eksportuj jako dokument PDF");
   QTest::newRow("html entry") << "cmb:1"
                               << QStringLiteral("Eksportuj jako strona internetowa (HTML)");
 }
@@ -132,7 +144,7 @@ void TestReportWizard::texts() {
   QFETCH(QString, text);
   Fixture f;
   if (name.startsWith(QLatin1String("cmb:"))) {
-    QCOMPARE(f.wizard->cmb->count(), 2);
+    QCOMPARE(f.wizard->cmb->count(), 3);
     QCOMPARE(f.wizard->cmb->itemText(name.mid(4).toInt()), text);
     QVERIFY(!f.wizard->cmb->itemIcon(name.mid(4).toInt()).isNull());
     return;
@@ -161,6 +173,9 @@ void TestReportWizard::switchesStartOn() {
     QCOMPARE(toggle->offCaption(), QStringLiteral("NIE"));
     QCOMPARE(toggle->frameColor(), QColor(0, 0, 128));
   }
+  // The doctor's section is asked for.
+  QVERIFY(!f.wizard->ch_lekarz->isChecked());
+  QCOMPARE(f.wizard->Label8->text(), QStringLiteral("Statystyki dla lekarza"));
 }
 
 void TestReportWizard::settingsSwitchShowsTheBmiBox() {
@@ -187,7 +202,9 @@ void TestReportWizard::outputChoice() {
 void TestReportWizard::withoutWordOnlyHtml() {
   Fixture f(QStringLiteral("Nie znaleziono programu LibreOffice."));
   QCOMPARE(f.wizard->cmb->currentIndex(), 1);
-  QVERIFY(!f.wizard->cmb->isEnabled());
+  // The Word entry cannot be chosen; the PDF, made without the office, can.
+  QVERIFY(!wordEntryChoosable(*f.wizard));
+  QVERIFY(f.wizard->cmb->isEnabled());
   QCOMPARE(f.wizard->Panel1->text(),
            QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)"));
   QCOMPARE(f.wizard->naglowek->text(), QStringLiteral("Średnia - Średnia: 143"));
@@ -310,7 +327,7 @@ void TestReportWizard::openingWithoutWord() {
   prompts.answerDialog([&](QDialog& dialog) {
     auto* wizard = qobject_cast<TF_kreator_exp*>(&dialog);
     entry = wizard->cmb->currentIndex();
-    choosable = wizard->cmb->isEnabled();
+    choosable = wordEntryChoosable(*wizard);
     return 0;
   });
   showReportWizard(services, {test::reportContent(0), nullptr, QStringLiteral("120")}, maker);
@@ -382,6 +399,66 @@ void TestReportWizard::failureIsShown() {
   QVERIFY(f.shell.calls().isEmpty());
   QCOMPARE(f.wizard->pasek->value(), 0);
   QVERIFY(QFile::exists(f.work(kReportResultsChartFile)));
+}
+
+// The PDF, read back: A4 pages numbered in the footer, Polish letters, every font embedded, the
+// three pictures, and the doctor's figures of a day's readings at 08:00 to 08:50.
+void TestReportWizard::generatesThePdfForTheDoctor() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    QSKIP("poppler-utils are not installed");
+  Fixture f;
+  ResultsSnapshot snapshot;
+  for (int i = 0; i < 10; ++i) {
+    ResultRow row;
+    row.date = QDate(2026, 12, 1).addDays(i);
+    row.hour = QStringLiteral("08:%1").arg(i * 5, 2, 10, QLatin1Char('0'));
+    row.timeOfDay = 0;
+    row.result = 100 + 10 * i;
+    snapshot.rows.append(row);
+  }
+  ReportWizardSource source{test::reportContent(0), &f.resultsChart,
+                            QStringLiteral("Średnia: 143")};
+  source.content.doctorStatistics = periodStatistics(snapshot, SettingsRecord{});
+  source.profile = dailyProfile(snapshot);
+  source.content.dailyProfile = true;
+  f.wizard = std::make_unique<TF_kreator_exp>(f.services, source, &f.maker);
+  f.wizard->setWordProblem({});
+  f.wizard->show();
+  f.wizard->cmb->setCurrentIndex(2);
+  QCOMPARE(f.wizard->Panel1->text(), QStringLiteral("Eksportuj wyniki jako dokument PDF"));
+  f.wizard->ch_lekarz->setChecked(true);
+  f.wizard->Generuj->click();
+  QVERIFY(f.prompts.calls().isEmpty());
+  const QString pdf = f.work(kReportPdfFile);
+  QCOMPARE(f.shell.calls().size(), 1);
+  QCOMPARE(f.shell.calls().first().target, pdf);
+
+  const auto run = [](const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+  QVERIFY2(info.contains(QStringLiteral("A4")), qPrintable(info));
+  const int pages =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+  QVERIFY(pages >= 2);
+  const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  for (const QString& expected :
+       {QStringLiteral("Strona 1 z %1").arg(pages), QStringLiteral("Statystyki dla lekarza"),
+        QStringLiteral("Gęstość rozkładu poziomów glukozy"), QStringLiteral("145,0 mg/dl"),
+        QStringLiteral("Dolna granica glukozy (Hipoglikemia)"), reportCredit()})
+    QVERIFY2(text.contains(expected), qPrintable(expected));
+  const QStringList fonts =
+      run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QVERIFY(fonts.size() > 2);
+  for (const QString& line : fonts.mid(2))
+    QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)"))),
+             qPrintable(line));
+  const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(images.size() - 2, 3);
 }
 
 QTEST_MAIN(TestReportWizard)

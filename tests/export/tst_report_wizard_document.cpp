@@ -4,6 +4,7 @@
 #include "data/regional_settings.h"
 #include "export/report_document.h"
 #include "export/windows1250.h"
+#include "results/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 
@@ -86,6 +87,7 @@ private slots:
   void failureStopsAndKeepsWhatWasWritten();
   void previousRunIsDeleted();
   void averageThatIsNoNumberStopsTheRun();
+  void doctorSectionAndPdfEnding();
 };
 
 void TestReportDocument::expectedPage_data() {
@@ -316,15 +318,17 @@ void TestReportDocument::failureStopsAndKeepsWhatWasWritten() {
 
 void TestReportDocument::previousRunIsDeleted() {
   Run run;
-  for (const QString& name : {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
-                              kReportDistributionChartFile, kReportPageFile})
+  for (const QString& name :
+       {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
+        kReportDistributionChartFile, kReportPageFile, kReportProfileChartFile, kReportPdfFile})
     QVERIFY(writePicture(run.file(name)).isEmpty());
   QVERIFY(generateReport(test::reportContent(0), only(1), ReportOutput::Html, run.dir.path(),
                          RegionalSettings(), run.hooks(), nullptr)
               .ok);
   QVERIFY(QFile::exists(run.file(kReportPageFile)));
-  for (const QString& name : {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
-                              kReportDistributionChartFile})
+  for (const QString& name :
+       {kReportWordPageFile, kReportDocumentFile, kReportResultsChartFile,
+        kReportDistributionChartFile, kReportProfileChartFile, kReportPdfFile})
     QVERIFY2(!QFile::exists(run.file(name)), qPrintable(name));
 }
 
@@ -337,6 +341,64 @@ void TestReportDocument::averageThatIsNoNumberStopsTheRun() {
   QVERIFY(!result.ok);
   QVERIFY(!result.error.isEmpty());
   QVERIFY(!QFile::exists(run.file(kReportPageFile)));
+}
+
+// Ten readings at 08:15 over fourteen days: mean 145, SD 30.3, a GMI, and one profile hour.
+void TestReportDocument::doctorSectionAndPdfEnding() {
+  ResultsSnapshot snapshot;
+  const QList<int> results = {100, 110, 120, 130, 140, 150, 160, 170, 180, 190};
+  for (int i = 0; i < results.size(); ++i) {
+    ResultRow row;
+    row.date = QDate(2026, 11, 1).addDays(i == 9 ? 13 : i);
+    row.hour = QStringLiteral("08:15");
+    row.timeOfDay = 0;
+    row.result = results.at(i);
+    snapshot.rows.append(row);
+  }
+  SettingsRecord ust;
+  ReportContent content = test::reportContent(0);
+  content.doctorStatistics = periodStatistics(snapshot, ust);
+  content.dailyProfile = true;
+
+  Run run;
+  QString page;
+  ReportHooks hooks = run.hooks();
+  hooks.saveProfileChart = [](const QString& path) { return writePicture(path); };
+  hooks.writePdf = [&page](const QString& text, const QString& path) {
+    page = text;
+    return writePicture(path);
+  };
+  ReportSections sections = only(5);
+  sections.doctor = true;
+  ReportRun result = generateReport(content, sections, ReportOutput::Pdf, run.dir.path(),
+                                    RegionalSettings(), hooks, nullptr);
+  QVERIFY2(result.ok, qPrintable(result.error));
+  QCOMPARE(result.file, run.file(kReportPdfFile));
+  QVERIFY(QFile::exists(run.file(kReportProfileChartFile)));
+  for (const QString& expected :
+       {QStringLiteral("Statystyki dla lekarza"), QStringLiteral("145,0 mg/dl"),
+        QStringLiteral("8,0 mmol/l"), QStringLiteral("30,3 mg/dl"), QStringLiteral("6,78 %"),
+        QStringLiteral("&lt; 54 mg/dl (&lt; 3,0 mmol/l)"), QStringLiteral("Na czczo"),
+        QStringLiteral("Inne ustawienia - wyniki"), kReportProfileChartFile})
+    QVERIFY2(page.contains(expected), qPrintable(expected));
+  // The credit goes into the document's footer, not onto the page.
+  QVERIFY(!page.contains(reportCredit()));
+
+  // Without an hour to draw, a note stands in for the picture.
+  content.dailyProfile = false;
+  result = generateReport(content, sections, ReportOutput::Pdf, run.dir.path(), RegionalSettings(),
+                          hooks, nullptr);
+  QVERIFY(result.ok);
+  QVERIFY(!page.contains(kReportProfileChartFile));
+  QVERIFY(page.contains(QStringLiteral("Profil dobowy pokazuje tylko godziny")));
+  QVERIFY(!QFile::exists(run.file(kReportProfileChartFile)));
+
+  // A PDF writer that fails stops the run with its message.
+  hooks.writePdf = [](const QString&, const QString&) { return QStringLiteral("Dysk pełny."); };
+  result = generateReport(content, sections, ReportOutput::Pdf, run.dir.path(), RegionalSettings(),
+                          hooks, nullptr);
+  QVERIFY(!result.ok);
+  QCOMPARE(result.error, QStringLiteral("Dysk pełny."));
 }
 
 QTEST_GUILESS_MAIN(TestReportDocument)
