@@ -157,12 +157,17 @@ void ReportLines::addMainTable(const ReportContent& content) {
   const QString start = cellStart(shape.width);
   const bool boldAverage = content.zapis == 1;
   const ListTable& table = content.columnTable;
+  // Cell texts are escaped: a missing result reads "<Brak wyniku>", which a browser would take
+  // for a tag and show nothing.
+  const auto text = [&table](int row, int column) {
+    return table.text(row, column).toHtmlEscaped();
+  };
   for (int r = 0; r < table.rows.size(); ++r) {
     lines_ << QStringLiteral("<tr class=\"b1\">");
-    lines_ << start + table.text(r, 0) + QStringLiteral("</b></font></div></td>");
+    lines_ << start + text(r, 0) + QStringLiteral("</b></font></div></td>");
     for (int v = 1; v <= values; ++v)
-      lines_ << start + table.text(r, v) + QStringLiteral("</font></div></td>");
-    const QString average = table.text(r, values + 1);
+      lines_ << start + text(r, v) + QStringLiteral("</font></div></td>");
+    const QString average = text(r, values + 1);
     lines_ << (boldAverage ? start + QStringLiteral("<b>") + average +
                                  QStringLiteral("</b></font></div></td></tr>")
                            : start + average + QStringLiteral("</font></div></td></tr>"));
