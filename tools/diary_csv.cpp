@@ -227,8 +227,13 @@ QStringList checkLine(const QStringList& fields, const int (&column)[FieldCount]
   return reasons;
 }
 
-QString dayKey(const QString& date, int code) {
-  return date + QLatin1Char('|') + QString::number(code);
+// A day has one result for each time of day. Results without a time of day may be many; one of
+// them is the same only with the same hour and value, so a file read twice adds nothing again.
+QString dayKey(const QString& date, int code, const QString& hour, int result) {
+  QString key = date + QLatin1Char('|') + QString::number(code);
+  if (code == kNoTimeOfDayCode)
+    key += QLatin1Char('|') + hour + QLatin1Char('|') + QString::number(result);
+  return key;
 }
 
 } // namespace
@@ -338,13 +343,13 @@ CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connect
   {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(
-            QStringLiteral("SELECT Data, Pora FROM Dane WHERE Pora<>%1").arg(kNoTimeOfDayCode))) {
+    if (!query.exec(QStringLiteral("SELECT Data, Pora, Godz, Wynik FROM Dane"))) {
       plan.fileError = query.lastError().text();
       return plan;
     }
     while (query.next())
-      inDiary.insert(dayKey(query.value(0).toString(), query.value(1).toInt()));
+      inDiary.insert(dayKey(query.value(0).toString(), query.value(1).toInt(),
+                            query.value(2).toString(), query.value(3).toInt()));
   }
 
   QHash<QString, int> inFile; // day and time of day -> the line that has it first
@@ -378,8 +383,8 @@ CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connect
       plan.badLines.append({record.line, reasons.join(QStringLiteral("; "))});
       continue;
     }
-    if (row.code != kNoTimeOfDayCode) {
-      const QString key = dayKey(row.date, row.code);
+    {
+      const QString key = dayKey(row.date, row.code, row.hour.toString(), row.result);
       const QString when =
           row.date + QStringLiteral(", ") + timeOfDayCaption(row.code, CaptionStyle::Sentence);
       if (inDiary.contains(key)) {

@@ -49,7 +49,8 @@ bool writeDiaryCsv(const Connection& connection, QIODevice& device, QString* err
 bool exportDiaryCsv(const Connection& connection, const QString& path, QString* error);
 
 // Checks a whole file: its encoding and header, every line, and each date and time of day
-// against the diary and the lines above it (time of day 7 is never a duplicate).
+// against the diary and the lines above it. A result without a time of day (7) repeats another
+// only with the same day, hour and value.
 CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connection);
 
 // Stores the plan's rows in one transaction: all of them, or none with `error`.
