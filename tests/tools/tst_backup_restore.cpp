@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 using vermilo::backupFileName;
 using vermilo::backupFolder;
@@ -72,6 +74,7 @@ private slots:
                                    {measurement({2026, 12, 14}, 111, 0, QStringLiteral("07:15")),
                                     measurement({2026, 12, 14}, 150, 3, QStringLiteral("14:00"))});
     f.start(); // takes the day's copy: the two rows above
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
     vermilo::test::addMeasurements(f.folder.databasePath(),
                                    {measurement({2026, 12, 16}, 222, 1, QStringLiteral("09:00"))});
@@ -86,6 +89,9 @@ private slots:
     QStringList dates, counts, newest;
     f.prompts.answerAsk(true);
     f.prompts.answerDialog([&](QDialog& shown) {
+      // As on the desktop, the window has the focus before anyone works in it.
+      std::ignore =
+          QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
       auto* window = qobject_cast<TF_Kopie*>(&shown);
       if (window == nullptr)
         return 0;
@@ -112,8 +118,9 @@ private slots:
     QCOMPARE(storedRows(aside), current);
     QVERIFY(vermilo::databaseIntact(aside));
     QCOMPARE(storedRows(f.folder.databasePath()), copied);
-    QTRY_COMPARE(f.status(), vermilo::test::MainWindowFixture::loadedText());
-    QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
+    // The load that follows the closing reads the restored diary.
+    QTRY_COMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
+    QCOMPARE(f.status(), vermilo::test::MainWindowFixture::loadedText());
     QVERIFY(f.child<QLabel>("et_data")->text().startsWith(QStringLiteral("2026-12-14")));
 
     // The copy set aside is listed too, and can be put back in its turn.
