@@ -140,9 +140,9 @@ void TF_Kopie::build() {
   Lista_kopii->setHeaderLabels({QStringLiteral("Data kopii"), QStringLiteral("Liczba wyników"),
                                 QStringLiteral("Najnowszy wynik"), QStringLiteral("Stan")});
   Lista_kopii->header()->setFont(style::tahoma(12, true));
-  Lista_kopii->setColumnWidth(0, 190);
+  Lista_kopii->setColumnWidth(0, 150);
   Lista_kopii->setColumnWidth(1, 110);
-  Lista_kopii->setColumnWidth(2, 230);
+  Lista_kopii->setColumnWidth(2, 220);
   body->addWidget(Lista_kopii, 1);
 
   auto* copyButtons = new QHBoxLayout;
@@ -177,7 +177,7 @@ void TF_Kopie::build() {
   connect(eksport_csv, &QPushButton::clicked, this, &TF_Kopie::eksport_csvClick);
   connect(import_csv, &QPushButton::clicked, this, &TF_Kopie::import_csvClick);
   connect(zamknij, &QPushButton::clicked, this, &QDialog::reject);
-  resize(720, 420);
+  resize(780, 420);
 }
 
 QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
@@ -369,7 +369,7 @@ void TF_Kopie::import_csvClick() {
                               QStringLiteral("Nie zaimportowano niczego.\n") + plan.fileError);
     return;
   }
-  TF_Import_CSV preview(plan, QFileInfo(source).fileName(), this);
+  TF_Import_CSV preview(plan, QFileInfo(source).fileName(), services_.regional, this);
   if (services_.prompts.runDialog(preview) != QDialog::Accepted || plan.rows.isEmpty())
     return;
   QString error;

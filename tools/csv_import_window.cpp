@@ -2,6 +2,7 @@
 
 #include "app/window_style.h"
 #include "data/diary_terms.h"
+#include "data/regional_settings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,13 +36,17 @@ QLabel* caption(const QString& text, QWidget* parent) {
   return label;
 }
 
-QString realText(const QVariant& value) {
-  return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 6);
+QString realText(const QVariant& value, const RegionalSettings& regional) {
+  if (value.isNull())
+    return {};
+  return QString::number(value.toDouble(), 'g', 6)
+      .replace(QLatin1Char('.'), regional.decimalSeparator());
 }
 
 } // namespace
 
-TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName, QWidget* parent)
+TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
+                             const RegionalSettings& regional, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("F_Import_CSV"));
   setWindowTitle(QStringLiteral("Import z pliku CSV"));
@@ -79,10 +84,10 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   QList<QTreeWidgetItem*> items;
   for (qsizetype i = 0; i < shown; ++i) {
     const CsvMeasurement& row = plan.rows[i];
-    items << new QTreeWidgetItem(QStringList{QString::number(plan.rowLines[i]), row.date,
-                                             row.hour.toString(), QString::number(row.result),
-                                             timeOfDayCaption(row.code, CaptionStyle::Sentence),
-                                             row.description.simplified(), realText(row.insulin)});
+    items << new QTreeWidgetItem(
+        QStringList{QString::number(plan.rowLines[i]), row.date, row.hour.toString(),
+                    QString::number(row.result), timeOfDayCaption(row.code, CaptionStyle::Sentence),
+                    row.description.simplified(), realText(row.insulin, regional)});
   }
   Lista_nowych->addTopLevelItems(items);
   Lista_nowych->setColumnWidth(0, 60);

@@ -11,13 +11,17 @@ class QTreeWidget;
 
 namespace vermilo {
 
+class RegionalSettings;
+
 class TF_Import_CSV : public QDialog {
   Q_OBJECT
 public:
   // The preview shows at most this many of the rows to add; the count covers all of them.
   static constexpr int kPreviewRows = 500;
 
-  TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName, QWidget* parent = nullptr);
+  // Numbers are shown with the decimal separator of `regional`, as everywhere in the program.
+  TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
+                const RegionalSettings& regional, QWidget* parent = nullptr);
 
 private:
   QLabel* et_podsumowanie = nullptr;

@@ -9,6 +9,7 @@
 #include "tools/backup_window.h"
 #include "tools/database_copy.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,25 @@ class TestBackupRestore : public QObject {
   Q_OBJECT
 
 private slots:
+  // The navigation panel's button opens the window.
+  void navigationButtonOpensTheWindow() {
+    vermilo::test::MainWindowFixture f(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.start();
+    auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_Kopie_zapasowe"));
+    QVERIFY(button != nullptr && button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("    Kopie zapasowe"));
+    int listed = -1;
+    f.prompts.answerDialog([&](QDialog& shown) {
+      listed = shown.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"))->topLevelItemCount();
+      return 0;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 1);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).first().title,
+             QStringLiteral("Kopie zapasowe"));
+    QCOMPARE(listed, 1); // the copy the start-up took
+  }
+
   // The diary goes aside as a copy of its own first; the restored copy then shows in the
   // header after the load that follows the window's closing.
   void restoreSetsTheDiaryAsideFirst() {
