@@ -78,8 +78,12 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 // whole check and store of the file into another.
 void BM_CsvImport(benchmark::State& state) {
   CsvDiary& diary = csvDiary();
-  const vermilo::CsvImportPlan parsed = vermilo::checkDiaryCsv(diary.csv, *diary.connection);
   QTemporaryDir work;
+  // The rows as the import reads them, for the bare INSERT to store as they are.
+  const vermilo::CsvImportPlan parsed = vermilo::checkDiaryCsv(
+      diary.csv, *emptyDiary(work.filePath(QStringLiteral("parsed")), diary.regional));
+  if (parsed.rows.size() != diary.rows)
+    state.SkipWithError("the exported diary did not read back whole");
   double importNs = 0;
   double bareNs = 0;
   int round = 0;
