@@ -57,6 +57,23 @@ std::unique_ptr<vermilo::Connection> emptyDiary(const QString& folder,
   return connection;
 }
 
+// Every row with its stored types, in id order.
+QStringList storedRows(const vermilo::Connection& connection) {
+  QStringList rows;
+  QSqlQuery query(connection.database());
+  query.setForwardOnly(true);
+  query.exec(QStringLiteral("SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina, "
+                            "typeof(Godz), typeof(Wynik_mol), typeof(Opis), typeof(Insulina) "
+                            "FROM Dane ORDER BY id"));
+  while (query.next()) {
+    QString row;
+    for (int i = 0; i < 12; ++i)
+      row += query.value(i).toString() + QLatin1Char('|');
+    rows << row;
+  }
+  return rows;
+}
+
 void BM_CsvExport(benchmark::State& state) {
   CsvDiary& diary = csvDiary();
   qint64 bytes = 0;
@@ -87,6 +104,7 @@ void BM_CsvImport(benchmark::State& state) {
   double importNs = 0;
   double bareNs = 0;
   int round = 0;
+  std::unique_ptr<vermilo::Connection> last;
   for (auto _ : state) {
     auto bare = emptyDiary(work.filePath(QStringLiteral("bare%1").arg(round)), diary.regional);
     auto target = emptyDiary(work.filePath(QStringLiteral("import%1").arg(round)), diary.regional);
@@ -124,7 +142,11 @@ void BM_CsvImport(benchmark::State& state) {
     importNs += double(timer.nsecsElapsed());
     if (plan.rows.size() != diary.rows)
       state.SkipWithError("the import lost rows");
+    last = std::move(target);
   }
+  // The round trip gives back every row as it was, value and type.
+  if (last && storedRows(*last) != storedRows(*diary.connection))
+    state.SkipWithError("the imported rows differ from the exported diary");
   state.counters["diary_rows"] = diary.rows;
   if (state.iterations() > 0) {
     state.counters["bare_insert_ms"] = bareNs / double(state.iterations()) / 1e6;

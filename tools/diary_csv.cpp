@@ -220,8 +220,10 @@ QStringList checkLine(const QStringList& fields, const int (&column)[FieldCount]
     }
   }
 
-  // The description keeps its own blanks and line breaks.
+  // The description keeps its own blanks and line breaks; an empty one is an empty text.
   row.description = fields[column[Opis]];
+  if (row.description.isNull())
+    row.description = QStringLiteral("");
   if (row.description.size() > kLongestDescription)
     reasons << QStringLiteral("opis dłuższy niż %1 znaków").arg(kLongestDescription);
   return reasons;

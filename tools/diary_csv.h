@@ -50,7 +50,7 @@ bool exportDiaryCsv(const Connection& connection, const QString& path, QString* 
 
 // Checks a whole file: its encoding and header, every line, and each date and time of day
 // against the diary and the lines above it. A result without a time of day (7) repeats another
-// only with the same day, hour and value.
+// only with the same day, hour and value. An empty description is read as an empty text.
 CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connection);
 
 // Stores the plan's rows in one transaction: all of them, or none with `error`.

@@ -28,7 +28,7 @@ const QByteArray kHeader = "id,Data,Godz,Wynik,Wynik_mol,Pora,Opis,Insulina\r\n"
 
 // Descriptions that a file format can most easily spoil.
 const QStringList kNotes = {
-    QString(),
+    QStringLiteral(""),
     QStringLiteral("kawa, ciastko"),
     QStringLiteral("powiedział \"dość\""),
     QStringLiteral("pierwsza linia\ndruga linia"),
