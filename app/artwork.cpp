@@ -101,6 +101,15 @@ void drawGlyph(QPainter& p, Glyph kind, const QColor& color) {
     p.drawRect(QRectF(7, 3, 10, 6));
     p.drawPolyline(QPolygonF({QPointF(8, 15), QPointF(11, 18), QPointF(16.5, 12)}));
     break;
+  case Glyph::Backups:
+    // A database drum with the turning arrow of a copy.
+    p.drawEllipse(QRectF(3, 3, 13, 4.5));
+    p.drawLine(QPointF(3, 5.25), QPointF(3, 17));
+    p.drawLine(QPointF(16, 5.25), QPointF(16, 10));
+    p.drawArc(QRectF(3, 14.75, 10, 4.5), 180 * 16, 90 * 16);
+    p.drawArc(QRectF(12, 12, 9.5, 9.5), 90 * 16, 270 * 16);
+    p.drawPolyline(QPolygonF({QPointF(14.5, 10.5), QPointF(16.75, 12), QPointF(14.5, 14)}));
+    break;
   case Glyph::About:
     p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
     p.drawLine(QPointF(12, 11), QPointF(12, 17));

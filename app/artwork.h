@@ -16,6 +16,7 @@ enum class Glyph {
   Dose,
   SendDatabase,
   WriteTest,
+  Backups,
   About,
   Close,
   Menu, // header toggle of the navigation panel

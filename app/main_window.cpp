@@ -20,6 +20,7 @@
 #include "results/results_page.h"
 #include "results/search_page.h"
 #include "tools/automatic_backup.h"
+#include "tools/backup_window.h"
 #include "tools/dose_and_calculators.h"
 #include "tools/tools_windows.h"
 
@@ -78,6 +79,7 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   Dawkowanie = makeAction(this, "Dawkowanie");
   Wyslij_baze = makeAction(this, "Wyslij_baze");
   Save_Test = makeAction(this, "Save_Test");
+  Kopie_zapasowe = makeAction(this, "Kopie_zapasowe");
   O_programie = makeAction(this, "O_programie");
   Zamknij = makeAction(this, "Zamknij");
   connect(Nowe_badanie, &QAction::triggered, this, &TForm1::Nowe_badanieExecute);
@@ -103,6 +105,12 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
           [this] { TF_kompresja_pl::open(services_, diary_, this); });
   connect(Save_Test, &QAction::triggered, this,
           [this] { TF_Testy::open(services_, diary_, this); });
+  // A restored copy or an import is read like a change of settings: by the load that follows.
+  connect(Kopie_zapasowe, &QAction::triggered, this, [this] {
+    TF_Kopie::open(services_, diary_, this);
+    if (activationPending_)
+      activateWindow();
+  });
   connect(O_programie, &QAction::triggered, this, [this] {
     et_laczenie->clear();
     et_laczenie->repaint();
@@ -256,8 +264,8 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::takeDailyBackup() {
-  const BackupOutcome outcome = runDailyBackup(
-      diary_.Polacz, backupFolder(services_.programFolder), services_.clock.today());
+  const BackupOutcome outcome =
+      runDailyBackup(diary_.Polacz, backupFolder(services_.programFolder), services_.clock.today());
   if (outcome.kind == BackupOutcome::Failed)
     setStatus(QStringLiteral("Nie udało się wykonać kopii zapasowej: ") + outcome.error);
 }

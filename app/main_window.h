@@ -156,6 +156,7 @@ private:
   QAction* Dawkowanie = nullptr;
   QAction* Wyslij_baze = nullptr;
   QAction* Save_Test = nullptr;
+  QAction* Kopie_zapasowe = nullptr;
   QAction* O_programie = nullptr;
   QAction* Zamknij = nullptr;
 

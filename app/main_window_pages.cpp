@@ -175,6 +175,8 @@ void TForm1::buildNavigation() {
        artwork::Glyph::SendDatabase, teal},
       {Save_Test, "Save_Test", "   Test zapisu", "Przeprowadź testy zapisu",
        artwork::Glyph::WriteTest, teal},
+      {Kopie_zapasowe, "Kopie_zapasowe", "    Kopie zapasowe", "Kopie zapasowe i eksport dziennika",
+       artwork::Glyph::Backups, teal},
       {O_programie, "O_programie", "    O programie", "", artwork::Glyph::About, teal},
       {Zamknij, "Zamknij", "    Zamknij", "Zamknij aplikację", artwork::Glyph::Close, slate},
   };

@@ -19,7 +19,9 @@ bool fail(QString* error, const QString& message) {
 
 QString engineText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-sqlite3* handleOf(const Connection& connection) {
+} // namespace
+
+sqlite3* engineHandle(const Connection& connection) {
   if (!connection.isOpen())
     return nullptr;
   const QVariant handle = connection.database().driver()->handle();
@@ -28,10 +30,8 @@ sqlite3* handleOf(const Connection& connection) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-} // namespace
-
 bool backupDatabase(const Connection& connection, const QString& targetPath, QString* error) {
-  sqlite3* source = handleOf(connection);
+  sqlite3* source = engineHandle(connection);
   if (source == nullptr)
     return fail(error, QStringLiteral("Baza danych nie jest otwarta."));
   // A file left by an earlier copy is replaced whole, with its journal.

@@ -3,9 +3,14 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace vermilo {
 
 class Connection;
+
+// The engine's own handle of an open connection, for its backup; null when it is closed.
+sqlite3* engineHandle(const Connection& connection);
 
 // Writes a complete copy of the diary behind `connection` (which must be open) to
 // `targetPath`, replacing a file of that name. The engine copies one committed state even

@@ -3,8 +3,8 @@
 #include "platform/lirenta/lirenta.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -60,6 +60,11 @@ QString DesktopPrompts::saveFileName(const QString& title, const QString& filter
                                      const QString& suggestedName) {
   const OpenPrompt open(openPrompts_);
   return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
+}
+
+QString DesktopPrompts::openFileName(const QString& title, const QString& filter) {
+  const OpenPrompt open(openPrompts_);
+  return QFileDialog::getOpenFileName(dialogParent(), title, QString(), filter);
 }
 
 std::optional<QColor> DesktopPrompts::chooseColor(const QColor& initial) {

@@ -10,6 +10,7 @@ public:
   void message(Icon icon, const QString& title, const QString& text) override;
   bool ask(const QString& title, const QString& text) override;
   quint8 messageWindow(const QString& title, const QString& text, int kind) override;
+  QString openFileName(const QString& title, const QString& filter) override;
   QString saveFileName(const QString& title, const QString& filter,
                        const QString& suggestedName) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;

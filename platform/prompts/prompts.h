@@ -25,6 +25,12 @@ public:
   // Save-file dialog; filter in Qt's form ("Bitmapa (*.bmp)"). Empty when cancelled.
   virtual QString saveFileName(const QString& title, const QString& filter,
                                const QString& suggestedName) = 0;
+  // Open-file dialog, filter as above. Empty when cancelled.
+  virtual QString openFileName(const QString& title, const QString& filter) {
+    (void)title;
+    (void)filter;
+    return {};
+  }
   // Colour dialog; nothing when cancelled.
   virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
   // Number of printers installed on this machine.

@@ -34,6 +34,11 @@ QString ScriptedPrompts::saveFileName(const QString& title, const QString& filte
   return fileNames_.isEmpty() ? QString() : fileNames_.dequeue();
 }
 
+QString ScriptedPrompts::openFileName(const QString& title, const QString& filter) {
+  calls_.append({Kind::OpenFileName, title, filter, 0});
+  return openNames_.isEmpty() ? QString() : openNames_.dequeue();
+}
+
 std::optional<QColor> ScriptedPrompts::chooseColor(const QColor& initial) {
   calls_.append({Kind::ChooseColor, QString(), initial.name(), 0});
   return colors_.isEmpty() ? std::nullopt : colors_.dequeue();

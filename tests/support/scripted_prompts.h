@@ -12,7 +12,16 @@ namespace vermilo::test {
 
 class ScriptedPrompts final : public Prompts {
 public:
-  enum class Kind { Message, Ask, MessageWindow, SaveFileName, ChooseColor, PrinterCount, Dialog };
+  enum class Kind {
+    Message,
+    Ask,
+    MessageWindow,
+    SaveFileName,
+    ChooseColor,
+    PrinterCount,
+    Dialog,
+    OpenFileName
+  };
 
   struct Call {
     Kind kind;
@@ -26,6 +35,7 @@ public:
   void answerAsk(bool yes) { asks_.enqueue(yes); }
   void answerMessageWindow(quint8 result) { windows_.enqueue(result); }
   void answerSaveFileName(const QString& name) { fileNames_.enqueue(name); }
+  void answerOpenFileName(const QString& name) { openNames_.enqueue(name); }
   void answerColor(std::optional<QColor> color) { colors_.enqueue(color); }
   void setPrinterCount(int count) { printers_ = count; }
   // What the person does in the next dialog of the program: the handler gets the dialog, shown
@@ -44,6 +54,7 @@ public:
   quint8 messageWindow(const QString& title, const QString& text, int kind) override;
   QString saveFileName(const QString& title, const QString& filter,
                        const QString& suggestedName) override;
+  QString openFileName(const QString& title, const QString& filter) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
   int runDialog(QDialog& dialog) override;
@@ -56,6 +67,7 @@ private:
   QQueue<bool> asks_;
   QQueue<quint8> windows_;
   QQueue<QString> fileNames_;
+  QQueue<QString> openNames_;
   QQueue<std::optional<QColor>> colors_;
   int printers_ = 1;
   QQueue<DialogHandler> dialogs_;

@@ -1,0 +1,272 @@
+// The backup window: its list of copies, putting a copy back after the diary is set aside, a
+// damaged copy refused, a copy saved elsewhere; and a copy taken while another program writes.
+#include "tests/support/main_window_fixture.h"
+#include "tests/support/measurements.h"
+#include "tests/tools/diary_rows.h"
+#include "tests/tools/tools_fixture.h"
+#include "tools/automatic_backup.h"
+#include "tools/backup_restore.h"
+#include "tools/backup_window.h"
+#include "tools/database_copy.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+#include <tuple>
+
+using vermilo::backupFileName;
+using vermilo::backupFolder;
+using vermilo::BackupOutcome;
+using vermilo::runDailyBackup;
+using vermilo::TF_Kopie;
+using vermilo::test::measurement;
+using vermilo::test::ScriptedPrompts;
+using vermilo::test::storedRows;
+using vermilo::test::ToolsFixture;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A torn write: every page after the first is overwritten with noise.
+void tearPages(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  const qint64 size = file.size();
+  QVERIFY(size > 8192);
+  QVERIFY(file.seek(4096));
+  QByteArray noise(size - 4096, '\0');
+  for (qsizetype i = 0; i < noise.size(); ++i)
+    noise[i] = char(i * 131 % 251);
+  QCOMPARE(file.write(noise), noise.size());
+}
+
+QStringList columnTexts(const QTreeWidget* list, int column) {
+  QStringList texts;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    texts << list->topLevelItem(i)->text(column);
+  return texts;
+}
+
+} // namespace
+
+class TestBackupRestore : public QObject {
+  Q_OBJECT
+
+private slots:
+  // The navigation panel's button opens the window.
+  void navigationButtonOpensTheWindow() {
+    vermilo::test::MainWindowFixture f(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    f.start();
+    auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_Kopie_zapasowe"));
+    QVERIFY(button != nullptr && button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("    Kopie zapasowe"));
+    int listed = -1;
+    f.prompts.answerDialog([&](QDialog& shown) {
+      listed = shown.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"))->topLevelItemCount();
+      return 0;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 1);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).first().title,
+             QStringLiteral("Kopie zapasowe"));
+    QCOMPARE(listed, 1); // the copy the start-up took
+  }
+
+  // The diary goes aside as a copy of its own first; the restored copy then shows in the
+  // header after the load that follows the window's closing.
+  void restoreSetsTheDiaryAsideFirst() {
+    vermilo::test::MainWindowFixture f(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    vermilo::test::addMeasurements(f.folder.databasePath(),
+                                   {measurement({2026, 12, 14}, 111, 0, QStringLiteral("07:15")),
+                                    measurement({2026, 12, 14}, 150, 3, QStringLiteral("14:00"))});
+    f.start(); // takes the day's copy: the two rows above
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
+    vermilo::test::addMeasurements(f.folder.databasePath(),
+                                   {measurement({2026, 12, 16}, 222, 1, QStringLiteral("09:00"))});
+    f.form->Statystyka();
+    QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("222"));
+    const QStringList current = storedRows(f.folder.databasePath());
+    const QString folder = backupFolder(f.folder.path());
+    const QStringList copied = storedRows(QDir(folder).filePath(backupFileName({2026, 12, 16})));
+    QCOMPARE(copied.size(), 2);
+    f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)));
+
+    QStringList dates, counts, newest;
+    f.prompts.answerAsk(true);
+    f.prompts.answerDialog([&](QDialog& shown) {
+      // As on the desktop, the window has the focus before anyone works in it.
+      std::ignore =
+          QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
+      auto* window = qobject_cast<TF_Kopie*>(&shown);
+      if (window == nullptr)
+        return 0;
+      const auto* list = window->findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+      dates = columnTexts(list, 0);
+      counts = columnTexts(list, 1);
+      newest = columnTexts(list, 2);
+      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("przywroc")),
+                        Qt::LeftButton);
+      return window->result();
+    });
+    f.form->findChild<QAction*>(QStringLiteral("Kopie_zapasowe"))->trigger();
+
+    QCOMPARE(dates, QStringList{"2026-12-16"});
+    QCOMPARE(counts, QStringList{"2"});
+    QCOMPARE(newest, QStringList{"2026-12-14 14:00 — 150 mg/dl"});
+    const auto asks = f.prompts.callsOf(ScriptedPrompts::Kind::Ask);
+    QCOMPARE(asks.size(), 1);
+    QVERIFY(asks[0].text.startsWith(QStringLiteral("Przywrócić kopię z dnia 2026-12-16?")));
+    // The diary as it was, with the row the copy lacks, is a copy of its own.
+    const QString aside = QDir(folder).filePath(
+        QStringLiteral("Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb"));
+    QVERIFY(QFile::exists(aside));
+    QCOMPARE(storedRows(aside), current);
+    QVERIFY(vermilo::databaseIntact(aside));
+    QCOMPARE(storedRows(f.folder.databasePath()), copied);
+    // The load that follows the closing reads the restored diary.
+    QTRY_COMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
+    QCOMPARE(f.status(), vermilo::test::MainWindowFixture::loadedText());
+    QVERIFY(f.child<QLabel>("et_data")->text().startsWith(QStringLiteral("2026-12-14")));
+
+    // The copy set aside is listed too, and can be put back in its turn.
+    TF_Kopie again(
+        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
+        *f.diary);
+    QCOMPARE(again.copies().size(), 2);
+    QCOMPARE(again.copies().first().resultCount, 3);
+    QCOMPARE(again.copies().first().newestResult, 222);
+  }
+
+  // A copy that fails its check is listed as damaged; restoring it changes nothing at all.
+  void damagedCopyIsRefused() {
+    ToolsFixture f;
+    vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2026, 12, 14}, 120),
+                                                             measurement({2026, 12, 15}, 130)});
+    f.diary.Polacz.open();
+    const QString folder = backupFolder(f.folder.path());
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, {2026, 12, 15}).kind, BackupOutcome::Taken);
+    const QString damaged = QDir(folder).filePath(backupFileName({2026, 12, 15}));
+    tearPages(damaged);
+    vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2026, 12, 16}, 140)});
+    const QByteArray before = fileBytes(f.folder.databasePath());
+
+    QString error;
+    QVERIFY(!vermilo::restoreDatabase(f.diary.Polacz, damaged, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Kopia nie przeszła sprawdzenia")), qPrintable(error));
+
+    TF_Kopie window(f.services, f.diary);
+    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("uszkodzona - nie można przywrócić"));
+    QVERIFY(list->topLevelItem(0)->isSelected());
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("przywroc"))->isEnabled());
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako"))->isEnabled());
+    f.prompts.answerAsk(true);
+    window.przywrocClick();
+    const auto boxes = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].detail, int(vermilo::Prompts::Icon::Warning));
+    QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Ask).isEmpty());
+    QCOMPARE(fileBytes(f.folder.databasePath()), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName({2026, 12, 15})});
+  }
+
+  // "Zapisz kopię jako..." writes the chosen copy, whole, where the person says.
+  void copySavedElsewhere() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString folder = backupFolder(f.folder.path());
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, {2026, 12, 16}).kind, BackupOutcome::Taken);
+    const QString target = f.folder.filePath(QStringLiteral("na pendrive.mdb"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file of that name");
+    old.close();
+    TF_Kopie window(f.services, f.diary);
+    f.prompts.answerSaveFileName(target);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako")),
+                      Qt::LeftButton);
+    QCOMPARE(fileBytes(target), fileBytes(QDir(folder).filePath(backupFileName({2026, 12, 16}))));
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::SaveFileName).first().text,
+             QStringLiteral("Baza danych (*.mdb)|Vermilo_db-2026-12-16.mdb"));
+  }
+
+  // Another program adds rows in transactions of ten while copies are taken: every copy
+  // passes its check and holds whole transactions only.
+  void copyWhileAnotherConnectionWrites() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QByteArray path = QFile::encodeName(f.folder.databasePath());
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+    std::atomic<int> writerErrors{0};
+    std::thread writer([&] {
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ++writerErrors;
+        sqlite3_close(db);
+        return;
+      }
+      sqlite3_busy_timeout(db, 5000);
+      for (int batch = 0; !stop || committed < 3; ++batch) {
+        QByteArray sql = "BEGIN IMMEDIATE;";
+        const QDate first = QDate(2000, 1, 1).addDays(batch);
+        for (int code = 0; code < 10; ++code)
+          sql += QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Pora, Opis) VALUES "
+                                "('%1', '08:00', %2, %3, 'partia %4');")
+                     .arg(first.toString(Qt::ISODate))
+                     .arg(100 + code)
+                     .arg(code % 8)
+                     .arg(batch)
+                     .toUtf8();
+        sql += "COMMIT;";
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+          ++writerErrors;
+          sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        } else {
+          ++committed;
+        }
+      }
+      sqlite3_close(db);
+    });
+    while (committed == 0 && writerErrors == 0)
+      std::this_thread::yield();
+    QStringList problems;
+    for (int i = 0; i < 6; ++i) {
+      const QString copy = f.folder.filePath(QStringLiteral("kopia%1.mdb").arg(i));
+      QString error;
+      if (!vermilo::backupDatabase(f.diary.Polacz, copy, &error)) {
+        problems << QStringLiteral("copy %1: %2").arg(i).arg(error);
+        continue;
+      }
+      if (!vermilo::databaseIntact(copy, &error))
+        problems << QStringLiteral("check %1: %2").arg(i).arg(error);
+      const int rows = vermilo::test::rowCount(copy, QStringLiteral("Dane"));
+      if (rows % 10 != 0)
+        problems << QStringLiteral("copy %1 holds %2 rows, part of a transaction").arg(i).arg(rows);
+    }
+    stop = true;
+    writer.join();
+    QCOMPARE(writerErrors.load(), 0);
+    QCOMPARE(problems, QStringList());
+    QVERIFY(committed >= 3);
+  }
+};
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_backup_restore.moc"

@@ -1,0 +1,49 @@
+// The copies in kopie/ as the backup window lists them, and putting one of them back.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vermilo {
+
+class Connection;
+
+// What a copy holds, read from the file without changing it.
+struct BackupCopy {
+  QString path;
+  QString fileName;
+  QDateTime taken;     // from the name: the day of a daily copy, or the moment of an aside copy
+  bool intact = false; // passed PRAGMA integrity_check and holds the diary's tables
+  QString problem;     // why it is not intact
+  int resultCount = 0; // rows of Dane
+  std::optional<QDate> newestDay; // the latest measurement, as the header picks it
+  QString newestHour;
+  int newestResult = 0;
+};
+
+// "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb": the diary as it was just before a
+// restore, kept apart from the daily copies so their retention never removes it.
+QString asideCopyFileName(const QDateTime& moment);
+// When a copy's file was taken; nothing for names that are no copy.
+std::optional<QDateTime> backupCopyTime(const QString& fileName);
+
+// Reads one copy: its check, its number of results and its latest measurement.
+BackupCopy readBackupCopy(const QString& path);
+// Every copy in `folder`, newest first. Files being written (".part") are left out.
+QList<BackupCopy> listBackupCopies(const QString& folder);
+
+// Copies the open diary into `folder` under asideCopyFileName(moment): written under a working
+// name, checked, then renamed. Returns the new file's path, or an empty text with `error`.
+QString takeAsideCopy(const Connection& connection, const QString& folder, const QDateTime& moment,
+                      QString* error);
+
+// Replaces the whole open diary with the copy at `copyPath` through the engine's backup, in
+// one step: the diary is either all the copy or unchanged. A copy that fails its check is
+// refused. Nothing of the connection may be mid-statement.
+bool restoreDatabase(const Connection& connection, const QString& copyPath, QString* error);
+
+} // namespace vermilo

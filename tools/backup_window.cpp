@@ -1,0 +1,388 @@
+#include "tools/backup_window.h"
+
+#include "app/services.h"
+#include "app/window_style.h"
+#include "data/clock.h"
+#include "data/diary.h"
+#include "data/regional_settings.h"
+#include "platform/prompts/prompts.h"
+#include "tools/automatic_backup.h"
+#include "tools/csv_import_window.h"
+#include "tools/diary_csv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vermilo {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Kopie zapasowe");
+const QString kCsvTitle = QStringLiteral("Eksport i import CSV");
+const QColor kDamaged(192, 0, 0);
+const QColor kIntact(0, 128, 0);
+
+// The hourglass while the files are worked on; the normal cursor again on every way out.
+class BusyCursor {
+public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+  auto* made = new QPushButton(caption, parent);
+  made->setObjectName(QString::fromLatin1(name));
+  made->setFont(style::tahoma(12, false));
+  made->setAutoDefault(false);
+  return made;
+}
+
+// A copy of a closed file, written whole under the chosen name or not at all.
+bool copyFile(const QString& from, const QString& to, QString* error) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) {
+    *error = source.errorString();
+    return false;
+  }
+  QSaveFile target(to);
+  if (!target.open(QIODevice::WriteOnly)) {
+    *error = target.errorString();
+    return false;
+  }
+  while (!source.atEnd()) {
+    const QByteArray block = source.read(1 << 20);
+    if (block.isEmpty() && source.error() != QFileDevice::NoError) {
+      *error = source.errorString();
+      target.cancelWriting();
+      return false;
+    }
+    if (target.write(block) != block.size()) {
+      *error = target.errorString();
+      target.cancelWriting();
+      return false;
+    }
+  }
+  if (!target.commit()) {
+    *error = target.errorString();
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TF_Kopie::TF_Kopie(const Services& services, Diary& diary, QWidget* parent)
+    : QDialog(parent), services_(services), diary_(diary) {
+  setObjectName(QStringLiteral("F_Kopie"));
+  setWindowTitle(kTitle);
+  build();
+  wczytaj_kopie();
+}
+
+void TF_Kopie::open(const Services& services, Diary& diary, QWidget* parent) {
+  TF_Kopie window(services, diary, parent);
+  services.prompts.runDialog(window);
+}
+
+void TF_Kopie::build() {
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 8);
+  column->setSpacing(6);
+
+  auto* title = new QLabel(QStringLiteral("  Kopie zapasowe dziennika"), this);
+  title->setObjectName(QStringLiteral("Panel_tytul"));
+  title->setFont(style::tahoma(15, true));
+  title->setAutoFillBackground(true);
+  title->setMinimumHeight(34);
+  QPalette blue = title->palette();
+  blue.setColor(QPalette::Window, style::titleBlue());
+  blue.setColor(QPalette::WindowText, Qt::white);
+  title->setPalette(blue);
+  column->addWidget(title);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(8, 0, 8, 0);
+  body->setSpacing(6);
+  et_opis = new QLabel(
+      QStringLiteral("Kopia dziennika powstaje codziennie przy uruchomieniu programu. Przed "
+                     "przywróceniem kopii obecny dziennik zostaje zapisany jako osobna kopia."),
+      this);
+  et_opis->setObjectName(QStringLiteral("et_opis"));
+  et_opis->setWordWrap(true);
+  et_opis->setFont(style::tahoma(12, false));
+  QPalette grey = et_opis->palette();
+  grey.setColor(QPalette::WindowText, QColor(96, 96, 96));
+  et_opis->setPalette(grey);
+  body->addWidget(et_opis);
+
+  Lista_kopii = new QTreeWidget(this);
+  Lista_kopii->setObjectName(QStringLiteral("Lista_kopii"));
+  Lista_kopii->setRootIsDecorated(false);
+  Lista_kopii->setUniformRowHeights(true);
+  Lista_kopii->setAlternatingRowColors(true);
+  Lista_kopii->setFont(style::tahoma(12, false));
+  Lista_kopii->setHeaderLabels({QStringLiteral("Data kopii"), QStringLiteral("Liczba wyników"),
+                                QStringLiteral("Najnowszy wynik"), QStringLiteral("Stan")});
+  Lista_kopii->header()->setFont(style::tahoma(12, true));
+  Lista_kopii->setColumnWidth(0, 150);
+  Lista_kopii->setColumnWidth(1, 110);
+  Lista_kopii->setColumnWidth(2, 220);
+  body->addWidget(Lista_kopii, 1);
+
+  auto* copyButtons = new QHBoxLayout;
+  przywroc = button("przywroc", QStringLiteral("Przywróć kopię"), this);
+  przywroc->setFont(style::tahoma(12, true));
+  zapisz_jako = button("zapisz_jako", QStringLiteral("Zapisz kopię jako..."), this);
+  copyButtons->addWidget(przywroc);
+  copyButtons->addWidget(zapisz_jako);
+  copyButtons->addStretch(1);
+  body->addLayout(copyButtons);
+
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  body->addWidget(line);
+
+  auto* csvButtons = new QHBoxLayout;
+  eksport_csv = button("eksport_csv", QStringLiteral("Eksportuj do CSV..."), this);
+  import_csv = button("import_csv", QStringLiteral("Importuj z CSV..."), this);
+  zamknij = button("zamknij", QStringLiteral("Zamknij"), this);
+  csvButtons->addWidget(eksport_csv);
+  csvButtons->addWidget(import_csv);
+  csvButtons->addStretch(1);
+  csvButtons->addWidget(zamknij);
+  body->addLayout(csvButtons);
+  column->addLayout(body, 1);
+
+  connect(Lista_kopii, &QTreeWidget::itemSelectionChanged, this,
+          &TF_Kopie::Lista_kopiiSelectionChanged);
+  connect(przywroc, &QPushButton::clicked, this, &TF_Kopie::przywrocClick);
+  connect(zapisz_jako, &QPushButton::clicked, this, &TF_Kopie::zapisz_jakoClick);
+  connect(eksport_csv, &QPushButton::clicked, this, &TF_Kopie::eksport_csvClick);
+  connect(import_csv, &QPushButton::clicked, this, &TF_Kopie::import_csvClick);
+  connect(zamknij, &QPushButton::clicked, this, &QDialog::reject);
+  resize(780, 420);
+}
+
+QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
+  const QString day = services_.regional.formatDate(copy.taken.date());
+  // A copy taken aside before a restore carries its moment; a daily copy only its day.
+  if (copy.fileName.endsWith(QStringLiteral("-przed-przywroceniem.mdb")))
+    return day + copy.taken.toString(QStringLiteral(" HH:mm")) +
+           QStringLiteral(" (przed przywróceniem)");
+  return day;
+}
+
+void TF_Kopie::wczytaj_kopie() {
+  const BusyCursor busy;
+  copies_ = listBackupCopies(backupFolder(services_.programFolder));
+  Lista_kopii->clear();
+  for (const BackupCopy& copy : copies_) {
+    auto* item = new QTreeWidgetItem(Lista_kopii);
+    item->setText(0, copyCaption(copy));
+    if (copy.intact) {
+      item->setText(1, QString::number(copy.resultCount));
+      item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+      item->setText(2, copy.newestDay
+                           ? services_.regional.formatDate(*copy.newestDay) + QLatin1Char(' ') +
+                                 copy.newestHour + QStringLiteral(" — ") +
+                                 QString::number(copy.newestResult) + QStringLiteral(" mg/dl")
+                           : QStringLiteral("Brak danych"));
+      item->setText(3, QStringLiteral("sprawdzona"));
+      item->setForeground(3, kIntact);
+    } else {
+      item->setText(1, QStringLiteral("-"));
+      item->setText(2, QStringLiteral("-"));
+      item->setText(3, QStringLiteral("uszkodzona - nie można przywrócić"));
+      item->setToolTip(3, copy.problem);
+      for (int c = 0; c < 4; ++c)
+        item->setForeground(c, kDamaged);
+    }
+  }
+  if (!copies_.isEmpty())
+    Lista_kopii->setCurrentItem(Lista_kopii->topLevelItem(0));
+  Lista_kopiiSelectionChanged();
+}
+
+const BackupCopy* TF_Kopie::selectedCopy() const {
+  QTreeWidgetItem* item = Lista_kopii->currentItem();
+  if (item == nullptr || !item->isSelected())
+    return nullptr;
+  const int row = Lista_kopii->indexOfTopLevelItem(item);
+  return row >= 0 && row < copies_.size() ? &copies_[row] : nullptr;
+}
+
+void TF_Kopie::Lista_kopiiSelectionChanged() {
+  const BackupCopy* copy = selectedCopy();
+  przywroc->setEnabled(copy != nullptr && copy->intact);
+  zapisz_jako->setEnabled(copy != nullptr);
+}
+
+void TF_Kopie::przywrocClick() {
+  const BackupCopy* selected = selectedCopy();
+  if (selected == nullptr)
+    return;
+  const BackupCopy copy = *selected;
+  // The list was read when the window opened: the file is checked again right before use.
+  if (!copy.intact || !readBackupCopy(copy.path).intact) {
+    services_.prompts.warning(kTitle, QStringLiteral("Kopia z dnia %1 nie przeszła sprawdzenia i "
+                                                     "nie może zostać przywrócona.")
+                                          .arg(copyCaption(copy)));
+    wczytaj_kopie();
+    return;
+  }
+  if (!services_.prompts.ask(
+          kTitle, QStringLiteral("Przywrócić kopię z dnia %1?\n\nObecny dziennik zostanie "
+                                 "najpierw zapisany jako osobna kopia.")
+                      .arg(copyCaption(copy))))
+    return;
+
+  QString error;
+  QString aside;
+  {
+    const BusyCursor busy;
+    try {
+      diary_.ensureOpen();
+    } catch (const DatabaseError& failure) {
+      error = failure.message();
+    }
+    diary_.ADO.close();
+    diary_.ADO2.close();
+    diary_.ADOI.close();
+    if (error.isEmpty())
+      aside = takeAsideCopy(diary_.Polacz, backupFolder(services_.programFolder),
+                            services_.clock.now(), &error);
+  }
+  if (aside.isEmpty()) {
+    services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii obecnego "
+                                                   "dziennika. Kopii nie przywrócono.\n") +
+                                        error);
+    wczytaj_kopie();
+    return;
+  }
+  bool restored = false;
+  {
+    const BusyCursor busy;
+    restored = restoreDatabase(diary_.Polacz, copy.path, &error);
+  }
+  if (!restored) {
+    services_.prompts.error(kTitle, QStringLiteral("Nie udało się przywrócić kopii. Dziennik "
+                                                   "pozostał bez zmian.\n") +
+                                        error);
+    wczytaj_kopie();
+    return;
+  }
+  services_.prompts.information(
+      kTitle, QStringLiteral("Przywrócono kopię z dnia %1.\nDziennik sprzed przywrócenia "
+                             "zapisano jako kopię %2.")
+                  .arg(copyCaption(copy), QFileInfo(aside).fileName()));
+  // Closing hands the window back to the main window, which reads the diary again.
+  accept();
+}
+
+void TF_Kopie::zapisz_jakoClick() {
+  const BackupCopy* copy = selectedCopy();
+  if (copy == nullptr)
+    return;
+  const QString target = services_.prompts.saveFileName(
+      QStringLiteral("Zapisz kopię jako"), QStringLiteral("Baza danych (*.mdb)"), copy->fileName);
+  if (target.isEmpty())
+    return;
+  QString error;
+  bool saved = false;
+  {
+    const BusyCursor busy;
+    saved = copyFile(copy->path, target, &error);
+  }
+  if (saved)
+    services_.prompts.information(kTitle, QStringLiteral("Zapisano kopię w pliku ") +
+                                              QDir::toNativeSeparators(target));
+  else
+    services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii.\n") + error);
+}
+
+void TF_Kopie::eksport_csvClick() {
+  const QString target = services_.prompts.saveFileName(
+      QStringLiteral("Eksportuj do CSV"), QStringLiteral("Plik CSV (*.csv)"),
+      QStringLiteral("Vermilo_dziennik-") + services_.clock.today().toString(Qt::ISODate) +
+          QStringLiteral(".csv"));
+  if (target.isEmpty())
+    return;
+  QString error;
+  bool written = false;
+  {
+    const BusyCursor busy;
+    try {
+      diary_.ensureOpen();
+      written = exportDiaryCsv(diary_.Polacz, target, &error);
+    } catch (const DatabaseError& failure) {
+      error = failure.message();
+    }
+  }
+  if (written)
+    services_.prompts.information(kCsvTitle, QStringLiteral("Zapisano cały dziennik w pliku ") +
+                                                 QDir::toNativeSeparators(target));
+  else
+    services_.prompts.error(kCsvTitle,
+                            QStringLiteral("Nie udało się zapisać pliku CSV.\n") + error);
+}
+
+void TF_Kopie::import_csvClick() {
+  const QString source = services_.prompts.openFileName(
+      QStringLiteral("Importuj z CSV"), QStringLiteral("Plik CSV (*.csv);;Wszystkie pliki (*)"));
+  if (source.isEmpty())
+    return;
+  CsvImportPlan plan;
+  {
+    const BusyCursor busy;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+      plan.fileError = QStringLiteral("Nie można odczytać pliku: ") + file.errorString();
+    } else {
+      const QByteArray content = file.readAll();
+      try {
+        diary_.ensureOpen();
+        plan = checkDiaryCsv(content, diary_.Polacz);
+      } catch (const DatabaseError& failure) {
+        plan.fileError = failure.message();
+      }
+    }
+  }
+  if (!plan.fileError.isEmpty()) {
+    services_.prompts.warning(kCsvTitle,
+                              QStringLiteral("Nie zaimportowano niczego.\n") + plan.fileError);
+    return;
+  }
+  TF_Import_CSV preview(plan, QFileInfo(source).fileName(), services_.regional, this);
+  if (services_.prompts.runDialog(preview) != QDialog::Accepted || plan.rows.isEmpty())
+    return;
+  QString error;
+  bool stored = false;
+  {
+    const BusyCursor busy;
+    stored = storeDiaryCsv(diary_.Polacz, plan.rows, &error);
+  }
+  if (stored)
+    services_.prompts.information(
+        kCsvTitle, QStringLiteral("Dodano do dziennika wyników: %1.").arg(plan.rows.size()));
+  else
+    services_.prompts.error(kCsvTitle, QStringLiteral("Nie zapisano żadnego wyniku.\n") + error);
+}
+
+} // namespace vermilo
