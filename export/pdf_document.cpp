@@ -66,6 +66,9 @@ bool writePdfDocument(const PdfDocument& document, const QString& path, QString*
     QPainter painter;
     if (!painter.begin(&writer))
       return fail(QStringLiteral("Nie można zapisać pliku: %1").arg(path));
+    // Charts are lines and letters on flat colours: stored losslessly they stay sharp, where
+    // JPEG would blur them.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
 
     // The page is laid out in CSS pixels (96 to the inch), as a browser lays it out, and the
     // painter scales them to the writer's dots: the pictures keep their size on paper and the

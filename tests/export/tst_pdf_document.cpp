@@ -90,6 +90,7 @@ private slots:
     const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(images.size() - 2, 1);
+    QVERIFY2(!images.at(2).contains(QStringLiteral(" jpeg ")), qPrintable(images.at(2)));
   }
 
   void unwritablePathFailsAndLeavesNothing() {

@@ -448,6 +448,7 @@ void TestReportWizard::generatesThePdfForTheDoctor() {
   for (const QString& expected :
        {QStringLiteral("Strona 1 z %1").arg(pages), QStringLiteral("Statystyki dla lekarza"),
         QStringLiteral("Gęstość rozkładu poziomów glukozy"), QStringLiteral("145,0 mg/dl"),
+        QStringLiteral("Przed kolacją"), QStringLiteral("Odczyty w przedziałach"),
         QStringLiteral("Dolna granica glukozy (Hipoglikemia)"), reportCredit()})
     QVERIFY2(text.contains(expected), qPrintable(expected));
   const QStringList fonts =
