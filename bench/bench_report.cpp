@@ -6,9 +6,12 @@
 #include "export/report_wizard.h"
 #include "export/report_word.h"
 #include "platform/chart/chart.h"
+#include "platform/widgets/date_picker.h"
+#include "platform/widgets/toggle_switch.h"
 #include "results/column_view_page.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +41,9 @@ ReportWizardSource sourceOf(const SearchedDiary& searched) {
   source.content.globalAverage =
       form.findChild<QLineEdit*>(QStringLiteral("global_srednia"))->text();
   source.resultsChart = form.resultsPage()->findChild<chart::Chart*>(QStringLiteral("wykres"));
+  source.content.doctorStatistics = periodStatistics(results, searched.diary->Ust);
+  source.profile = dailyProfile(results);
+  source.content.dailyProfile = !source.profile.empty();
   return source;
 }
 
@@ -99,5 +105,41 @@ void BM_ReportWordDocument(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReportWordDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The last 90 days as a PDF with every section and the doctor's figures, against their search.
+// VERMILO_REPORT_COPY=<file> keeps a copy of the document for a look.
+void BM_ReportPdf(benchmark::State& state) {
+  SearchedDiary diary(ModeDateRange);
+  diary.form->findChild<DatePicker*>(QStringLiteral("Data1"))->setDate(QDate(2026, 9, 16));
+  diary.form->findChild<DatePicker*>(QStringLiteral("Data2"))->setDate(QDate(2026, 12, 14));
+  diary.search();
+  diary.form->columnViewPage()->wykres2Click();
+  QApplication::processEvents();
+  TF_kreator_exp wizard(diary.services, sourceOf(diary), nullptr);
+  wizard.setWordProblem(QStringLiteral("the PDF is measured here"));
+  wizard.cmb->setCurrentIndex(2);
+  wizard.ch_lekarz->setChecked(true);
+  const QString pdf = WorkFolder(diary.dir.path()).file(kReportPdfFile);
+  std::vector<double> search;
+  std::vector<double> report;
+  for (auto _ : state) {
+    search.push_back(millisecondsOf([&] { diary.search(); }));
+    report.push_back(millisecondsOf([&] { wizard.Generuj->click(); }));
+    if (!QFileInfo::exists(pdf)) {
+      state.SkipWithError("no PDF was written");
+      return;
+    }
+  }
+  if (const QString copy = qEnvironmentVariable("VERMILO_REPORT_COPY"); !copy.isEmpty()) {
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+  }
+  state.counters["rows"] = double(diary.form->resultsPage()->resultsSnapshot().rows.size());
+  state.counters["search_ms"] = medianOf(search);
+  state.counters["pdf_ms"] = medianOf(report);
+  state.counters["pdf_kb"] = double(QFileInfo(pdf).size()) / 1024.0;
+}
+
+BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

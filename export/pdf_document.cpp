@@ -94,8 +94,10 @@ bool writePdfDocument(const PdfDocument& document, const QString& path, QString*
     text.setBaseUrl(QUrl::fromLocalFile(QDir::cleanPath(document.folder) + QLatin1Char('/')));
     text.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     text.setHtml(document.html);
-    text.setPageSize(pageBody);
+    // Pictures are fitted before the page size is set: the size lays the whole document out
+    // again, where a later change would leave what follows a picture without a place.
     fitPictures(text, pageBody.width() - 2 * text.documentMargin());
+    text.setPageSize(pageBody);
     const int pages = text.pageCount();
 
     for (int i = 0; i < pages; ++i) {

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace vermilo;
 
@@ -35,6 +36,14 @@ PdfDocument report(const QString& folder, int paragraphs) {
     html += QStringLiteral("<p>Wiersz %1: średnia 145,0 mg/dl, odczytów 540.</p>").arg(i + 1);
   html += QStringLiteral("</body></html>");
   return {html, folder, QStringLiteral("Vermilo - dziennik glukozy"), QStringLiteral("Raport")};
+}
+
+QString tableOfDays(int rows) {
+  QString table = QStringLiteral("<table width=100% border=1>");
+  for (int i = 0; i < rows; ++i)
+    table += QStringLiteral("<tr><td>2026-11-%1</td><td>120</td><td>&lt;Brak wyniku&gt;</td></tr>")
+                 .arg(i % 30 + 1);
+  return table + QStringLiteral("</table><br>");
 }
 
 } // namespace
@@ -91,6 +100,39 @@ private slots:
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(images.size() - 2, 1);
     QVERIFY2(!images.at(2).contains(QStringLiteral(" jpeg ")), qPrintable(images.at(2)));
+  }
+
+  // A picture wider than the page is shrunk to it, and nothing after it is lost, even after a
+  // table over two pages.
+  void widePictureFitsAndKeepsWhatFollows() {
+    QTemporaryDir dir;
+    QImage wide(1400, 300, QImage::Format_RGB32);
+    wide.fill(QColor(200, 40, 40));
+    wide.save(dir.filePath(QStringLiteral("Wykres.bmp")));
+    PdfDocument document = report(dir.path(), 2);
+    document.html =
+        QStringLiteral(
+            "<html><body><div align=center><b>Przed wykresem</b></div>%2"
+            "<br><div align=center><img width=1400 height=300 src=\"%1\" border=0></div><br>"
+            "<br><div align=center><font size=2><b>Gęstość rozkładu</b></font></div>"
+            "<br><div align=center><img width=649 height=351 src=\"Wykres2.bmp\" "
+            "border=0></div><br>"
+            "<div align=center><b>Po wykresach</b></div></body></html>")
+            .arg(QUrl::fromLocalFile(dir.filePath(QStringLiteral("Wykres.bmp")))
+                     .toString(QUrl::FullyEncoded),
+                 tableOfDays(120));
+    const QString path = dir.filePath(QStringLiteral("Raport.pdf"));
+    QString error;
+    QVERIFY2(writePdfDocument(document, path, &error), qPrintable(error));
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const char* expected : {"Przed wykresem", "Gęstość rozkładu", "Po wykresach"})
+      QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size() - 2, 2);
+    // Shrunk to the page: A4 less the margins is 180 mm, 680 CSS pixels, for 1400 pixels.
+    const QStringList first = images.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(first.value(12).toInt() > 180, qPrintable(images.at(2))); // x-ppi
   }
 
   void unwritablePathFailsAndLeavesNothing() {

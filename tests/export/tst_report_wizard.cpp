@@ -421,6 +421,11 @@ void TestReportWizard::generatesThePdfForTheDoctor() {
   source.content.doctorStatistics = periodStatistics(snapshot, SettingsRecord{});
   source.profile = dailyProfile(snapshot);
   source.content.dailyProfile = true;
+  // A day table over two pages and a chart wider than the page, as in a quarter's report.
+  const QList<QStringList> days = source.content.columnTable.rows;
+  for (int i = 0; i < 60; ++i)
+    source.content.columnTable.rows.append(days);
+  f.resultsChart.resize(832, 287);
   f.wizard = std::make_unique<TF_kreator_exp>(f.services, source, &f.maker);
   f.wizard->setWordProblem({});
   f.wizard->show();
