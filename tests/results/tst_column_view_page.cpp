@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <memory>
@@ -121,7 +122,7 @@ private slots:
     QVERIFY(f.table()->topLevelItemCount() > 0);
     QTest::keyClick(f.table(), Qt::Key_Escape);
     QCOMPARE(f.page(), int(TForm1::PageResults));
-    QTest::keyClick(f.child<QTreeWidget>("Lista"), Qt::Key_Escape);
+    QTest::keyClick(f.child<QTreeView>("Lista"), Qt::Key_Escape);
     f.search(6);
     QCOMPARE(f.table()->topLevelItemCount(), 0);
   }

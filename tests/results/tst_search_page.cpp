@@ -79,7 +79,7 @@ void TestSearchPage::yearSearchFillsGroupsAverageAndChart() {
   QCOMPARE(f.page(), 3);
   QCOMPARE(f.groupHeaders(), QStringList({"2021-01-05", "2021-02-07"}));
   QCOMPARE(f.footers(), QStringList({"Średnia: 152", "Średnia: 70"})); // 152.5 to even
-  QCOMPARE(f.row(0, 1)->text(4), QStringLiteral("205"));
+  QCOMPARE(f.text(f.row(0, 1), 4), QStringLiteral("205"));
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [3]"));
   auto* average = f.child<QLabel>("panel_srednia");
   QCOMPARE(average->text(), QStringLiteral("Średnia: [125]; Max wart: [205]; Min wart: [70]"));
@@ -91,7 +91,7 @@ void TestSearchPage::yearSearchFillsGroupsAverageAndChart() {
            QStringLiteral("Poziom glukozy we krwi: 2021 - Średnia: [125]; Max wart: [205]; Min "
                           "wart: [70]"));
   QCOMPARE(f.form->resultsPage()->chartFeed().series[1].size(), std::size_t(3));
-  QVERIFY(f.list()->topLevelItem(0)->isExpanded());
+  QVERIFY(f.list()->isExpanded(f.topLevel(0)));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
 }
@@ -138,9 +138,9 @@ void TestSearchPage::highestOfAYearIsOneRowWithoutGroups() {
   f.start();
   f.search(7);
   QCOMPARE(f.page(), 3);
-  QCOMPARE(f.list()->topLevelItemCount(), 1);
-  QCOMPARE(f.list()->topLevelItem(0)->childCount(), 0);
-  QCOMPARE(f.list()->topLevelItem(0)->text(4), QStringLiteral("250"));
+  QCOMPARE(f.topLevelCount(), 1);
+  QCOMPARE(f.model()->rowCount(f.topLevel(0)), 0);
+  QCOMPARE(f.text(f.topLevel(0), 4), QStringLiteral("250"));
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
   QCOMPARE(f.child<QLabel>("panel_srednia")->text(), QString());
   QCOMPARE(f.child<QLineEdit>("global_srednia")->text(), QString());
