@@ -22,7 +22,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "bench/window_support.h"
 
@@ -91,7 +91,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     // does for a person; its painting is not the view's.
     state.counters["results_page_paint_ms"] = millisecondsOf([&] { form.grab(); });
     QApplication::processEvents();
-    auto* table = form.findChild<QTreeWidget*>(QStringLiteral("Lista2"));
+    auto* table = form.findChild<QTreeView*>(QStringLiteral("Lista2"));
     QStringList days;
     {
       const ListTable list = form.resultsPage()->resultsListTable();
@@ -129,7 +129,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
       bare.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(perQueryRead(db, days)); }));
     }
     state.counters["days"] = days.size();
-    state.counters["table_rows"] = table->topLevelItemCount();
+    state.counters["table_rows"] = table->model()->rowCount();
     state.counters["diary_rows"] = diaryRows;
     state.counters["view_ms"] = medianOf(view);
     state.counters["view_max_ms"] = *std::max_element(view.begin(), view.end());

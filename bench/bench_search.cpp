@@ -17,7 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "bench/window_support.h"
 
@@ -94,7 +94,7 @@ void BM_Search(benchmark::State& state, int mode) {
       form.findChild<DatePicker*>(QStringLiteral("Data1"))->setDate(QDate(2000, 1, 1));
       form.findChild<DatePicker*>(QStringLiteral("Data2"))->setDate(QDate(2026, 12, 31));
     }
-    auto* list = form.findChild<QTreeWidget*>(QStringLiteral("Lista"));
+    auto* list = form.findChild<QTreeView*>(QStringLiteral("Lista"));
 
     std::vector<double> search;
     std::vector<double> bare;
@@ -106,7 +106,7 @@ void BM_Search(benchmark::State& state, int mode) {
       bare.push_back(millisecondsOf([&] { rows = bareFetch(db, from, to); }));
     }
     state.counters["rows"] = rows;
-    state.counters["groups"] = list->topLevelItemCount();
+    state.counters["groups"] = list->model()->rowCount();
     state.counters["diary_rows"] = diaryRows;
     state.counters["search_ms"] = medianOf(search);
     state.counters["bare_ms"] = medianOf(bare);

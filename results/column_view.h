@@ -35,11 +35,11 @@ std::vector<std::optional<int>> Dodaj_do_listy(DataSet& ado, const QString& day,
                                                const std::vector<int>& codes,
                                                const QString& todayText);
 
-// The same cells for every day at once. A list of many days is read with one statement over its
-// date range and the lowest id of each day and code kept, which is the row the per-code
-// statement returns first; a list whose days are scattered over a long span (or whose dates do
-// not read) goes day by day. `progress` gets (days done, days) and may be empty; when it returns
-// false the reading stops there and the days read so far are returned.
+// The same cells for every day at once. A list of many days is read with one statement over the
+// date range of each stretch of its days, and the lowest id of each day and code kept, which is the
+// row the per-code statement returns first; a list whose days are scattered over a long span (or
+// whose dates do not read) goes day by day. `progress` gets (days done, days) and may be empty;
+// when it returns false the reading stops there and the days read so far are returned.
 std::vector<std::vector<std::optional<int>>>
 readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int>& codes,
                     const RegionalSettings& regional, const QString& todayText,
