@@ -4,6 +4,11 @@
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -39,6 +44,48 @@ inline double millisecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }
+
+// Notes each time the window handles its pending events: an event posted again whenever it is
+// delivered arrives once per pass of the event loop. Timers are not used, since a search holds
+// them back while it reads.
+class EventPasses : public QObject {
+public:
+  void start() {
+    passes_.clear();
+    clock_.start();
+    running_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kPass));
+  }
+  // The longest time without a pass, from the start to now.
+  double stopLongestGapMs() {
+    running_ = false;
+    passes_.push_back(clock_.nsecsElapsed());
+    qint64 previous = 0;
+    qint64 longest = 0;
+    for (const qint64 at : passes_) {
+      longest = std::max(longest, at - previous);
+      previous = at;
+    }
+    return double(longest) / 1e6;
+  }
+
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() != kPass)
+      return QObject::event(event);
+    if (running_) {
+      passes_.push_back(clock_.nsecsElapsed());
+      QCoreApplication::postEvent(this, new QEvent(kPass));
+    }
+    return true;
+  }
+
+private:
+  static constexpr QEvent::Type kPass = QEvent::Type(QEvent::User + 14);
+  QElapsedTimer clock_;
+  std::vector<qint64> passes_;
+  bool running_ = false;
+};
 
 inline double medianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -35,10 +36,47 @@ protected:
   }
 };
 
+// A day's header and its average line read across the whole row, after their fold mark. Drawn
+// here rather than marked as spanning rows: the view looks such marks up for every row it lays
+// out, which on twenty years of days costs more than the rest of the list.
+class ResultsListView : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+
+protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+    const auto* list = qobject_cast<const ResultsListModel*>(model());
+    if (list == nullptr || list->kindOf(index) == ResultsListModel::Kind::Row) {
+      QTreeView::drawRow(painter, option, index);
+      return;
+    }
+    const QHeaderView* columns = header();
+    const int first = columns->logicalIndex(0);
+    const int last = columns->logicalIndex(columns->count() - 1);
+    const int left = columns->sectionViewportPosition(first);
+    const int right = columns->sectionViewportPosition(last) + columns->sectionSize(last);
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+      ++depth;
+    const int indent = std::min(indentation() * depth, std::max(0, right - left));
+    const QRect branch(left, option.rect.top(), indent, option.rect.height());
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.canConvert<QBrush>())
+      painter->fillRect(branch, background.value<QBrush>());
+    drawBranches(painter, branch, index);
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(left + indent, option.rect.top(), std::max(0, right - left - indent),
+                      option.rect.height());
+    cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+    itemDelegateForIndex(index)->paint(painter, cell, index);
+  }
+};
+
 } // namespace
 
 void ResultsPage::buildList(QWidget* panel) {
-  Lista = new QTreeView(panel);
+  Lista = new ResultsListView(panel);
   Lista->setObjectName(QStringLiteral("Lista"));
   Lista->setRootIsDecorated(true);
   // Every row as high as the first: the view then lays out a long list without measuring it.
@@ -79,15 +117,8 @@ void ResultsPage::listDoubleClicked(const QModelIndex& index) {
 void ResultsPage::fillList() {
   Lista->setRootIsDecorated(snapshot_.grouped);
   listModel_->setSnapshot(&snapshot_);
-  if (!snapshot_.grouped)
-    return;
-  // A day's header and its average line read across the whole row.
-  for (int group = 0; group < listModel_->rowCount(); ++group) {
-    const QModelIndex header = listModel_->index(group, 0);
-    Lista->setFirstColumnSpanned(group, QModelIndex(), true);
-    Lista->setFirstColumnSpanned(listModel_->rowCount(header) - 1, header, true);
-  }
-  Lista->expandAll();
+  if (snapshot_.grouped)
+    Lista->expandAll();
 }
 
 int ResultsPage::selectedSnapshotRow() const {

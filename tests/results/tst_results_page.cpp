@@ -1,6 +1,9 @@
 // The results page offscreen: the list, its menu, its colours and its two panels.
 #include "tests/results/results_page_fixture.h"
 
+#include <QImage>
+#include <QPixmap>
+
 class TestResultsPage : public QObject {
   Q_OBJECT
 
@@ -18,6 +21,7 @@ private slots:
   void rowColours();
   void editingFromTheList_data();
   void editingFromTheList();
+  void headersAndFootersReadAcrossTheRow();
 };
 
 void TestResultsPage::singleDeletion_data() {
@@ -348,6 +352,26 @@ void TestResultsPage::editingFromTheList() {
   }
   probe = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+}
+
+// A day's header and its average line read across the row, though the first column is 1 pixel
+// wide: their text lies where the row's other columns are.
+void TestResultsPage::headersAndFootersReadAcrossTheRow() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  QTRY_COMPARE(f.page(), 3);
+  QCOMPARE(f.list()->columnWidth(0), 1);
+  const QImage shot = f.list()->viewport()->grab().toImage();
+  for (const QModelIndex& entry : {f.topLevel(0), f.row(0, 1)}) {
+    const QRect row = f.list()->visualRect(entry);
+    int inked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 30; x < 200; ++x)
+        inked += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(inked > 10, qPrintable(entry.data().toString()));
+  }
 }
 
 // The statistics, distribution and export windows are still to come: their buttons and menu

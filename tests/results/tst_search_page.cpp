@@ -1,4 +1,5 @@
 // The search wizard offscreen: its modes, the search, its refresh and its failures.
+#include "results/search_page.h"
 #include "tests/results/results_page_fixture.h"
 
 class TestSearchPage : public QObject {
@@ -18,6 +19,7 @@ private slots:
   void failingStatementCleansUp();
   void rowsWithEmptyFields_data();
   void rowsWithEmptyFields();
+  void timersWaitForTheSearch();
 };
 
 void TestSearchPage::modeShowsItsPickers_data() {
@@ -285,6 +287,35 @@ void TestSearchPage::rowsWithEmptyFields() {
   const auto selected = f.form->resultsPage()->selectedListRow();
   QVERIFY(selected);
   QCOMPARE(selected->subItems.at(3), mode == 7 ? QStringLiteral("250") : QStringLiteral("200"));
+}
+
+// A long search lets the window repaint, but a timer due meanwhile (the deferred load is one)
+// runs only after it: the shared data sets it reads stay its own until it ends.
+void TestSearchPage::timersWaitForTheSearch() {
+  Fixture f;
+  QList<Measurement> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows << measurement(QDate(2021, 1, 1).addDays(i % 300), 80 + i % 120, i % 7);
+  vermilo::test::addMeasurements(f.folder.databasePath(), rows);
+  f.start();
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(6);
+  f.child<QComboBox>("cmb_rok")->setCurrentText(QStringLiteral("2021"));
+  bool searching = false;
+  bool firedDuringSearch = false;
+  int fired = 0;
+  // A real timer: a zero interval would be a posted call, which runs like a repaint.
+  QTimer::singleShot(1, f.form.get(), [&] {
+    ++fired;
+    firedDuringSearch = searching;
+  });
+  QTest::qSleep(5); // due before the search starts
+  searching = true;
+  f.form->searchPage()->pokaz_wynikiClick();
+  searching = false;
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.form->resultsSnapshot().rows.size(), 3000);
+  QTRY_COMPARE(fired, 1);
+  QVERIFY(!firedDuringSearch);
 }
 
 QTEST_MAIN(TestSearchPage)
