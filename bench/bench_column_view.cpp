@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -75,6 +76,11 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     Diary diary(regional, dir.path());
     TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary);
     form.show();
+    // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
+    // let run here, not inside the first measured build.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     diary.Polacz.open();
     form.Odczyt_danych();
     if (twentyYears) {
@@ -107,19 +113,26 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     ticker.setInterval(5);
     QElapsedTimer sinceStart;
     std::vector<qint64> ticks;
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { ticks.push_back(sinceStart.nsecsElapsed()); });
+    std::vector<qint64> cpuTicks;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ticks.push_back(sinceStart.nsecsElapsed());
+      cpuTicks.push_back(threadCpuNs());
+    });
 
     std::vector<double> view;
     std::vector<double> bare;
     double longestGap = 0;
+    double longestCpuGap = 0;
     for (auto _ : state) {
       ticks.clear();
+      cpuTicks.assign(1, threadCpuNs());
       ticker.start();
       sinceStart.start();
       view.push_back(millisecondsOf([&] { form.columnViewPage()->wykres2Click(); }));
       ticks.push_back(sinceStart.nsecsElapsed());
+      cpuTicks.push_back(threadCpuNs());
       ticker.stop();
+      longestCpuGap = std::max(longestCpuGap, longestStepMs(cpuTicks));
       qint64 previous = 0;
       for (const qint64 at : ticks) {
         longestGap = std::max(longestGap, double(at - previous) / 1e6);
@@ -136,6 +149,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     state.counters["per_query_ms"] = medianOf(bare);
     state.counters["ratio"] = medianOf(view) / medianOf(bare);
     state.counters["longest_gap_ms"] = longestGap;
+    state.counters["longest_gap_cpu_ms"] = longestCpuGap;
     db.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("cv"));

@@ -155,13 +155,16 @@ void BM_ClickToPaintedPage(benchmark::State& state, int mode) {
   std::vector<double> repaint;
   std::vector<double> bare;
   double longestGap = 0;
+  double longestCpuGap = 0;
   int rows = 0;
   for (auto _ : state) {
     click.push_back(millisecondsOf([&] {
       passes.start();
       b.form->searchPage()->pokaz_wynikiClick();
       QApplication::processEvents();
-      longestGap = std::max(longestGap, passes.stopLongestGapMs());
+      const auto [wall, cpu] = passes.stopLongestGapMs();
+      longestGap = std::max(longestGap, wall);
+      longestCpuGap = std::max(longestCpuGap, cpu);
       b.form->render(&image);
     }));
     repaint.push_back(millisecondsOf([&] { b.form->render(&image); }));
@@ -173,6 +176,7 @@ void BM_ClickToPaintedPage(benchmark::State& state, int mode) {
   state.counters["ratio"] = medianOf(click) / medianOf(bare);
   state.counters["repaint_ms"] = medianOf(repaint);
   state.counters["longest_gap_ms"] = longestGap;
+  state.counters["longest_gap_cpu_ms"] = longestCpuGap;
 }
 
 // One search and nothing else, for the peak memory of the process that made it:

@@ -197,7 +197,8 @@ QStringList dayRowTexts(const QString& day, const std::vector<std::optional<int>
 
 ListTable columnViewTable(int zapis, const QStringList& days,
                           const std::vector<std::vector<std::optional<int>>>& cells,
-                          const RegionalSettings& regional) {
+                          const RegionalSettings& regional,
+                          const std::function<void(int)>& dayDone) {
   ListTable table;
   table.columns = columnViewColumns(zapis);
   const int codes = int(table.columns.size()) - 2;
@@ -210,6 +211,8 @@ ListTable columnViewTable(int zapis, const QStringList& days,
       if (const std::optional<double> v = regional.parseNumber(texts.at(c + 1)))
         sums[std::size_t(c)] += *v;
     table.rows.append(std::move(texts));
+    if (dayDone)
+      dayDone(d + 1);
   }
   if (days.isEmpty())
     return table;

@@ -49,10 +49,12 @@ readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int
 QStringList dayRowTexts(const QString& day, const std::vector<std::optional<int>>& cells,
                         const RegionalSettings& regional);
 // The whole table: day rows, then the average row. Without any day there is no row at all,
-// rather than averages over nothing.
+// rather than averages over nothing. `dayDone` (may be empty) gets the number of day rows made
+// so far after each one.
 ListTable columnViewTable(int zapis, const QStringList& days,
                           const std::vector<std::vector<std::optional<int>>>& cells,
-                          const RegionalSettings& regional);
+                          const RegionalSettings& regional,
+                          const std::function<void(int)>& dayDone = {});
 
 // What one build of the column view gives: its days, their cells by code and the texts shown.
 struct ColumnViewSnapshot {

@@ -258,7 +258,14 @@ void ColumnViewPage::buildView() {
 
   ColumnViewSnapshot built;
   built.zapis = zapis;
-  built.table = columnViewTable(zapis, days, cells, services_.regional);
+  // A long table lets the window repaint while its texts are made; the days and cells it reads
+  // are this build's own, whatever happens meanwhile.
+  built.table = columnViewTable(zapis, days, cells, services_.regional, [&](int done) {
+    if (!abandoned)
+      step(dayEnd.at(std::size_t(done - 1)), false);
+  });
+  if (abandoned)
+    return;
   built.days = days;
   built.cells = std::move(cells);
   columnsModel_->setTable(nullptr);

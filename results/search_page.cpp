@@ -286,15 +286,13 @@ void SearchPage::pokaz_wynikiClick() {
     fresh.description = searchCaption(choices, services_.regional);
     fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
     fresh.chart.reset(diary_.Ust);
-    results_.beginSearch(std::move(fresh));
-    ResultsSnapshot& snapshot = results_.searchSnapshot();
     // The window repaints a few dozen times a second during a long search, its bar moving.
     // Keys, clicks and timers wait for the end: the rows are read on the shared data sets,
     // which nothing else may use meanwhile (the deferred load runs on a timer).
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    const auto letWindowRepaint = [this, &sinceEvents](int done) {
-      if (sinceEvents.elapsed() < 30)
+    const auto letWindowRepaint = [this, &sinceEvents](int done, bool now = false) {
+      if (!now && sinceEvents.elapsed() < 30)
         return;
       if (done > 0)
         pasek2->setValue(done);
@@ -302,6 +300,10 @@ void SearchPage::pokaz_wynikiClick() {
                                       QEventLoop::X11ExcludeTimers);
       sinceEvents.restart();
     };
+    results_.beginSearch(std::move(fresh));
+    ResultsSnapshot& snapshot = results_.searchSnapshot();
+    // The last results are let go of: a turn for the window before the statement runs.
+    letWindowRepaint(0, true);
 
     try {
       if (isExtremeMode(choices.mode)) {
@@ -343,6 +345,7 @@ void SearchPage::pokaz_wynikiClick() {
     letWindowRepaint(0);
     results_.endSearch();
     pasek2->setValue(0);
+    letWindowRepaint(0, true);
   }
   if (failure) {
     services_.prompts.error(kErrorTitle, *failure);
