@@ -2,6 +2,7 @@
 // query per day, on the generated diary, run alternately in the same process: the search alone,
 // and from the click to the painted results page.
 #include "app/main_window.h"
+#include "app/page_host.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/diary.h"
@@ -158,6 +159,11 @@ void BM_ClickToPaintedPage(benchmark::State& state, int mode) {
   double longestCpuGap = 0;
   int rows = 0;
   for (auto _ : state) {
+    // "Pokaż..." is clicked on the search page, as a person does.
+    state.PauseTiming();
+    b.form->showPage(PageHost::PageSearch);
+    QApplication::processEvents();
+    state.ResumeTiming();
     click.push_back(millisecondsOf([&] {
       passes.start();
       b.form->searchPage()->pokaz_wynikiClick();

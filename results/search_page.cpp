@@ -345,7 +345,7 @@ void SearchPage::pokaz_wynikiClick() {
     letWindowRepaint(0);
     results_.endSearch();
     pasek2->setValue(0);
-    letWindowRepaint(0, true);
+    letWindowRepaint(0);
   }
   if (failure) {
     services_.prompts.error(kErrorTitle, *failure);
