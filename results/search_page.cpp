@@ -314,9 +314,8 @@ void SearchPage::pokaz_wynikiClick() {
           if (done == 0 && total >= 0) {
             pasek2->setRange(0, std::max(total, 1));
             pasek2->setValue(0);
-          } else if (done > 0 && ((done & 255) == 0 || done == total)) {
-            pasek2->setValue(done);
           }
+          // The bar moves when the window gets its turn: each move repaints it at once.
           letWindowRepaint(done);
         };
         try {
