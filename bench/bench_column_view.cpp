@@ -18,11 +18,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "bench/window_support.h"
 
@@ -75,6 +76,11 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     Diary diary(regional, dir.path());
     TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary);
     form.show();
+    // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
+    // let run here, not inside the first measured build.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     diary.Polacz.open();
     form.Odczyt_danych();
     if (twentyYears) {
@@ -91,7 +97,7 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     // does for a person; its painting is not the view's.
     state.counters["results_page_paint_ms"] = millisecondsOf([&] { form.grab(); });
     QApplication::processEvents();
-    auto* table = form.findChild<QTreeWidget*>(QStringLiteral("Lista2"));
+    auto* table = form.findChild<QTreeView*>(QStringLiteral("Lista2"));
     QStringList days;
     {
       const ListTable list = form.resultsPage()->resultsListTable();
@@ -107,19 +113,26 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     ticker.setInterval(5);
     QElapsedTimer sinceStart;
     std::vector<qint64> ticks;
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { ticks.push_back(sinceStart.nsecsElapsed()); });
+    std::vector<qint64> cpuTicks;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ticks.push_back(sinceStart.nsecsElapsed());
+      cpuTicks.push_back(threadCpuNs());
+    });
 
     std::vector<double> view;
     std::vector<double> bare;
     double longestGap = 0;
+    double longestCpuGap = 0;
     for (auto _ : state) {
       ticks.clear();
+      cpuTicks.assign(1, threadCpuNs());
       ticker.start();
       sinceStart.start();
       view.push_back(millisecondsOf([&] { form.columnViewPage()->wykres2Click(); }));
       ticks.push_back(sinceStart.nsecsElapsed());
+      cpuTicks.push_back(threadCpuNs());
       ticker.stop();
+      longestCpuGap = std::max(longestCpuGap, longestStepMs(cpuTicks));
       qint64 previous = 0;
       for (const qint64 at : ticks) {
         longestGap = std::max(longestGap, double(at - previous) / 1e6);
@@ -129,13 +142,14 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
       bare.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(perQueryRead(db, days)); }));
     }
     state.counters["days"] = days.size();
-    state.counters["table_rows"] = table->topLevelItemCount();
+    state.counters["table_rows"] = table->model()->rowCount();
     state.counters["diary_rows"] = diaryRows;
     state.counters["view_ms"] = medianOf(view);
     state.counters["view_max_ms"] = *std::max_element(view.begin(), view.end());
     state.counters["per_query_ms"] = medianOf(bare);
     state.counters["ratio"] = medianOf(view) / medianOf(bare);
     state.counters["longest_gap_ms"] = longestGap;
+    state.counters["longest_gap_cpu_ms"] = longestCpuGap;
     db.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("cv"));

@@ -264,7 +264,9 @@ void DataSet::setParameter(const QString& name, const QVariant& value) {
   parameters_[name.toLower()] = value;
 }
 
-void DataSet::open() {
+void DataSet::open() { open({}); }
+
+void DataSet::open(const std::function<void()>& whileReading) {
   close();
   QSqlQuery query = runStatement(connection_, sql_, parameters_);
   const QSqlRecord record = query.record();
@@ -280,6 +282,8 @@ void DataSet::open() {
     for (int i = 0; i < count; ++i)
       values_.push_back(query.value(i));
     ++rowCount_;
+    if (whileReading && rowCount_ % 512 == 0)
+      whileReading();
   }
   active_ = true;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -104,6 +105,9 @@ public:
   void setParameter(const QString& name, const QVariant& value);
   // Runs the statement; throws DatabaseError (unknown statement, bad date text, engine error).
   void open();
+  // The same; `whileReading` runs after every few hundred rows read, so that a long read can
+  // let the window repaint. It must not touch this data set.
+  void open(const std::function<void()>& whileReading);
 
   int recordCount() const;
   bool eof() const;

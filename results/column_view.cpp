@@ -150,9 +150,20 @@ readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int
     // A range much wider than the days asked for costs more than a query per day and code.
     const qint64 span = first->daysTo(*last) + 1;
     if (span <= 4 * qint64(total) + 62) {
-      auto cells = readRange(ado, dates, codes, regional, *first, *last);
-      if (progress)
-        progress(total, total);
+      // Read in stretches of days, the data set closed between them, so that a long list
+      // gives the window its turn (through `progress`) as often as a short one.
+      constexpr int kStretch = 256;
+      std::vector<std::vector<std::optional<int>>> cells;
+      cells.reserve(dates.size());
+      for (int start = 0; start < total; start += kStretch) {
+        const std::vector<QDate> stretch(dates.begin() + start,
+                                         dates.begin() + std::min(start + kStretch, total));
+        const auto [from, to] = std::minmax_element(stretch.begin(), stretch.end());
+        for (auto& row : readRange(ado, stretch, codes, regional, *from, *to))
+          cells.push_back(std::move(row));
+        if (progress && !progress(int(cells.size()), total))
+          break;
+      }
       return cells;
     }
   }
@@ -186,7 +197,8 @@ QStringList dayRowTexts(const QString& day, const std::vector<std::optional<int>
 
 ListTable columnViewTable(int zapis, const QStringList& days,
                           const std::vector<std::vector<std::optional<int>>>& cells,
-                          const RegionalSettings& regional) {
+                          const RegionalSettings& regional,
+                          const std::function<void(int)>& dayDone) {
   ListTable table;
   table.columns = columnViewColumns(zapis);
   const int codes = int(table.columns.size()) - 2;
@@ -199,6 +211,8 @@ ListTable columnViewTable(int zapis, const QStringList& days,
       if (const std::optional<double> v = regional.parseNumber(texts.at(c + 1)))
         sums[std::size_t(c)] += *v;
     table.rows.append(std::move(texts));
+    if (dayDone)
+      dayDone(d + 1);
   }
   if (days.isEmpty())
     return table;

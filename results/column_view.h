@@ -35,11 +35,11 @@ std::vector<std::optional<int>> Dodaj_do_listy(DataSet& ado, const QString& day,
                                                const std::vector<int>& codes,
                                                const QString& todayText);
 
-// The same cells for every day at once. A list of many days is read with one statement over its
-// date range and the lowest id of each day and code kept, which is the row the per-code
-// statement returns first; a list whose days are scattered over a long span (or whose dates do
-// not read) goes day by day. `progress` gets (days done, days) and may be empty; when it returns
-// false the reading stops there and the days read so far are returned.
+// The same cells for every day at once. A list of many days is read with one statement over the
+// date range of each stretch of its days, and the lowest id of each day and code kept, which is the
+// row the per-code statement returns first; a list whose days are scattered over a long span (or
+// whose dates do not read) goes day by day. `progress` gets (days done, days) and may be empty;
+// when it returns false the reading stops there and the days read so far are returned.
 std::vector<std::vector<std::optional<int>>>
 readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int>& codes,
                     const RegionalSettings& regional, const QString& todayText,
@@ -49,10 +49,12 @@ readColumnViewCells(DataSet& ado, const QStringList& days, const std::vector<int
 QStringList dayRowTexts(const QString& day, const std::vector<std::optional<int>>& cells,
                         const RegionalSettings& regional);
 // The whole table: day rows, then the average row. Without any day there is no row at all,
-// rather than averages over nothing.
+// rather than averages over nothing. `dayDone` (may be empty) gets the number of day rows made
+// so far after each one.
 ListTable columnViewTable(int zapis, const QStringList& days,
                           const std::vector<std::vector<std::optional<int>>>& cells,
-                          const RegionalSettings& regional);
+                          const RegionalSettings& regional,
+                          const std::function<void(int)>& dayDone = {});
 
 // What one build of the column view gives: its days, their cells by code and the texts shown.
 struct ColumnViewSnapshot {

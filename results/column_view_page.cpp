@@ -9,6 +9,7 @@
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
+#include "results/column_view_model.h"
 #include "results/results_page.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vermilo {
@@ -112,7 +113,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   toolBar3->addWidget(edt_srednia);
   column->addWidget(toolBar3);
 
-  Lista2 = new QTreeWidget(page);
+  Lista2 = new QTreeView(page);
   Lista2->setObjectName(QStringLiteral("Lista2"));
   Lista2->setRootIsDecorated(false);
   Lista2->setUniformRowHeights(true);
@@ -122,10 +123,12 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   Lista2->setAllColumnsShowFocus(true);
   Lista2->setFont(style::tahoma(11, true));
   Lista2->setStyleSheet(QStringLiteral(
-      "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
+      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
       "padding: 2px 0; }"
-      "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
+      "QTreeView::item:selected { background: #3169c6; color: white; }"));
   Lista2->setItemDelegate(new ColumnCellDelegate(diary_.Ust, services_.regional, Lista2));
+  columnsModel_ = new ColumnViewModel(Lista2);
+  Lista2->setModel(columnsModel_);
   Lista2->header()->setStretchLastSection(false);
   Lista2->header()->setMinimumSectionSize(1);
   Lista2->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -146,7 +149,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
 }
 
 void ColumnViewPage::clearView() {
-  Lista2->clear();
+  columnsModel_->setTable(nullptr);
   columnsSnapshot_ = ColumnViewSnapshot();
   ++listGeneration_;
 }
@@ -177,13 +180,12 @@ void ColumnViewPage::buildView() {
 
   const int zapis = diary_.Ust.Zapis;
   const QList<ListColumn> columns = columnViewColumns(zapis);
-  Lista2->clear();
+  // The view lets go of the last table before it is replaced; the columns of this build show
+  // at once, the rows when they are read.
+  columnsModel_->setTable(nullptr);
   columnsSnapshot_ = ColumnViewSnapshot();
-  Lista2->setColumnCount(int(columns.size()));
-  QStringList captions;
-  for (const ListColumn& c : columns)
-    captions << c.caption;
-  Lista2->setHeaderLabels(captions);
+  columnsSnapshot_.table.columns = columns;
+  columnsModel_->setTable(&columnsSnapshot_.table);
   // The widths of the table, or what its texts need in this font where that is more: a date or
   // "<Brak wyniku>" cut to "..." would be no use.
   const QFontMetrics bold(Lista2->font());
@@ -196,7 +198,6 @@ void ColumnViewPage::buildView() {
     const int header = Lista2->header()->fontMetrics().horizontalAdvance(columns.at(i).caption);
     const int content = i == 0 ? dateWidth : italic.horizontalAdvance(kNoResult);
     Lista2->setColumnWidth(i, std::max(columns.at(i).width, std::max(header, content) + 8));
-    Lista2->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
   }
 
   const QList<ResultRow>& rows = results_.resultsSnapshot().rows;
@@ -257,24 +258,22 @@ void ColumnViewPage::buildView() {
 
   ColumnViewSnapshot built;
   built.zapis = zapis;
-  built.table = columnViewTable(zapis, days, cells, services_.regional);
+  // A long table lets the window repaint while its texts are made; the days and cells it reads
+  // are this build's own, whatever happens meanwhile.
+  built.table = columnViewTable(zapis, days, cells, services_.regional, [&](int done) {
+    if (!abandoned)
+      step(dayEnd.at(std::size_t(done - 1)), false);
+  });
+  if (abandoned)
+    return;
   built.days = days;
   built.cells = std::move(cells);
-  const ListTable& table = built.table;
-  QList<QTreeWidgetItem*> items;
-  items.reserve(table.rows.size());
-  for (int r = 0; r < table.rows.size(); ++r) {
-    items.append(new QTreeWidgetItem(table.rows.at(r)));
-    if (r < int(dayEnd.size())) {
-      step(dayEnd.at(std::size_t(r)), false);
-      if (abandoned) {
-        qDeleteAll(items);
-        return;
-      }
-    }
-  }
-  Lista2->addTopLevelItems(items);
+  columnsModel_->setTable(nullptr);
   columnsSnapshot_ = std::move(built);
+  columnsModel_->setTable(&columnsSnapshot_.table);
+  step(progressEnd, false);
+  if (abandoned)
+    return;
 
   host_.setBusyBarProgress(0, progressEnd);
   host_.showPage(PageHost::PageColumns);
@@ -292,8 +291,8 @@ ListTable ColumnViewPage::columnViewListTable() const {
   QList<ListColumn> laidOut;
   // The table's own widths: exports lay their columns out by these, not by this screen's font.
   const QList<ListColumn> columns = columnViewColumns(diary_.Ust.Zapis);
-  for (int i = 0; i < Lista2->columnCount(); ++i) {
-    const QString caption = Lista2->headerItem()->text(i);
+  for (int i = 0; i < columnsModel_->columnCount(); ++i) {
+    const QString caption = columnsModel_->headerData(i, Qt::Horizontal).toString();
     const int width = i < columns.size() && columns.at(i).caption == caption
                           ? columns.at(i).width
                           : Lista2->columnWidth(i);

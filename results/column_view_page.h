@@ -10,10 +10,11 @@
 class QLineEdit;
 class QMenu;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace vermilo {
 
+class ColumnViewModel;
 class Diary;
 class PageHost;
 class ResultsPage;
@@ -59,7 +60,8 @@ private:
 
   QToolButton* cofnij_lista2 = nullptr;
   QLineEdit* edt_srednia = nullptr;
-  QTreeWidget* Lista2 = nullptr;
+  QTreeView* Lista2 = nullptr;
+  ColumnViewModel* columnsModel_ = nullptr;
   QMenu* columnsMenu_ = nullptr;
 };
 

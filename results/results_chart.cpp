@@ -6,6 +6,7 @@
 #include "app/window_style.h"
 #include "platform/chart/chart.h"
 #include "results/chart_options_window.h"
+#include "results/results_list_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -184,18 +185,15 @@ void ResultsPage::Drukuj_wykresClick() { printChart(services_, *wykres); }
 
 void ResultsPage::wykresClickSeries(int /*series*/, int point) {
   const BusyScope busy(host_);
-  const QList<QTreeWidgetItem*> rows = listRows();
-  const int position = snapshot_.chart.listRowOf(point);
-  if (position >= 0 && position < rows.size()) {
-    QTreeWidgetItem* row = rows.at(position);
-    Lista->setFocus();
-    Lista->setCurrentItem(row);
-    row->setSelected(true);
-    Lista->scrollToItem(row);
-    // The row stands 50 pixels below the top of the list's client area.
-    QScrollBar* bar = Lista->verticalScrollBar();
-    bar->setValue(bar->value() + Lista->visualItemRect(row).top() - 50);
-  }
+  const QModelIndex row = listModel_->indexOfRow(snapshot_.chart.listRowOf(point));
+  if (!row.isValid())
+    return;
+  Lista->setFocus();
+  Lista->setCurrentIndex(row);
+  Lista->scrollTo(row);
+  // The row stands 50 pixels below the top of the list's client area.
+  QScrollBar* bar = Lista->verticalScrollBar();
+  bar->setValue(bar->value() + Lista->visualRect(row).top() - 50);
 }
 
 } // namespace vermilo

@@ -2,26 +2,20 @@
 #include "results/results_page.h"
 
 #include "app/artwork.h"
-#include "app/guarded_action.h"
 #include "app/page_host.h"
 #include "app/window_style.h"
-#include "data/diary.h"
-#include "data/diary_terms.h"
 #include "platform/chart/chart.h"
-#include "platform/prompts/prompts.h"
-#include "results/find_group_dialog.h"
-#include "results/list_colors.h"
+#include "results/results_list_model.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,28 +23,6 @@
 namespace vermilo {
 
 namespace {
-
-// What an item of the list stands for; rows carry no mark, so filling them costs nothing extra.
-constexpr int kKindRole = Qt::UserRole + 1;
-enum ItemKind { RowItem = 0, GroupHeader = 1, GroupFooter = 2 };
-// The snapshot row a row item shows.
-constexpr int kRowRole = Qt::UserRole + 2;
-
-int kindOf(const QTreeWidgetItem* item) { return item->data(0, kKindRole).toInt(); }
-
-// Cell alignments of the columns, applied when a cell is painted rather than stored per cell.
-class ResultsListDelegate : public ResultLevelDelegate {
-public:
-  using ResultLevelDelegate::ResultLevelDelegate;
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    ResultLevelDelegate::initStyleOption(option, index);
-    static const QList<ListColumn> columns = resultsListColumns();
-    if (index.column() > 0 && index.column() < columns.size())
-      option->displayAlignment = columns.at(index.column()).alignment | Qt::AlignVCenter;
-  }
-};
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
                         artwork::Glyph glyph) {
@@ -125,36 +97,7 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
   toolBar1->addWidget(et_wyniki_gora);
   upper->addWidget(toolBar1);
 
-  Lista = new QTreeWidget(Panel_gora);
-  Lista->setObjectName(QStringLiteral("Lista"));
-  Lista->setRootIsDecorated(true);
-  Lista->setUniformRowHeights(true);
-  Lista->setAlternatingRowColors(false);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->setAllColumnsShowFocus(true);
-  Lista->setFont(style::tahoma(12, true));
-  // Grid lines between cells and rows.
-  Lista->setStyleSheet(QStringLiteral(
-      "QTreeWidget::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-      "QTreeWidget::item:selected { background: #3169c6; color: white; }"));
-  Lista->setItemDelegate(new ResultsListDelegate(diary_.Ust, Lista));
-  const QList<ListColumn> columns = resultsListColumns();
-  QStringList captions;
-  for (const ListColumn& c : columns)
-    captions << c.caption;
-  Lista->setHeaderLabels(captions);
-  Lista->header()->setMinimumSectionSize(1);
-  Lista->header()->setStretchLastSection(false);
-  for (int i = 0; i < columns.size(); ++i) {
-    Lista->setColumnWidth(i, columns.at(i).width);
-    Lista->headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
-  }
-  Lista->setContextMenuPolicy(Qt::CustomContextMenu);
-  Lista->setMinimumHeight(0);
-  // A clicked chart point places its row at an exact pixel offset.
-  Lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  buildList(Panel_gora);
   upper->addWidget(Lista, 1);
 
   panel_srednia = new QLabel(QStringLiteral("Średnia: [0] "), Panel_gora);
@@ -189,12 +132,6 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
   connect(edytuk_wynik, &QToolButton::clicked, this, &ResultsPage::edytuk_wynikClick);
   connect(odswiez_liste, &QToolButton::clicked, this, &ResultsPage::refreshRequested);
   connect(wykres2, &QToolButton::clicked, this, &ResultsPage::columnViewRequested);
-  connect(Lista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* clicked) {
-    if (kindOf(clicked) == RowItem)
-      edytuk_wynikClick();
-  });
-  connect(Lista, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { listMenu_->popup(Lista->viewport()->mapToGlobal(at)); });
 }
 
 void ResultsPage::buildMenu() {
@@ -235,90 +172,6 @@ void ResultsPage::buildMenu() {
   connect(Drukujeksportujlist1, &QAction::triggered, this, &ResultsPage::exportRequested);
 }
 
-void ResultsPage::fillList() {
-  // Built off the view and handed over at once: the list repaints once, not per row.
-  Lista->clear();
-  const ResultsSnapshot& shown = snapshot_;
-  Lista->setRootIsDecorated(shown.grouped);
-  const auto rowItem = [&shown](int row) {
-    auto* item = new QTreeWidgetItem(shown.rows.at(row).texts);
-    item->setData(0, kRowRole, row);
-    return item;
-  };
-  if (!shown.grouped) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(shown.rows.size());
-    for (int i = 0; i < shown.rows.size(); ++i)
-      items.append(rowItem(i));
-    Lista->addTopLevelItems(items);
-    return;
-  }
-  QList<QTreeWidgetItem*> headers;
-  QList<QTreeWidgetItem*> members;
-  const auto closeGroup = [&] {
-    if (headers.isEmpty())
-      return;
-    auto* footer = new QTreeWidgetItem(QStringList(shown.groups.at(headers.size() - 1).footer));
-    footer->setData(0, kKindRole, GroupFooter);
-    footer->setFlags(Qt::ItemIsEnabled);
-    footer->setForeground(0, QColor(0, 0, 128));
-    members.append(footer);
-    headers.last()->addChildren(members);
-    members.clear();
-  };
-  int group = -1;
-  for (int i = 0; i < shown.rows.size(); ++i) {
-    const int rowGroup = shown.rowGroup.at(std::size_t(i));
-    if (rowGroup != group) {
-      closeGroup();
-      group = rowGroup;
-      auto* header = new QTreeWidgetItem(QStringList(shown.groups.at(group).header));
-      header->setData(0, kKindRole, GroupHeader);
-      header->setFlags(Qt::ItemIsEnabled);
-      header->setBackground(0, QColor(226, 234, 246));
-      header->setForeground(0, style::titleBlue());
-      headers.append(header);
-    }
-    members.append(rowItem(i));
-  }
-  closeGroup();
-  Lista->addTopLevelItems(headers);
-  for (QTreeWidgetItem* header : headers) {
-    header->setFirstColumnSpanned(true);
-    header->child(header->childCount() - 1)->setFirstColumnSpanned(true);
-  }
-  Lista->expandAll();
-}
-
-int ResultsPage::snapshotRowOf(const QTreeWidgetItem* item) const {
-  if (item == nullptr || kindOf(item) != RowItem)
-    return -1;
-  const int row = item->data(0, kRowRole).toInt();
-  return row >= 0 && row < snapshot_.rows.size() ? row : -1;
-}
-
-QList<QTreeWidgetItem*> ResultsPage::listRows() const {
-  QList<QTreeWidgetItem*> rows;
-  for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* top = Lista->topLevelItem(i);
-    if (kindOf(top) == RowItem) {
-      rows.append(top);
-      continue;
-    }
-    for (int j = 0; j < top->childCount(); ++j)
-      if (kindOf(top->child(j)) == RowItem)
-        rows.append(top->child(j));
-  }
-  return rows;
-}
-
-QTreeWidgetItem* ResultsPage::selectedListItem() const {
-  const QList<QTreeWidgetItem*> selected = Lista->selectedItems();
-  if (selected.isEmpty() || kindOf(selected.first()) != RowItem)
-    return nullptr;
-  return selected.first();
-}
-
 void ResultsPage::showChartFeed() {
   wykres->clearPoints();
   const ChartFeed& feed = snapshot_.chart;
@@ -330,89 +183,6 @@ void ResultsPage::showChartFeed() {
                        point.color == ChartFeed::kSeriesColor ? QColor()
                                                               : style::colorFromBgr(point.color));
   }
-}
-
-bool ResultsPage::ListaKeyDown(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    edytuk_wynikClick();
-    return true;
-  }
-  if (key == Qt::Key_Delete) {
-    usun_wynikClick();
-    return true;
-  }
-  return false;
-}
-
-void ResultsPage::usun_wynikClick() {
-  QTreeWidgetItem* item = selectedListItem();
-  const int row = snapshotRowOf(item);
-  if (row < 0)
-    return;
-  if (services_.prompts.messageWindow(
-          QStringLiteral("Usunięcie wyniku..."),
-          QStringLiteral("Usunięcie wyniku może spowodować luki w porach dniach z wynikami. Czy "
-                         "na pewno chcesz usunąć zaznaczony wynik?"),
-          4) != 1)
-    return;
-  runGuarded(services_.prompts, [&] {
-    BusyScope busy(host_);
-    diary_.ADOI.close();
-    diary_.ADOI.clearSql();
-    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") +
-                       snapshot_.rows.at(row).idText() + QLatin1Char(';'));
-    diary_.ADOI.execute();
-    // The row is gone from the diary: the list follows even if the header cannot be read.
-    delete item;
-    snapshot_.removeRow(row);
-    renumberListRows();
-    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
-                        QLatin1Char(']'));
-    host_.Statystyka();
-  });
-}
-
-void ResultsPage::renumberListRows() {
-  int row = 0;
-  for (QTreeWidgetItem* item : listRows())
-    item->setData(0, kRowRole, row++);
-}
-
-void ResultsPage::setAllGroupsFolded(bool folded) {
-  const BusyScope busy(host_);
-  Lista->setUpdatesEnabled(false);
-  if (folded)
-    Lista->collapseAll();
-  else
-    Lista->expandAll();
-  Lista->setUpdatesEnabled(true);
-}
-
-void ResultsPage::zwin_grClick() { setAllGroupsFolded(true); }
-
-void ResultsPage::rozwin_grClick() { setAllGroupsFolded(false); }
-
-void ResultsPage::find_groupClick() {
-  std::optional<TF_Znajdz_grupe> dialog;
-  {
-    const BusyScope busy(host_);
-    QStringList headers;
-    for (int i = 0; i < Lista->topLevelItemCount(); ++i)
-      if (kindOf(Lista->topLevelItem(i)) == GroupHeader)
-        headers << Lista->topLevelItem(i)->text(0);
-    dialog.emplace(headers, window());
-  }
-  if (dialog->exec() != QDialog::Accepted)
-    return;
-  const QString chosen = dialog->chosenGroup();
-  const BusyScope busy(host_);
-  Lista->setUpdatesEnabled(false);
-  for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* top = Lista->topLevelItem(i);
-    if (kindOf(top) == GroupHeader)
-      top->setExpanded(top->text(0) == chosen);
-  }
-  Lista->setUpdatesEnabled(true);
 }
 
 void ResultsPage::gora_dolClick() {
@@ -454,15 +224,12 @@ void ResultsPage::Codnij_listaClick() {
 
 void ResultsPage::edytuk_wynikClick() { host_.edytuk_wynikClick(); }
 
-bool ResultsPage::handleListKey(QObject* watched, int key) {
-  return watched == Lista && ListaKeyDown(key);
-}
-
 QString ResultsPage::averageCaption() const { return panel_srednia->text(); }
 
 void ResultsPage::beginSearch(ResultsSnapshot fresh) {
-  Lista->setUpdatesEnabled(false);
-  Lista->clear();
+  // The list lets go of the last snapshot before it is replaced, and shows the fresh one only
+  // when it is filled.
+  listModel_->setSnapshot(nullptr);
   // The column view shows the last list; a new search empties it until it is opened again.
   emit listReplaced();
   snapshot_ = std::move(fresh);
@@ -528,43 +295,6 @@ bool ResultsPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Splitter1 && event->type() == QEvent::Resize)
     applyUpperPanelHeight();
   return QWidget::eventFilter(watched, event);
-}
-
-ListTable ResultsPage::resultsListTable() const {
-  QList<ListColumn> columns = resultsListColumns();
-  for (int i = 0; i < columns.size(); ++i)
-    columns[i].width = Lista->columnWidth(i);
-  return snapshot_.listTable(columns);
-}
-
-std::optional<ListRow> ResultsPage::selectedListRow() const {
-  const int position = snapshotRowOf(selectedListItem());
-  if (position < 0)
-    return std::nullopt;
-  const QStringList& texts = snapshot_.rows.at(position).texts;
-  ListRow row;
-  row.position = position;
-  row.id = texts.value(0);
-  row.subItems = texts.mid(1);
-  return row;
-}
-
-void ResultsPage::rewriteListRow(const ListRow& row) {
-  int position = -1;
-  if (row.position >= 0 && row.position < snapshot_.rows.size() &&
-      snapshot_.rows.at(row.position).idText() == row.id)
-    position = row.position;
-  if (position < 0)
-    position = snapshot_.rowOfId(row.id);
-  if (position < 0)
-    return;
-  ResultRow& changed = snapshot_.rows[position];
-  rewriteResultRow(changed, row.subItems, services_.regional);
-  QTreeWidgetItem* item = listRows().value(position);
-  if (item == nullptr)
-    return;
-  for (int i = 0; i < changed.texts.size() && i < Lista->columnCount(); ++i)
-    item->setText(i, changed.texts.at(i));
 }
 
 } // namespace vermilo

@@ -17,9 +17,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
+class QModelIndex;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QVBoxLayout;
 
 namespace chart {
@@ -30,6 +30,7 @@ namespace vermilo {
 
 class Diary;
 class PageHost;
+class ResultsListModel;
 class TF_Chart_opcje;
 
 class ResultsPage : public QWidget {
@@ -117,16 +118,14 @@ private:
   void buildMenu();
   void buildResultsChart(QWidget* panel, QVBoxLayout* column);
   void applyUpperPanelHeight();
-  // Rows of the list in order, headers and footers left out.
-  QList<QTreeWidgetItem*> listRows() const;
-  QTreeWidgetItem* selectedListItem() const;
-  // Shows the snapshot's rows; every row item knows its snapshot row.
+  void buildList(QWidget* panel);
+  // Shows the snapshot's rows, every day group unfolded.
   void fillList();
-  // The snapshot row of an item of the list, or -1 for a header or footer.
-  int snapshotRowOf(const QTreeWidgetItem* item) const;
-  // Row items know their snapshot row again after one has gone.
-  void renumberListRows();
+  // The snapshot row selected in the list; -1 when none is, or a header or footer is.
+  int selectedSnapshotRow() const;
   void setAllGroupsFolded(bool folded);
+  // Double click on the list: a row opens in the editor, a header or footer does nothing.
+  void listDoubleClicked(const QModelIndex& index);
   void showChartFeed();
 
   Services services_;
@@ -147,7 +146,8 @@ private:
   QAction* Grupowanie1 = nullptr;
   QIcon listShownIcon_;
   QIcon chartShownIcon_;
-  QTreeWidget* Lista = nullptr;
+  QTreeView* Lista = nullptr;
+  ResultsListModel* listModel_ = nullptr;
   QLabel* panel_srednia = nullptr;
   QLabel* StatusBar1 = nullptr;
   QToolButton* edytuk_wynik = nullptr;

@@ -214,7 +214,10 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
   const QString averageLabel = QStringLiteral("Średnia: ");
   ado.close();
   ado.setSql(statement);
-  ado.open();
+  if (progress)
+    ado.open([&progress] { progress(0, -1); });
+  else
+    ado.open();
   const int total = ado.recordCount();
   if (progress)
     progress(0, total);

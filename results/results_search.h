@@ -84,7 +84,8 @@ constexpr int kResultColumn = 4;
 // what was read so far. With groups, every new date opens a group whose footer is that date's
 // average over all its measurements. `wholeDays` says the statement fetches every measurement
 // of each date it returns; the footers are then computed from the fetched rows (identical to
-// the average query) instead of one query per day on `ado2`. `progress` gets (done, total).
+// the average query) instead of one query per day on `ado2`. `progress` gets (done, total), and
+// (0, -1) now and then while the statement's rows are still being read.
 void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
                       bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
                       ResultsSnapshot& out, const std::function<void(int, int)>& progress = {});

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -285,21 +286,37 @@ void SearchPage::pokaz_wynikiClick() {
     fresh.description = searchCaption(choices, services_.regional);
     fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
     fresh.chart.reset(diary_.Ust);
+    // The window repaints a few dozen times a second during a long search, its bar moving.
+    // Keys, clicks and timers wait for the end: the rows are read on the shared data sets,
+    // which nothing else may use meanwhile (the deferred load runs on a timer).
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto letWindowRepaint = [this, &sinceEvents](int done, bool now = false) {
+      if (!now && sinceEvents.elapsed() < 30)
+        return;
+      if (done > 0)
+        pasek2->setValue(done);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                      QEventLoop::X11ExcludeTimers);
+      sinceEvents.restart();
+    };
     results_.beginSearch(std::move(fresh));
     ResultsSnapshot& snapshot = results_.searchSnapshot();
+    // The last results are let go of: a turn for the window before the statement runs.
+    letWindowRepaint(0, true);
 
     try {
       if (isExtremeMode(choices.mode)) {
         found = Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX")
                                                          : QStringLiteral("MIN"));
       } else {
-        const auto progress = [this](int done, int total) {
-          if (done == 0) {
+        const auto progress = [this, &letWindowRepaint](int done, int total) {
+          if (done == 0 && total >= 0) {
             pasek2->setRange(0, std::max(total, 1));
             pasek2->setValue(0);
-          } else if ((done & 255) == 0 || done == total) {
-            pasek2->setValue(done);
           }
+          // The bar moves when the window gets its turn: each move repaints it at once.
+          letWindowRepaint(done);
         };
         try {
           fetchListResults(diary_.ADO, diary_.ADO2,
@@ -312,6 +329,7 @@ void SearchPage::pokaz_wynikiClick() {
           throw;
         }
         results_.showRows();
+        letWindowRepaint(0);
         snapshot.average =
             averageLine(snapshot.sum, snapshot.count, snapshot.lowest, snapshot.highest);
         const AverageLine& line = snapshot.average;
@@ -323,8 +341,10 @@ void SearchPage::pokaz_wynikiClick() {
       failure = error.message();
     }
     diary_.ADO.close();
+    letWindowRepaint(0);
     results_.endSearch();
     pasek2->setValue(0);
+    letWindowRepaint(0);
   }
   if (failure) {
     services_.prompts.error(kErrorTitle, *failure);

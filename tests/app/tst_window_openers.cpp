@@ -129,7 +129,7 @@ void TestWindowOpeners::emptyListIsRefused() {
   f.search(6);
   QCOMPARE(f.page(), int(TForm1::PageResults));
   f.list()->setFocus();
-  f.list()->setCurrentItem(f.row(0, 0));
+  f.list()->setCurrentIndex(f.row(0, 0));
   f.prompts.answerMessageWindow(1);
   QTest::keyClick(f.list(), Qt::Key_Delete);
   QCOMPARE(f.form->resultsPage()->resultsSnapshot().rows.size(), 0);

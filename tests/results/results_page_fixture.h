@@ -29,7 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -54,25 +54,32 @@ struct Fixture : vermilo::test::MainWindowFixture {
   void search(int mode, const QString& year = QStringLiteral("2021")) {
     MainWindowFixture::search(mode, year);
   }
-  QTreeWidget* list() const { return child<QTreeWidget>("Lista"); }
+  QTreeView* list() const { return child<QTreeView>("Lista"); }
+  QAbstractItemModel* model() const { return list()->model(); }
   QString status() const { return child<QLabel>("StatusBar1")->text(); }
+  // The top-level entries: day headers with groups, rows without.
+  int topLevelCount() const { return model()->rowCount(); }
+  QModelIndex topLevel(int i) const { return model()->index(i, 0); }
   QStringList groupHeaders() const {
     QStringList headers;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-      if (list()->topLevelItem(i)->childCount() > 0)
-        headers << list()->topLevelItem(i)->text(0);
+    for (int i = 0; i < topLevelCount(); ++i)
+      if (model()->rowCount(topLevel(i)) > 0)
+        headers << topLevel(i).data().toString();
     return headers;
   }
   QStringList footers() const {
     QStringList texts;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* top = list()->topLevelItem(i);
-      texts << top->child(top->childCount() - 1)->text(0);
+    for (int i = 0; i < topLevelCount(); ++i) {
+      const QModelIndex top = topLevel(i);
+      texts << model()->index(model()->rowCount(top) - 1, 0, top).data().toString();
     }
     return texts;
   }
-  QTreeWidgetItem* row(int group, int index) const {
-    return list()->topLevelItem(group)->child(index);
+  // The `index`th entry of day group `group`.
+  QModelIndex row(int group, int index) const { return model()->index(index, 0, topLevel(group)); }
+  // The text of a list entry's column.
+  static QString text(const QModelIndex& entry, int column) {
+    return entry.siblingAtColumn(column).data().toString();
   }
 };
 

@@ -174,17 +174,21 @@ private slots:
   // gaps, doubles of a code (the lower id first) and rows without a time of day.
   void rangeReadMatchesPerDayQueries_data() {
     QTest::addColumn<int>("zapis");
-    QTest::newRow("extended") << 1;
-    QTest::newRow("simplified") << 0;
+    QTest::addColumn<int>("span"); // days of the diary
+    QTest::newRow("extended") << 1 << 90;
+    QTest::newRow("simplified") << 0 << 90;
+    // Long lists are read in stretches of days; no day may fall between two of them.
+    QTest::newRow("several stretches") << 0 << 700;
   }
   void rangeReadMatchesPerDayQueries() {
     QFETCH(int, zapis);
+    QFETCH(int, span);
     Diary diary;
     QRandomGenerator random(7);
     QList<Measurement> rows;
     QList<QDate> listDates;
     const QDate first(2020, 12, 1);
-    for (int day = 0; day < 90; ++day) {
+    for (int day = 0; day < span; ++day) {
       const QDate date = first.addDays(day);
       if (random.bounded(10) == 0)
         continue; // a day without any row
@@ -208,7 +212,7 @@ private slots:
     for (const QDate& d : listDates)
       dates << diary.text(d);
     const QStringList days = columnViewDays(dates);
-    QVERIFY(days.size() > 60);
+    QVERIFY(days.size() > span * 2 / 3);
     const std::vector<int> codes = columnViewCodes(zapis);
     const auto cells =
         readColumnViewCells(diary.ado, days, codes, diary.regional, diary.text(kToday));

@@ -22,7 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -55,11 +55,13 @@ struct Fixture : vermilo::test::MainWindowFixture {
     start();
   }
   void search(int mode) { MainWindowFixture::search(mode, QStringLiteral("2021")); }
-  QTreeWidget* table() const { return child<QTreeWidget>("Lista2"); }
+  QTreeView* table() const { return child<QTreeView>("Lista2"); }
+  int rowCount() const { return table()->model()->rowCount(); }
+  int columnCount() const { return table()->model()->columnCount(); }
   QStringList row(int r) const {
     QStringList texts;
-    for (int i = 0; i < table()->columnCount(); ++i)
-      texts << table()->topLevelItem(r)->text(i);
+    for (int i = 0; i < columnCount(); ++i)
+      texts << table()->model()->index(r, i).data().toString();
     return texts;
   }
 };
@@ -86,7 +88,7 @@ private slots:
       QTest::mouseClick(f.child<QToolButton>("wykres2"), Qt::LeftButton);
     QCOMPARE(f.page(), int(TForm1::PageColumns));
     const QString no = vermilo::kNoResult;
-    QCOMPARE(f.table()->topLevelItemCount(), 4);
+    QCOMPARE(f.rowCount(), 4);
     QCOMPARE(f.row(0), (QStringList{"2021-03-01", "100", no, no, no, no, "150", no, "125,0"}));
     QCOMPARE(f.row(1), (QStringList{"2021-03-02", "181", no, "180", no, no, no, no, "180,5"}));
     QCOMPARE(f.row(2), (QStringList{"2021-03-03", no, no, no, no, no, no, no, "0,0"}));
@@ -102,15 +104,16 @@ private slots:
 
     QTest::mouseClick(f.child<QToolButton>("cofnij_lista2"), Qt::LeftButton);
     QCOMPARE(f.page(), int(TForm1::PageResults));
-    QCOMPARE(f.table()->topLevelItemCount(), 4); // stays until the next opening
+    QCOMPARE(f.rowCount(), 4); // stays until the next opening
   }
 
   void simplifiedModeHasThreeColumns() {
     Fixture f(0);
     f.search(6);
     f.form->columnViewPage()->wykres2Click();
-    QCOMPARE(f.table()->columnCount(), 5);
-    QCOMPARE(f.table()->headerItem()->text(1), QStringLiteral("Na czczo - Przed śniadaniem"));
+    QCOMPARE(f.columnCount(), 5);
+    QCOMPARE(f.table()->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Na czczo - Przed śniadaniem"));
     QCOMPARE(f.row(1), (QStringList{"2021-03-02", "181", "180", vermilo::kNoResult, "180,5"}));
   }
 
@@ -118,12 +121,12 @@ private slots:
     Fixture f(1);
     f.search(6);
     f.form->columnViewPage()->wykres2Click();
-    QVERIFY(f.table()->topLevelItemCount() > 0);
+    QVERIFY(f.rowCount() > 0);
     QTest::keyClick(f.table(), Qt::Key_Escape);
     QCOMPARE(f.page(), int(TForm1::PageResults));
-    QTest::keyClick(f.child<QTreeWidget>("Lista"), Qt::Key_Escape);
+    QTest::keyClick(f.child<QTreeView>("Lista"), Qt::Key_Escape);
     f.search(6);
-    QCOMPARE(f.table()->topLevelItemCount(), 0);
+    QCOMPARE(f.rowCount(), 0);
   }
 
   // The build lets pending events run: a search arriving then wins, and a second opening is
@@ -149,15 +152,15 @@ private slots:
     QCOMPARE(inner, 1);
     if (searchMeanwhile) {
       QCOMPARE(f.page(), int(TForm1::PageResults));
-      QCOMPARE(f.table()->topLevelItemCount(), 0);
+      QCOMPARE(f.rowCount(), 0);
     } else {
       QCOMPARE(f.page(), int(TForm1::PageColumns));
-      QCOMPARE(f.table()->topLevelItemCount(), 4);
+      QCOMPARE(f.rowCount(), 4);
     }
     QVERIFY(f.child<QLabel>("et_odswiez")->isHidden());
     // Nothing is left half done: the next opening builds the whole table.
     f.form->columnViewPage()->wykres2Click();
-    QCOMPARE(f.table()->topLevelItemCount(), 4);
+    QCOMPARE(f.rowCount(), 4);
     QCOMPARE(f.page(), int(TForm1::PageColumns));
   }
 

@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -70,7 +70,7 @@ struct Fixture : vermilo::test::MainWindowFixture {
   }
   void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
   chart::Chart* chart() const { return child<chart::Chart>("wykres"); }
-  QTreeWidget* list() const { return child<QTreeWidget>("Lista"); }
+  QTreeView* list() const { return child<QTreeView>("Lista"); }
 };
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9 * std::max(1.0, std::abs(a)); }
@@ -255,15 +255,17 @@ private slots:
     auto* view = c->findChild<QChartView*>();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->viewport()->mapFrom(c, at.toPoint()));
-    QTreeWidgetItem* selected = f.list()->currentItem();
-    QVERIFY(selected != nullptr);
-    QVERIFY(selected->isSelected());
-    QCOMPARE(f.list()->selectedItems().size(), 1);
+    const QModelIndex selected = f.list()->currentIndex();
+    QVERIFY(selected.isValid());
+    QVERIFY(f.list()->selectionModel()->isSelected(selected));
+    QCOMPARE(f.list()->selectionModel()->selectedRows().size(), 1);
     // The row of the point's position, day groups' headers and footers left out.
     const int days = point / 4;
-    QCOMPARE(selected->text(1), QDate(2021, 1, 1).addDays(days).toString("yyyy-MM-dd"));
-    QCOMPARE(selected->parent()->indexOfChild(selected), point % 4);
-    QCOMPARE(f.list()->visualItemRect(selected).top(), 50);
+    QCOMPARE(selected.siblingAtColumn(1).data().toString(),
+             QDate(2021, 1, 1).addDays(days).toString("yyyy-MM-dd"));
+    QVERIFY(selected.parent().isValid());
+    QCOMPARE(selected.row(), point % 4);
+    QCOMPARE(f.list()->visualRect(selected).top(), 50);
   }
 
   // After single deletions a point can stand past the list's last row.
@@ -272,7 +274,7 @@ private slots:
     f.search(6);
     f.list()->clearSelection();
     f.form->resultsPage()->wykresClickSeries(1, 80);
-    QVERIFY(f.list()->selectedItems().isEmpty());
+    QVERIFY(f.list()->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 

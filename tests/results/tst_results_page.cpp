@@ -1,6 +1,9 @@
 // The results page offscreen: the list, its menu, its colours and its two panels.
 #include "tests/results/results_page_fixture.h"
 
+#include <QImage>
+#include <QPixmap>
+
 class TestResultsPage : public QObject {
   Q_OBJECT
 
@@ -18,6 +21,7 @@ private slots:
   void rowColours();
   void editingFromTheList_data();
   void editingFromTheList();
+  void headersAndFootersReadAcrossTheRow();
 };
 
 void TestResultsPage::singleDeletion_data() {
@@ -37,7 +41,7 @@ void TestResultsPage::singleDeletion() {
   f.start();
   f.search(6);
   f.list()->setFocus();
-  f.list()->setCurrentItem(f.row(0, 1));
+  f.list()->setCurrentIndex(f.row(0, 1));
   f.prompts.answerMessageWindow(quint8(answer));
   QTest::keyClick(f.list(), Qt::Key_Delete);
   const auto window = f.prompts.callsOf(ScriptedPrompts::Kind::MessageWindow);
@@ -52,7 +56,7 @@ void TestResultsPage::singleDeletion() {
   QCOMPARE(f.footers().at(0), QStringLiteral("Średnia: 110"));
   QCOMPARE(f.form->resultsPage()->chartFeed().series[1].size(), std::size_t(3));
   // A row after the deleted one is still read as itself, at its new place.
-  f.list()->setCurrentItem(f.row(1, 0));
+  f.list()->setCurrentIndex(f.row(1, 0));
   const auto after = f.form->resultsPage()->selectedListRow();
   QVERIFY(after);
   QCOMPARE(after->position, left - 1);
@@ -69,7 +73,7 @@ void TestResultsPage::failedDeletionKeepsTheRow() {
   vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
   f.start();
   f.search(6);
-  f.list()->setCurrentItem(f.row(0, 0));
+  f.list()->setCurrentIndex(f.row(0, 0));
   vermilo::test::execOnFile(f.folder.databasePath(), QStringLiteral("DROP TABLE Dane"));
   f.prompts.answerMessageWindow(1);
   QTest::keyClick(f.list(), Qt::Key_Delete);
@@ -98,13 +102,13 @@ void TestResultsPage::findGroupUnfoldsExactlyTheChosenDay() {
   });
   f.child<QAction>("find_group")->trigger();
   QCOMPARE(offered, QStringList({"2021-01-05", "2021-01-06", "2021-01-07"}));
-  QVERIFY(!f.list()->topLevelItem(0)->isExpanded());
-  QVERIFY(f.list()->topLevelItem(1)->isExpanded());
-  QVERIFY(!f.list()->topLevelItem(2)->isExpanded());
+  QVERIFY(!f.list()->isExpanded(f.topLevel(0)));
+  QVERIFY(f.list()->isExpanded(f.topLevel(1)));
+  QVERIFY(!f.list()->isExpanded(f.topLevel(2)));
   f.child<QAction>("rozwin_gr")->trigger();
-  QVERIFY(f.list()->topLevelItem(0)->isExpanded());
+  QVERIFY(f.list()->isExpanded(f.topLevel(0)));
   f.child<QAction>("zwin_gr")->trigger();
-  QVERIFY(!f.list()->topLevelItem(1)->isExpanded());
+  QVERIFY(!f.list()->isExpanded(f.topLevel(1)));
 }
 
 void TestResultsPage::findGroupWithoutAChoiceChangesNothing_data() {
@@ -147,7 +151,7 @@ void TestResultsPage::findGroupWithoutAChoiceChangesNothing() {
   f.child<QAction>("find_group")->trigger();
   QVERIFY(stayedOpen);
   for (int i = 0; i < 3; ++i)
-    QVERIFY(f.list()->topLevelItem(i)->isExpanded());
+    QVERIFY(f.list()->isExpanded(f.topLevel(i)));
 }
 
 void TestResultsPage::findGroupAfterHighestIsEmpty() {
@@ -167,7 +171,7 @@ void TestResultsPage::findGroupAfterHighestIsEmpty() {
   });
   f.child<QAction>("find_group")->trigger();
   QCOMPARE(offered, 0);
-  QCOMPARE(f.list()->topLevelItemCount(), 1);
+  QCOMPARE(f.topLevelCount(), 1);
 }
 
 void TestResultsPage::hidingListOrChart() {
@@ -218,7 +222,7 @@ void TestResultsPage::listTableAndSelectedRow() {
   QCOMPARE(table.rows.size(), 2);
   QCOMPARE(table.wholeNumber(1, QStringLiteral("Wynik")), std::optional<int>(80));
   QVERIFY(!f.form->resultsPage()->selectedListRow());
-  f.list()->setCurrentItem(f.row(0, 0));
+  f.list()->setCurrentIndex(f.row(0, 0));
   const auto selected = f.form->resultsPage()->selectedListRow();
   QVERIFY(selected);
   QCOMPARE(selected->position, 0);
@@ -305,13 +309,13 @@ void TestResultsPage::editingFromTheList() {
   f.start();
   f.search(6);
   QTRY_COMPARE(f.page(), 3);
-  QTreeWidgetItem* second = f.row(0, 1);
-  QCOMPARE(second->text(4), QStringLiteral("150"));
-  f.list()->setCurrentItem(second);
+  const QModelIndex second = f.row(0, 1);
+  QCOMPARE(f.text(second, 4), QStringLiteral("150"));
+  f.list()->setCurrentIndex(second);
   f.list()->setFocus();
 
   if (way == QLatin1String("double click")) {
-    const QRect at = f.list()->visualItemRect(second);
+    const QRect at = f.list()->visualRect(second);
     // A view takes a double click only on the item its first press went to.
     QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, at.center());
     QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, at.center());
@@ -333,8 +337,8 @@ void TestResultsPage::editingFromTheList() {
   QTest::mouseClick(f.child<QPushButton>("Zapisz1"), Qt::LeftButton);
 
   QTRY_COMPARE(f.page(), 3);
-  QCOMPARE(f.row(0, 1)->text(4), QStringLiteral("145"));
-  QCOMPARE(f.row(0, 0)->text(4), QStringLiteral("110"));
+  QCOMPARE(f.text(f.row(0, 1), 4), QStringLiteral("145"));
+  QCOMPARE(f.text(f.row(0, 0), 4), QStringLiteral("110"));
   QSqlDatabase probe =
       QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
   {
@@ -348,6 +352,26 @@ void TestResultsPage::editingFromTheList() {
   }
   probe = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+}
+
+// A day's header and its average line read across the row, though the first column is 1 pixel
+// wide: their text lies where the row's other columns are.
+void TestResultsPage::headersAndFootersReadAcrossTheRow() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  QTRY_COMPARE(f.page(), 3);
+  QCOMPARE(f.list()->columnWidth(0), 1);
+  const QImage shot = f.list()->viewport()->grab().toImage();
+  for (const QModelIndex& entry : {f.topLevel(0), f.row(0, 1)}) {
+    const QRect row = f.list()->visualRect(entry);
+    int inked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 30; x < 200; ++x)
+        inked += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(inked > 10, qPrintable(entry.data().toString()));
+  }
 }
 
 // The statistics, distribution and export windows are still to come: their buttons and menu

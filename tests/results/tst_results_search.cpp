@@ -93,6 +93,7 @@ private slots:
   void rowColours_data();
   void rowColours();
   void chartPointsAndLegend();
+  void progressWhileReadingThenPerRow();
   void rowTexts();
   void rewrittenRow_data();
   void rewrittenRow();
@@ -331,6 +332,30 @@ void TestResultsSearch::chartPointsAndLegend() {
   QCOMPARE(out.chart.series[1][1].y, 222.0);
   QCOMPARE(out.chart.series[0][0].color, thresholds().Kolor_malo_krwi);
   QCOMPARE(out.chart.series[4][0].y, 140.0);
+}
+
+// A long read hands over now and then before its rows are counted, then counts every row.
+void TestResultsSearch::progressWhileReadingThenPerRow() {
+  Diary diary;
+  QList<Measurement> rows;
+  for (int i = 0; i < 1100; ++i)
+    rows << measurement(QDate(2021, 1, 1).addDays(i % 365), 100 + i % 50, i % 7);
+  diary.add(rows);
+  ResultsSnapshot out;
+  QList<std::pair<int, int>> calls;
+  fetchListResults(diary.ado, diary.ado2,
+                   searchStatement(choices(ModeYear), diary.regional, kOrderBy), true, true,
+                   thresholds(), diary.regional, out, [&calls](int done, int total) {
+                     calls.append({done, total});
+                   });
+  QCOMPARE(out.rows.size(), 1100);
+  // Twice while reading (after 512 and 1024 rows), then the count, then each row in turn.
+  QCOMPARE(calls.size(), 2 + 1 + 1100);
+  QCOMPARE(calls.at(0), std::make_pair(0, -1));
+  QCOMPARE(calls.at(1), std::make_pair(0, -1));
+  QCOMPARE(calls.at(2), std::make_pair(0, 1100));
+  QCOMPARE(calls.at(3), std::make_pair(1, 1100));
+  QCOMPARE(calls.last(), std::make_pair(1100, 1100));
 }
 
 void TestResultsSearch::rowTexts() {

@@ -1,4 +1,5 @@
 // The search wizard offscreen: its modes, the search, its refresh and its failures.
+#include "results/search_page.h"
 #include "tests/results/results_page_fixture.h"
 
 class TestSearchPage : public QObject {
@@ -18,6 +19,7 @@ private slots:
   void failingStatementCleansUp();
   void rowsWithEmptyFields_data();
   void rowsWithEmptyFields();
+  void timersWaitForTheSearch();
 };
 
 void TestSearchPage::modeShowsItsPickers_data() {
@@ -79,7 +81,7 @@ void TestSearchPage::yearSearchFillsGroupsAverageAndChart() {
   QCOMPARE(f.page(), 3);
   QCOMPARE(f.groupHeaders(), QStringList({"2021-01-05", "2021-02-07"}));
   QCOMPARE(f.footers(), QStringList({"Średnia: 152", "Średnia: 70"})); // 152.5 to even
-  QCOMPARE(f.row(0, 1)->text(4), QStringLiteral("205"));
+  QCOMPARE(f.text(f.row(0, 1), 4), QStringLiteral("205"));
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [3]"));
   auto* average = f.child<QLabel>("panel_srednia");
   QCOMPARE(average->text(), QStringLiteral("Średnia: [125]; Max wart: [205]; Min wart: [70]"));
@@ -91,7 +93,7 @@ void TestSearchPage::yearSearchFillsGroupsAverageAndChart() {
            QStringLiteral("Poziom glukozy we krwi: 2021 - Średnia: [125]; Max wart: [205]; Min "
                           "wart: [70]"));
   QCOMPARE(f.form->resultsPage()->chartFeed().series[1].size(), std::size_t(3));
-  QVERIFY(f.list()->topLevelItem(0)->isExpanded());
+  QVERIFY(f.list()->isExpanded(f.topLevel(0)));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(f.child<QWidget>("et_odswiez")->isHidden());
 }
@@ -138,9 +140,9 @@ void TestSearchPage::highestOfAYearIsOneRowWithoutGroups() {
   f.start();
   f.search(7);
   QCOMPARE(f.page(), 3);
-  QCOMPARE(f.list()->topLevelItemCount(), 1);
-  QCOMPARE(f.list()->topLevelItem(0)->childCount(), 0);
-  QCOMPARE(f.list()->topLevelItem(0)->text(4), QStringLiteral("250"));
+  QCOMPARE(f.topLevelCount(), 1);
+  QCOMPARE(f.model()->rowCount(f.topLevel(0)), 0);
+  QCOMPARE(f.text(f.topLevel(0), 4), QStringLiteral("250"));
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
   QCOMPARE(f.child<QLabel>("panel_srednia")->text(), QString());
   QCOMPARE(f.child<QLineEdit>("global_srednia")->text(), QString());
@@ -285,6 +287,35 @@ void TestSearchPage::rowsWithEmptyFields() {
   const auto selected = f.form->resultsPage()->selectedListRow();
   QVERIFY(selected);
   QCOMPARE(selected->subItems.at(3), mode == 7 ? QStringLiteral("250") : QStringLiteral("200"));
+}
+
+// A long search lets the window repaint, but a timer due meanwhile (the deferred load is one)
+// runs only after it: the shared data sets it reads stay its own until it ends.
+void TestSearchPage::timersWaitForTheSearch() {
+  Fixture f;
+  QList<Measurement> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows << measurement(QDate(2021, 1, 1).addDays(i % 300), 80 + i % 120, i % 7);
+  vermilo::test::addMeasurements(f.folder.databasePath(), rows);
+  f.start();
+  f.child<QComboBox>("cmb_wyniki")->setCurrentIndex(6);
+  f.child<QComboBox>("cmb_rok")->setCurrentText(QStringLiteral("2021"));
+  bool searching = false;
+  bool firedDuringSearch = false;
+  int fired = 0;
+  // A real timer: a zero interval would be a posted call, which runs like a repaint.
+  QTimer::singleShot(1, f.form.get(), [&] {
+    ++fired;
+    firedDuringSearch = searching;
+  });
+  QTest::qSleep(5); // due before the search starts
+  searching = true;
+  f.form->searchPage()->pokaz_wynikiClick();
+  searching = false;
+  QCOMPARE(f.page(), 3);
+  QCOMPARE(f.form->resultsSnapshot().rows.size(), 3000);
+  QTRY_COMPARE(fired, 1);
+  QVERIFY(!firedDuringSearch);
 }
 
 QTEST_MAIN(TestSearchPage)

@@ -1,0 +1,239 @@
+// The results list of the results page: a view over the search's snapshot, its day groups, keys,
+// single deletion, folding and the find-group dialog.
+#include "results/results_page.h"
+
+#include "app/guarded_action.h"
+#include "app/page_host.h"
+#include "app/window_style.h"
+#include "data/diary.h"
+#include "platform/prompts/prompts.h"
+#include "results/find_group_dialog.h"
+#include "results/list_colors.h"
+#include "results/results_list_model.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vermilo {
+
+namespace {
+
+// Cell alignments of the columns, applied when a cell is painted rather than stored per cell.
+class ResultsListDelegate : public ResultLevelDelegate {
+public:
+  using ResultLevelDelegate::ResultLevelDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    ResultLevelDelegate::initStyleOption(option, index);
+    static const QList<ListColumn> columns = resultsListColumns();
+    if (index.column() > 0 && index.column() < columns.size())
+      option->displayAlignment = columns.at(index.column()).alignment | Qt::AlignVCenter;
+  }
+};
+
+// A day's header and its average line read across the whole row, after their fold mark. Drawn
+// here rather than marked as spanning rows: the view looks such marks up for every row it lays
+// out, which on twenty years of days costs more than the rest of the list.
+class ResultsListView : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+
+protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+    const auto* list = qobject_cast<const ResultsListModel*>(model());
+    if (list == nullptr || list->kindOf(index) == ResultsListModel::Kind::Row) {
+      QTreeView::drawRow(painter, option, index);
+      return;
+    }
+    const QHeaderView* columns = header();
+    const int first = columns->logicalIndex(0);
+    const int last = columns->logicalIndex(columns->count() - 1);
+    const int left = columns->sectionViewportPosition(first);
+    const int right = columns->sectionViewportPosition(last) + columns->sectionSize(last);
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+      ++depth;
+    const int indent = std::min(indentation() * depth, std::max(0, right - left));
+    const QRect branch(left, option.rect.top(), indent, option.rect.height());
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.canConvert<QBrush>())
+      painter->fillRect(branch, background.value<QBrush>());
+    drawBranches(painter, branch, index);
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(left + indent, option.rect.top(), std::max(0, right - left - indent),
+                      option.rect.height());
+    cell.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+    itemDelegateForIndex(index)->paint(painter, cell, index);
+  }
+};
+
+} // namespace
+
+void ResultsPage::buildList(QWidget* panel) {
+  Lista = new ResultsListView(panel);
+  Lista->setObjectName(QStringLiteral("Lista"));
+  Lista->setRootIsDecorated(true);
+  // Every row as high as the first: the view then lays out a long list without measuring it.
+  Lista->setUniformRowHeights(true);
+  Lista->setAlternatingRowColors(false);
+  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Lista->setAllColumnsShowFocus(true);
+  Lista->setFont(style::tahoma(12, true));
+  // Grid lines between cells and rows.
+  Lista->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
+      "QTreeView::item:selected { background: #3169c6; color: white; }"));
+  Lista->setItemDelegate(new ResultsListDelegate(diary_.Ust, Lista));
+  listModel_ = new ResultsListModel(Lista);
+  Lista->setModel(listModel_);
+  const QList<ListColumn> columns = resultsListColumns();
+  Lista->header()->setMinimumSectionSize(1);
+  Lista->header()->setStretchLastSection(false);
+  for (int i = 0; i < columns.size(); ++i)
+    Lista->setColumnWidth(i, columns.at(i).width);
+  Lista->setContextMenuPolicy(Qt::CustomContextMenu);
+  Lista->setMinimumHeight(0);
+  // A clicked chart point places its row at an exact pixel offset.
+  Lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  connect(Lista, &QTreeView::doubleClicked, this, &ResultsPage::listDoubleClicked);
+  connect(Lista, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { listMenu_->popup(Lista->viewport()->mapToGlobal(at)); });
+}
+
+void ResultsPage::listDoubleClicked(const QModelIndex& index) {
+  if (listModel_->snapshotRowOf(index) >= 0)
+    edytuk_wynikClick();
+}
+
+void ResultsPage::fillList() {
+  Lista->setRootIsDecorated(snapshot_.grouped);
+  listModel_->setSnapshot(&snapshot_);
+  if (snapshot_.grouped)
+    Lista->expandAll();
+}
+
+int ResultsPage::selectedSnapshotRow() const {
+  const QModelIndexList selected = Lista->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : listModel_->snapshotRowOf(selected.first());
+}
+
+bool ResultsPage::ListaKeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    edytuk_wynikClick();
+    return true;
+  }
+  if (key == Qt::Key_Delete) {
+    usun_wynikClick();
+    return true;
+  }
+  return false;
+}
+
+bool ResultsPage::handleListKey(QObject* watched, int key) {
+  return watched == Lista && ListaKeyDown(key);
+}
+
+void ResultsPage::usun_wynikClick() {
+  const int row = selectedSnapshotRow();
+  if (row < 0)
+    return;
+  if (services_.prompts.messageWindow(
+          QStringLiteral("Usunięcie wyniku..."),
+          QStringLiteral("Usunięcie wyniku może spowodować luki w porach dniach z wynikami. Czy "
+                         "na pewno chcesz usunąć zaznaczony wynik?"),
+          4) != 1)
+    return;
+  runGuarded(services_.prompts, [&] {
+    BusyScope busy(host_);
+    diary_.ADOI.close();
+    diary_.ADOI.clearSql();
+    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") +
+                       snapshot_.rows.at(row).idText() + QLatin1Char(';'));
+    diary_.ADOI.execute();
+    // The row is gone from the diary: the list follows even if the header cannot be read.
+    listModel_->removeSnapshotRow(row);
+    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
+                        QLatin1Char(']'));
+    host_.Statystyka();
+  });
+}
+
+void ResultsPage::setAllGroupsFolded(bool folded) {
+  const BusyScope busy(host_);
+  Lista->setUpdatesEnabled(false);
+  if (folded)
+    Lista->collapseAll();
+  else
+    Lista->expandAll();
+  Lista->setUpdatesEnabled(true);
+}
+
+void ResultsPage::zwin_grClick() { setAllGroupsFolded(true); }
+
+void ResultsPage::rozwin_grClick() { setAllGroupsFolded(false); }
+
+void ResultsPage::find_groupClick() {
+  std::optional<TF_Znajdz_grupe> dialog;
+  {
+    const BusyScope busy(host_);
+    QStringList headers;
+    if (listModel_->isGrouped())
+      for (int group = 0; group < listModel_->rowCount(); ++group)
+        headers << listModel_->index(group, 0).data().toString();
+    dialog.emplace(headers, window());
+  }
+  if (dialog->exec() != QDialog::Accepted)
+    return;
+  const QString chosen = dialog->chosenGroup();
+  const BusyScope busy(host_);
+  Lista->setUpdatesEnabled(false);
+  for (int group = 0; group < listModel_->rowCount(); ++group) {
+    const QModelIndex header = listModel_->index(group, 0);
+    if (listModel_->kindOf(header) == ResultsListModel::Kind::GroupHeader)
+      Lista->setExpanded(header, header.data().toString() == chosen);
+  }
+  Lista->setUpdatesEnabled(true);
+}
+
+ListTable ResultsPage::resultsListTable() const {
+  QList<ListColumn> columns = resultsListColumns();
+  for (int i = 0; i < columns.size(); ++i)
+    columns[i].width = Lista->columnWidth(i);
+  return snapshot_.listTable(columns);
+}
+
+std::optional<ListRow> ResultsPage::selectedListRow() const {
+  const int position = selectedSnapshotRow();
+  if (position < 0)
+    return std::nullopt;
+  const QStringList& texts = snapshot_.rows.at(position).texts;
+  ListRow row;
+  row.position = position;
+  row.id = texts.value(0);
+  row.subItems = texts.mid(1);
+  return row;
+}
+
+void ResultsPage::rewriteListRow(const ListRow& row) {
+  int position = -1;
+  if (row.position >= 0 && row.position < snapshot_.rows.size() &&
+      snapshot_.rows.at(row.position).idText() == row.id)
+    position = row.position;
+  if (position < 0)
+    position = snapshot_.rowOfId(row.id);
+  if (position < 0)
+    return;
+  rewriteResultRow(snapshot_.rows[position], row.subItems, services_.regional);
+  listModel_->rowChanged(position);
+}
+
+} // namespace vermilo
