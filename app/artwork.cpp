@@ -79,6 +79,28 @@ void drawGlyph(QPainter& p, Glyph kind, const QColor& color) {
       for (int col = 0; col < 3; ++col)
         p.drawEllipse(QPointF(8.5 + col * 3.5, 12.5 + row * 3), 1.1, 1.1);
     break;
+  case Glyph::Profile: {
+    p.drawLine(QPointF(3, 3), QPointF(3, 21));
+    p.drawLine(QPointF(3, 21), QPointF(21, 21));
+    QPainterPath band;
+    band.moveTo(5, 12);
+    band.cubicTo(9, 5, 13, 13, 20, 6);
+    band.lineTo(20, 13);
+    band.cubicTo(13, 19, 9, 13, 5, 18);
+    band.closeSubpath();
+    QColor light = color;
+    light.setAlphaF(0.35);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    p.drawPath(band);
+    p.restore();
+    QPainterPath median;
+    median.moveTo(5, 15);
+    median.cubicTo(9, 9, 13, 16, 20, 9.5);
+    p.drawPath(median);
+    break;
+  }
   case Glyph::Dose:
     p.save();
     p.translate(12, 12);

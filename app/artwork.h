@@ -13,6 +13,7 @@ enum class Glyph {
   Delete,
   Settings,
   Calculator,
+  Profile, // the doctor's statistics: a band and its median over the day
   Dose,
   SendDatabase,
   WriteTest,

@@ -86,6 +86,10 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
       toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
                  artwork::Glyph::Calculator);
   connect(ToolButton10, &QToolButton::clicked, this, &ResultsPage::Szybkastatystyka1Click);
+  QToolButton* statystyki_lekarz =
+      toolButton(toolBar1, "statystyki_lekarz", QStringLiteral("Statystyki dla lekarza"),
+                 artwork::Glyph::Profile);
+  connect(statystyki_lekarz, &QToolButton::clicked, this, &ResultsPage::statystykiLekarzClick);
   QToolButton* export_wyniki =
       toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
                  artwork::Glyph::WriteTest);
@@ -156,6 +160,8 @@ void ResultsPage::buildMenu() {
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N2"));
   QAction* Szybkastatystyka1 =
       item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"));
+  QAction* statystykiLekarz =
+      item(listMenu_, "statystykiLekarz", QStringLiteral("Statystyki dla lekarza"));
   QAction* Drukujeksportujlist1 =
       item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"));
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -169,6 +175,7 @@ void ResultsPage::buildMenu() {
   connect(usun_wynik, &QAction::triggered, this, &ResultsPage::usun_wynikClick);
   connect(Widoklisty1, &QAction::triggered, this, &ResultsPage::columnViewRequested);
   connect(Szybkastatystyka1, &QAction::triggered, this, &ResultsPage::Szybkastatystyka1Click);
+  connect(statystykiLekarz, &QAction::triggered, this, &ResultsPage::statystykiLekarzClick);
   connect(Drukujeksportujlist1, &QAction::triggered, this, &ResultsPage::exportRequested);
 }
 

@@ -100,6 +100,8 @@ public:
   // The windows over these results: the distribution of levels and the quick statistics.
   void progiClick();
   void Szybkastatystyka1Click();
+  // The doctor's figures and the daily profile of the results.
+  void statystykiLekarzClick();
 
 signals:
   // "Odświez listę": the search runs again with the wizard's choices.

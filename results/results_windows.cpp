@@ -1,5 +1,6 @@
-// The windows that open over the results page's snapshot: the distribution of levels and the
-// quick statistics; the export header they and the main window share.
+// The windows that open over the results page's snapshot: the distribution of levels, the
+// quick statistics and the doctor's statistics; the export header they and the main window share.
+#include "analysis/doctor_view_window.h"
 #include "analysis/level_distribution_window.h"
 #include "analysis/quick_stats_window.h"
 #include "export/export_dialog.h"
@@ -24,6 +25,10 @@ void ResultsPage::progiClick() {
 
 void ResultsPage::Szybkastatystyka1Click() {
   TF_szybka_stat::open(services_, diary_, snapshot_, host_, window());
+}
+
+void ResultsPage::statystykiLekarzClick() {
+  DoctorViewWindow::open(services_, diary_, snapshot_, window());
 }
 
 } // namespace vermilo

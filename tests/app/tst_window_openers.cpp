@@ -64,6 +64,8 @@ void TestWindowOpeners::openers_data() {
   QTest::newRow("quick statistics menu item")
       << "Szybkastatystyka1" << false << "F_szybka_stat" << -1;
   QTest::newRow("distribution button") << "progi" << false << "F_progi" << -1;
+  QTest::newRow("doctor's statistics button") << "statystyki_lekarz" << false << "F_lekarz" << -1;
+  QTest::newRow("doctor's statistics menu item") << "statystykiLekarz" << false << "F_lekarz" << -1;
   QTest::newRow("column view report wizard button")
       << "kreator_export" << true << "F_kreator_exp" << -1;
   QTest::newRow("column view report wizard menu item")
@@ -114,6 +116,8 @@ void TestWindowOpeners::emptyListIsRefused_data() {
       << "ToolButton10" << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
   QTest::newRow("distribution") << "progi"
                                 << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
+  QTest::newRow("doctor's statistics")
+      << "statystyki_lekarz" << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
   const QString nothingForReport = QStringLiteral("Nie ma czego eksportować. Lista jest pusta");
   QTest::newRow("report wizard button") << "kreator_export" << nothingForReport;
   QTest::newRow("report wizard menu item") << "Kreatoreksportu1" << nothingForReport;
