@@ -175,22 +175,9 @@ bool restoreDatabase(const Connection& connection, const QString& copyPath, QStr
   const ReadOnlyFile source(copyPath);
   if (source.handle() == nullptr)
     return fail(error, source.error());
-  sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.handle(), "main");
-  if (backup == nullptr)
-    return fail(error, QString::fromUtf8(sqlite3_errmsg(target)));
   // All pages in one step, so the diary is written in one transaction of its own.
-  int rc = SQLITE_OK;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    rc = sqlite3_backup_step(backup, -1);
-    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-      break;
-    sqlite3_sleep(50);
-  }
-  const int finished = sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE || finished != SQLITE_OK)
-    return fail(error, rc == SQLITE_BUSY || rc == SQLITE_LOCKED
-                           ? QStringLiteral("Baza danych jest zajęta.")
-                           : QString::fromUtf8(sqlite3_errmsg(target)));
+  if (const QString problem = copyAllPages(target, source.handle()); !problem.isEmpty())
+    return fail(error, problem);
   return true;
 }
 

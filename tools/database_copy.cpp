@@ -30,6 +30,28 @@ sqlite3* engineHandle(const Connection& connection) {
   return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+QString copyAllPages(sqlite3* target, sqlite3* source) {
+  sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+  if (backup == nullptr)
+    return engineText(target);
+  // All pages in one step: the step reads under one read transaction of the source, so a
+  // writer on another connection either finished before or starts after the copy. While a
+  // writer holds the file the step is busy and is tried again.
+  int rc = SQLITE_OK;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    rc = sqlite3_backup_step(backup, -1);
+    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+      break;
+    sqlite3_sleep(50);
+  }
+  const int finished = sqlite3_backup_finish(backup);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    return QStringLiteral("Baza danych jest zajęta.");
+  if (rc != SQLITE_DONE || finished != SQLITE_OK)
+    return engineText(target);
+  return {};
+}
+
 bool backupDatabase(const Connection& connection, const QString& targetPath, QString* error) {
   sqlite3* source = engineHandle(connection);
   if (source == nullptr)
@@ -48,27 +70,7 @@ bool backupDatabase(const Connection& connection, const QString& targetPath, QSt
     QFile::remove(targetPath);
     return fail(error, message);
   }
-  QString message;
-  sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-  if (backup == nullptr) {
-    message = engineText(target);
-  } else {
-    // All pages in one step: the step reads under one read transaction of the source, so a
-    // writer on another connection either finished before or starts after the copy. While
-    // a writer holds the file the step is busy and is tried again.
-    int rc = SQLITE_OK;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      rc = sqlite3_backup_step(backup, -1);
-      if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-        break;
-      sqlite3_sleep(50);
-    }
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-      message = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
-                    ? QStringLiteral("Baza danych jest zajęta.")
-                    : engineText(target);
-  }
+  QString message = copyAllPages(target, source);
   const bool closed = sqlite3_close(target) == SQLITE_OK;
   if (message.isEmpty() && !closed)
     message = QStringLiteral("Nie można zamknąć kopii bazy.");

@@ -12,6 +12,11 @@ class Connection;
 // The engine's own handle of an open connection, for its backup; null when it is closed.
 sqlite3* engineHandle(const Connection& connection);
 
+// Copies every page of `source` into `target` in one step, so that the target is written in one
+// transaction and reads one committed state of the source; a busy source is tried again for
+// about ten seconds. Returns an empty text when done, else why not.
+QString copyAllPages(sqlite3* target, sqlite3* source);
+
 // Writes a complete copy of the diary behind `connection` (which must be open) to
 // `targetPath`, replacing a file of that name. The engine copies one committed state even
 // while another connection writes, so the copy is never half old, half new. Returns false
