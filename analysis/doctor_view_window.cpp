@@ -4,6 +4,7 @@
 #include "analysis/level_distribution_window.h"
 #include "app/chart_actions.h"
 #include "app/services.h"
+#include "app/window_style.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
@@ -60,10 +61,7 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   setWindowTitle(QStringLiteral("Statystyki dla lekarza"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-  setAutoFillBackground(true);
+  style::whiteBackground(this);
   resize(1000, 760);
 
   auto* column = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "app/chart_actions.h"
 #include "app/page_host.h"
 #include "app/services.h"
+#include "app/window_style.h"
 #include "data/diary.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
@@ -49,10 +50,7 @@ TF_progi::TF_progi(Services& services, Diary& diary, const ResultsSnapshot& snap
   setWindowTitle(kTitle);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-  setAutoFillBackground(true);
+  style::whiteBackground(this);
 
   // From 20 pixels off the screen's left edge to its right edge.
   const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 #include "app/chart_actions.h"
 #include "app/page_host.h"
 #include "app/services.h"
+#include "app/window_style.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"
 #include "platform/chart/chart.h"
@@ -43,10 +44,7 @@ TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSn
   setWindowTitle(QStringLiteral("Szybka statystyka wyników"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-  setAutoFillBackground(true);
+  style::whiteBackground(this);
   resize(640, 600);
 
   auto* column = new QVBoxLayout(this);

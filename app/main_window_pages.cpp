@@ -71,10 +71,7 @@ void TForm1::buildHeader() {
   Panel1 = new QFrame;
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedHeight(65);
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  Panel1->setPalette(white);
+  style::whiteBackground(Panel1);
   Panel1->setMouseTracking(true);
 
   auto* row = new QHBoxLayout(Panel1);
@@ -93,8 +90,7 @@ void TForm1::buildHeader() {
   Panel_naglowek->setObjectName(QStringLiteral("Panel_naglowek"));
   Panel_naglowek->setFrameShape(QFrame::StyledPanel);
   Panel_naglowek->setFrameShadow(QFrame::Sunken);
-  Panel_naglowek->setAutoFillBackground(true);
-  Panel_naglowek->setPalette(white);
+  style::whiteBackground(Panel_naglowek);
   auto* grid = new QGridLayout(Panel_naglowek);
   grid->setContentsMargins(8, 2, 8, 2);
   grid->setHorizontalSpacing(6);

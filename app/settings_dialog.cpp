@@ -30,7 +30,6 @@ namespace vermilo {
 
 namespace {
 
-
 int bgrFromColor(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
@@ -62,10 +61,7 @@ TF_Ustawienia::TF_Ustawienia(Diary& diary, SettingsDialogLinks links, QWidget* p
   setWindowTitle(QStringLiteral("Ustawienia"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(458, 623);
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
   build();
 }
 

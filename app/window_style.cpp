@@ -75,6 +75,13 @@ QFrame* titleBar(const QString& objectName, const QString& caption, const QStrin
   return bar;
 }
 
+void whiteBackground(QWidget* widget) {
+  widget->setAutoFillBackground(true);
+  QPalette white = widget->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  widget->setPalette(white);
+}
+
 QColor colorFromBgr(int bgr) {
   const Rgb rgb = rgbFromBgr(bgr);
   return QColor(rgb.red, rgb.green, rgb.blue);

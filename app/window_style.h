@@ -22,6 +22,8 @@ QFont tahoma(int pixelSize, bool bold);
 // Arial Narrow or its nearest narrow relative.
 QFont narrow(int pixelSize);
 QFont bold(const QFont& font);
+// The white ground of the program's windows and panels, filled by the widget itself.
+void whiteBackground(QWidget* widget);
 // A stored colour 0x00BBGGRR.
 QColor colorFromBgr(int bgr);
 

@@ -1,5 +1,6 @@
 #include "results/find_group_dialog.h"
 
+#include "app/window_style.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,10 +13,7 @@ namespace vermilo {
 TF_Znajdz_grupe::TF_Znajdz_grupe(const QStringList& headers, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_Znajdz_grupe"));
   setWindowTitle(QStringLiteral("Znajdź grupę..."));
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
   resize(380, 417);
 
   auto* column = new QVBoxLayout(this);

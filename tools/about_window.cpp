@@ -2,6 +2,7 @@
 
 #include "app/artwork.h"
 #include "app/services.h"
+#include "app/window_style.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "tools/about_texts.h"
@@ -74,10 +75,7 @@ QString TF_About::contactMailto() {
 
 void TF_About::build() {
   const ProducerContacts contacts = producerContacts();
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
   setMouseTracking(true);
 
   Image1 = makeLabel("Image1", QString(), this);

@@ -96,10 +96,7 @@ void TF_Kopie::open(const Services& services, Diary& diary, QWidget* parent) {
 }
 
 void TF_Kopie::build() {
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 8);

@@ -81,10 +81,7 @@ TF_WW::TF_WW(const Services& services, const QString& average, QWidget* parent,
   setWindowTitle(QStringLiteral("Kalkulatory..."));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(720, 430);
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
   build();
   FormCreate();
   edt_HbA1c->setText(average);

@@ -50,10 +50,7 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
     : QDialog(parent) {
   setObjectName(QStringLiteral("F_Import_CSV"));
   setWindowTitle(QStringLiteral("Import z pliku CSV"));
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);

@@ -1,6 +1,7 @@
 #include "tools/dispatch_window.h"
 
 #include "app/services.h"
+#include "app/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -64,10 +65,7 @@ void TF_kompresja_pl::open(Services& services, Diary& diary, QWidget* parent) {
 }
 
 void TF_kompresja_pl::build() {
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 12, 16, 12);

@@ -64,10 +64,7 @@ TF_Dawkowanie::TF_Dawkowanie(const Services& services, Diary& diary, QWidget* pa
   setWindowTitle(kHeader);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFixedSize(470, 470);
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
   build();
   FormCreate();
 }

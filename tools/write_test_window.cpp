@@ -1,6 +1,7 @@
 #include "tools/write_test_window.h"
 
 #include "app/services.h"
+#include "app/window_style.h"
 #include "data/diary.h"
 #include "platform/office/office_runner.h"
 #include "platform/prompts/prompts.h"
@@ -62,10 +63,7 @@ void TF_Testy::open(Services& services, Diary& diary, QWidget* parent) {
 }
 
 void TF_Testy::build() {
-  setAutoFillBackground(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  style::whiteBackground(this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
