@@ -1,13 +1,24 @@
-// The daily copy at start-up on the 20-year diary, against the deferred load it follows.
+// The daily copy at start-up on the 20-year diary, against the deferred load it follows; the
+// backups window over a fortnight of its copies.
 #include "app/header_summary.h"
+#include "app/services.h"
 #include "bench/diary_generator.h"
+#include "bench/window_support.h"
 #include "data/clock.h"
 #include "data/database.h"
+#include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/settings_record.h"
+#include "platform/printing/printing.h"
 #include "tools/automatic_backup.h"
+#include "tools/backup_restore.h"
+#include "tools/backup_window.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -73,5 +84,66 @@ void BM_DailyBackup(benchmark::State& state) {
     state.counters["ratio_to_deferred_load"] = backupNs / double(state.iterations()) / loadNs;
 }
 BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The backups window over a fortnight of copies of the 20-year diary: the time until it is
+// painted (its copies listed by name), and until every copy is checked; beside them the reading
+// of every copy in one go (what the window did before it showed) and the deferred load.
+void BM_BackupWindow(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString diaryFile = dir.filePath(QStringLiteral("Vermilo_db.mdb"));
+  const int rows = vermilo::bench::generateDiary(diaryFile);
+  const QString folder = vermilo::backupFolder(dir.path());
+  QDir().mkpath(folder);
+  const int copies = int(state.range(0));
+  for (int i = 0; i < copies; ++i)
+    QFile::copy(diaryFile,
+                QDir(folder).filePath(vermilo::backupFileName(QDate(2026, 12, 14).addDays(-i))));
+  vermilo::bench::QuietPrompts prompts;
+  vermilo::bench::QuietShell shell;
+  const vermilo::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+  const vermilo::RegionalSettings regional;
+  vermilo::PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
+  const vermilo::Services services{prompts, shell, printing, clock, regional, dir.path()};
+  vermilo::Diary diary(regional, dir.path());
+
+  std::vector<double> loads, reads, painted, checked;
+  for (auto _ : state) {
+    loads.push_back(
+        vermilo::bench::millisecondsOf([&] { deferredLoad(dir.path(), regional, clock); }));
+    reads.push_back(vermilo::bench::millisecondsOf([&] {
+      if (vermilo::listBackupCopies(folder).size() != copies)
+        state.SkipWithError("copies not listed whole");
+    }));
+    QElapsedTimer timer;
+    timer.start();
+    vermilo::TF_Kopie window(services, diary);
+    window.show();
+    QApplication::processEvents();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&image);
+    painted.push_back(double(timer.nsecsElapsed()) / 1e6);
+    while (window.checking())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    checked.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // With VERMILO_BENCH_SHOT naming a PNG file, the window is saved there as first painted
+    // and, beside it ("-checked"), once every copy is checked.
+    if (const QString shot = qEnvironmentVariable("VERMILO_BENCH_SHOT"); !shot.isEmpty()) {
+      image.save(shot);
+      window.grab().save(
+          QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-checked.png")));
+    }
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["diary_rows"] = rows;
+  state.counters["deferred_load_ms"] = median(loads);
+  state.counters["read_all_ms"] = median(reads);
+  state.counters["painted_ms"] = median(painted);
+  state.counters["all_checked_ms"] = median(checked);
+  state.counters["painted_ratio_to_read_all"] = median(painted) / median(reads);
+}
+BENCHMARK(BM_BackupWindow)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

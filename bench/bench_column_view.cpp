@@ -150,6 +150,9 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     state.counters["ratio"] = medianOf(view) / medianOf(bare);
     state.counters["longest_gap_ms"] = longestGap;
     state.counters["longest_gap_cpu_ms"] = longestCpuGap;
+    // With VERMILO_BENCH_SHOT naming a PNG file, the column view is saved there as shown.
+    if (const QString shot = qEnvironmentVariable("VERMILO_BENCH_SHOT"); !shot.isEmpty())
+      form.grab().save(shot);
     db.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("cv"));

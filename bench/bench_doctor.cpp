@@ -35,6 +35,9 @@ void BM_DoctorStatistics(benchmark::State& state) {
       QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
       shown.render(&image);
       benchmark::DoNotOptimize(image.bits());
+      // With VERMILO_BENCH_SHOT naming a PNG file, the window is saved there as shown.
+      if (const QString shot = qEnvironmentVariable("VERMILO_BENCH_SHOT"); !shot.isEmpty())
+        image.save(shot);
     }));
   }
   state.counters["rows"] = double(diary.form->resultsSnapshot().rows.size());

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace vermilo {
 
@@ -47,6 +48,9 @@ void bindSlots(QSqlQuery& query, const TranslatedStatement& statement,
     }
   }
 }
+
+// Values a data set keeps in one block: about a megabyte.
+constexpr std::size_t kValuesPerBlock = 32768;
 
 QSqlQuery runStatement(Connection& connection, const QString& text,
                        const std::map<QString, QVariant>& parameters) {
@@ -207,7 +211,12 @@ int FieldValue::toInt() const {
   if (value_.isNull())
     throw DatabaseError(QStringLiteral("Wartość pola jest pusta (Null)."));
   bool ok = false;
-  if (value_.metaType().id() == QMetaType::Double) {
+  const int type = value_.metaType().id();
+  if (type == QMetaType::LongLong || type == QMetaType::Int) {
+    const qlonglong value = value_.toLongLong();
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+      return int(value);
+  } else if (type == QMetaType::Double) {
     const double value = value_.toDouble();
     if (std::isfinite(value) && std::abs(value) < 2147483647.0)
       return int(std::lround(value));
@@ -279,8 +288,15 @@ void DataSet::open(const std::function<void()>& whileReading) {
                            name.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0);
   }
   while (query.next()) {
-    for (int i = 0; i < count; ++i)
-      values_.push_back(query.value(i));
+    for (int i = 0; i < count; ++i) {
+      if (values_.empty() || values_.back().size() == kValuesPerBlock) {
+        values_.emplace_back();
+        // The first block grows as a short result needs; the later ones are taken whole.
+        if (values_.size() > 1)
+          values_.back().reserve(kValuesPerBlock);
+      }
+      values_.back().push_back(query.value(i));
+    }
     ++rowCount_;
     if (whileReading && rowCount_ % 512 == 0)
       whileReading();
@@ -297,7 +313,9 @@ void DataSet::next() {
     ++row_;
 }
 
-FieldValue DataSet::field(const QString& name) const {
+FieldValue DataSet::field(const QString& name) const { return field(fieldIndex(name)); }
+
+int DataSet::fieldIndex(const QString& name) const {
   // Most callers spell the name as the statement does; an exact compare is the cheap first try.
   qsizetype column = columns_.indexOf(name);
   if (column < 0) {
@@ -307,11 +325,19 @@ FieldValue DataSet::field(const QString& name) const {
     if (column == columns_.size())
       throw DatabaseError(QStringLiteral("Nie znaleziono pola ") + name + QLatin1Char('.'));
   }
+  return int(column);
+}
+
+FieldValue DataSet::field(int index) const {
+  if (index < 0 || index >= columns_.size())
+    throw DatabaseError(QStringLiteral("Nie znaleziono pola nr ") + QString::number(index) +
+                        QLatin1Char('.'));
   if (!active_ || eof())
     throw DatabaseError(
         QStringLiteral("Brak bieżącego rekordu: początek lub koniec zestawu danych."));
-  return FieldValue(values_[row_ * std::size_t(columns_.size()) + std::size_t(column)],
-                    &connection_.regional(), dateColumns_[std::size_t(column)]);
+  const std::size_t at = row_ * std::size_t(columns_.size()) + std::size_t(index);
+  return FieldValue(values_[at / kValuesPerBlock][at % kValuesPerBlock],
+                    &connection_.regional(), dateColumns_[std::size_t(index)]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,10 @@ public:
   // Value of a field of the current row, by name (case-insensitive, as the engine does).
   // Throws DatabaseError when there is no current row or no such field.
   FieldValue field(const QString& name) const;
+  // The same by position: fieldIndex() finds a name as field() does, once, for a loop that reads
+  // the field of every row.
+  int fieldIndex(const QString& name) const;
+  FieldValue field(int index) const;
   // Names of the result's fields, in order.
   const QStringList& fieldNames() const { return columns_; }
 
@@ -124,7 +128,9 @@ private:
   std::map<QString, QVariant> parameters_; // keys in lower case
   QStringList columns_;
   std::vector<bool> dateColumns_;
-  std::vector<QVariant> values_; // row after row
+  // Row after row, in large blocks: a long read never moves what it has read, and the values
+  // of neighbouring rows stay together.
+  std::vector<std::vector<QVariant>> values_;
   std::size_t rowCount_ = 0;
   std::size_t row_ = 0;
   bool active_ = false;

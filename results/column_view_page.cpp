@@ -10,6 +10,7 @@
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "results/column_view_model.h"
+#include "results/list_colors.h"
 #include "results/results_page.h"
 
 #include <QAction>
@@ -33,14 +34,14 @@ namespace vermilo {
 namespace {
 
 // Lista2CustomDrawSubItem: each cell's colour and style, read when it is painted.
-class ColumnCellDelegate : public QStyledItemDelegate {
+class ColumnCellDelegate : public ListCellDelegate {
 public:
   ColumnCellDelegate(const SettingsRecord& ust, const RegionalSettings& regional, QObject* parent)
-      : QStyledItemDelegate(parent), ust_(ust), regional_(regional) {}
+      : ListCellDelegate(parent, 2), ust_(ust), regional_(regional) {}
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ListCellDelegate::initStyleOption(option, index);
     option->displayAlignment =
         (index.column() == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
     if (index.column() == 0)
@@ -122,10 +123,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   Lista2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista2->setAllColumnsShowFocus(true);
   Lista2->setFont(style::tahoma(11, true));
-  Lista2->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; "
-      "padding: 2px 0; }"
-      "QTreeView::item:selected { background: #3169c6; color: white; }"));
+  useListSelectionColors(Lista2);
   Lista2->setItemDelegate(new ColumnCellDelegate(diary_.Ust, services_.regional, Lista2));
   columnsModel_ = new ColumnViewModel(Lista2);
   Lista2->setModel(columnsModel_);

@@ -87,10 +87,7 @@ void ResultsPage::buildList(QWidget* panel) {
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista->setAllColumnsShowFocus(true);
   Lista->setFont(style::tahoma(12, true));
-  // Grid lines between cells and rows.
-  Lista->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-      "QTreeView::item:selected { background: #3169c6; color: white; }"));
+  useListSelectionColors(Lista);
   Lista->setItemDelegate(new ResultsListDelegate(diary_.Ust, Lista));
   listModel_ = new ResultsListModel(Lista);
   Lista->setModel(listModel_);
@@ -114,11 +111,14 @@ void ResultsPage::listDoubleClicked(const QModelIndex& index) {
     edytuk_wynikClick();
 }
 
-void ResultsPage::fillList() {
+void ResultsPage::fillList(const std::function<void()>& between) {
   Lista->setRootIsDecorated(snapshot_.grouped);
   listModel_->setSnapshot(&snapshot_);
-  if (snapshot_.grouped)
+  if (snapshot_.grouped) {
+    if (between)
+      between();
     Lista->expandAll();
+  }
 }
 
 int ResultsPage::selectedSnapshotRow() const {

@@ -9,8 +9,17 @@ namespace vermilo {
 
 namespace {
 
-// Top-level indexes carry 0; a group's members carry their group + 1.
-constexpr quintptr kTopLevel = 0;
+// A group's members carry their group + 1. Top-level indexes carry a mark in the top bit and
+// their row scrambled: the view keeps every unfolded day as a persistent index, in a hash table
+// that hashes an index as row * 16 + column + its number, and thousands of days with one equal
+// number crowd that table so that unfolding twenty years took seconds' worth of probing.
+constexpr quintptr kTopLevelMark = quintptr(1) << (sizeof(quintptr) * 8 - 1);
+
+quintptr topLevelId(int row) {
+  return kTopLevelMark | ((quintptr(row) * quintptr(0x9E3779B97F4A7C15ULL)) >> 1);
+}
+
+bool isTopLevel(const QModelIndex& index) { return (index.internalId() & kTopLevelMark) != 0; }
 
 const QList<ListColumn>& listColumns() {
   static const QList<ListColumn> columns = resultsListColumns();
@@ -56,7 +65,7 @@ int ResultsListModel::groupSize(int group) const {
 ResultsListModel::Kind ResultsListModel::kindOf(const QModelIndex& index) const {
   if (!index.isValid() || !isGrouped())
     return Kind::Row;
-  if (index.internalId() == kTopLevel)
+  if (isTopLevel(index))
     return Kind::GroupHeader;
   const int group = int(index.internalId() - 1);
   return index.row() == groupSize(group) ? Kind::GroupFooter : Kind::Row;
@@ -101,14 +110,15 @@ QModelIndex ResultsListModel::index(int row, int column, const QModelIndex& pare
   if (!hasIndex(row, column, parent))
     return {};
   if (!parent.isValid())
-    return createIndex(row, column, kTopLevel);
+    return createIndex(row, column, topLevelId(row));
   return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
 QModelIndex ResultsListModel::parent(const QModelIndex& child) const {
-  if (!child.isValid() || child.internalId() == kTopLevel)
+  if (!child.isValid() || isTopLevel(child))
     return {};
-  return createIndex(int(child.internalId() - 1), 0, kTopLevel);
+  const int group = int(child.internalId() - 1);
+  return createIndex(group, 0, topLevelId(group));
 }
 
 int ResultsListModel::rowCount(const QModelIndex& parent) const {
@@ -116,7 +126,7 @@ int ResultsListModel::rowCount(const QModelIndex& parent) const {
     return 0;
   if (!parent.isValid())
     return isGrouped() ? snapshot_->groups.size() : snapshot_->rows.size();
-  if (!isGrouped() || parent.internalId() != kTopLevel)
+  if (!isGrouped() || !isTopLevel(parent))
     return 0;
   return groupSize(parent.row()) + 1; // the day's rows and its average line
 }

@@ -179,17 +179,23 @@ void ResultsPage::buildMenu() {
   connect(Drukujeksportujlist1, &QAction::triggered, this, &ResultsPage::exportRequested);
 }
 
-void ResultsPage::showChartFeed() {
+void ResultsPage::showChartFeed(const std::function<void()>& between) {
+  // A chart half fed is never shown.
+  wykres->setUpdatesEnabled(false);
   wykres->clearPoints();
   const ChartFeed& feed = snapshot_.chart;
   wykres->setTitle(feed.title);
   for (int s = 0; s < ChartFeed::kSeries; ++s) {
     wykres->setLegendText(s, feed.legend.value(s));
+    wykres->reservePoints(s, feed.series[std::size_t(s)].size());
     for (const ChartFeed::Point& point : feed.series[std::size_t(s)])
       wykres->addPoint(s, point.y,
                        point.color == ChartFeed::kSeriesColor ? QColor()
                                                               : style::colorFromBgr(point.color));
+    if (between && s + 1 < ChartFeed::kSeries)
+      between();
   }
+  wykres->setUpdatesEnabled(true);
 }
 
 void ResultsPage::gora_dolClick() {
@@ -246,7 +252,7 @@ void ResultsPage::beginSearch(ResultsSnapshot fresh) {
   et_wyniki_gora->repaint();
 }
 
-void ResultsPage::showRows() { fillList(); }
+void ResultsPage::showRows(const std::function<void()>& between) { fillList(between); }
 
 void ResultsPage::showAverage(const AverageLine& line) {
   QPalette palette = panel_srednia->palette();
@@ -261,9 +267,9 @@ void ResultsPage::clearAverage() { panel_srednia->clear(); }
 
 void ResultsPage::resumeListUpdates() { Lista->setUpdatesEnabled(true); }
 
-void ResultsPage::endSearch() {
+void ResultsPage::endSearch(const std::function<void()>& between) {
   Lista->setUpdatesEnabled(true);
-  showChartFeed();
+  showChartFeed(between);
   StatusBar1->setText(QStringLiteral("W sumie wyników: [") +
                       QString::number(snapshot_.rows.size()) + QLatin1Char(']'));
 }

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -59,12 +60,16 @@ public:
   // searchSnapshot(), shows its rows, its average line, and ends.
   void beginSearch(ResultsSnapshot fresh);
   ResultsSnapshot& searchSnapshot() { return snapshot_; }
-  void showRows();
+  // The list shows the snapshot; `between` runs before the day groups are unfolded, which on
+  // a long list takes a while.
+  void showRows(const std::function<void()>& between = {});
   void showAverage(const AverageLine& line);
   void clearAverage();
   // The list repaints again (a search holds it still).
   void resumeListUpdates();
-  void endSearch();
+  // The chart is fed from the snapshot; `between` runs between its series, so that a long feed
+  // can let the window repaint.
+  void endSearch(const std::function<void()>& between = {});
 
   // The settings' grouping, and whether the mode chosen has a column view.
   void setGroupingEnabled(bool enabled);
@@ -122,13 +127,13 @@ private:
   void applyUpperPanelHeight();
   void buildList(QWidget* panel);
   // Shows the snapshot's rows, every day group unfolded.
-  void fillList();
+  void fillList(const std::function<void()>& between = {});
   // The snapshot row selected in the list; -1 when none is, or a header or footer is.
   int selectedSnapshotRow() const;
   void setAllGroupsFolded(bool folded);
   // Double click on the list: a row opens in the editor, a header or footer does nothing.
   void listDoubleClicked(const QModelIndex& index);
-  void showChartFeed();
+  void showChartFeed(const std::function<void()>& between = {});
 
   Services services_;
   Diary& diary_;

@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "data/regional_settings.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <optional>
 
@@ -15,36 +17,95 @@ QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
   return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
 }
 
-// The current row of `data`, typed and as the list texts. Files written by other programs
-// may leave any field but the id and the date empty: an empty result or time of day shows an
-// empty cell, no insulin reads 0,0, and none of them ends the search.
-ResultRow readRow(const DataSet& data, const RegionalSettings& regional) {
-  const FieldValue id = data.field(QStringLiteral("id"));
-  const FieldValue date = data.field(QStringLiteral("Data"));
-  const FieldValue wynik = data.field(QStringLiteral("Wynik"));
-  const FieldValue pora = data.field(QStringLiteral("Pora"));
-  const FieldValue insulina = data.field(QStringLiteral("Insulina"));
-  ResultRow row;
-  // The list and the deletion go by the id's text; the number is for readers of the snapshot.
-  row.id = id.toString().trimmed().toInt();
-  // A date the engine cannot read still lists under its text; the typed date is then empty.
-  try {
-    row.date = date.isNull() ? QDate() : date.toDate();
-  } catch (const DatabaseError&) {
-    row.date = QDate();
+// Reads the rows of a search's data set, typed and as the list texts. The fields are found once,
+// and the texts many rows have in common are made once: a day's rows share its date, and a
+// diary holds few distinct results, doses and times of day. The rows then also share one copy
+// of each text in memory.
+class RowReader {
+public:
+  RowReader(const DataSet& data, const RegionalSettings& regional)
+      : data_(data), regional_(regional), id_(data.fieldIndex(QStringLiteral("id"))),
+        date_(data.fieldIndex(QStringLiteral("Data"))),
+        hour_(data.fieldIndex(QStringLiteral("Godz"))),
+        timeOfDay_(data.fieldIndex(QStringLiteral("Pora"))),
+        result_(data.fieldIndex(QStringLiteral("Wynik"))),
+        insulin_(data.fieldIndex(QStringLiteral("Insulina"))),
+        description_(data.fieldIndex(QStringLiteral("Opis"))) {}
+
+  // The current row. Files written by other programs may leave any field but the id and the
+  // date empty: an empty result or time of day shows an empty cell, no insulin reads 0,0, and
+  // none of them ends the search.
+  ResultRow read() {
+    const FieldValue id = data_.field(id_);
+    const FieldValue wynik = data_.field(result_);
+    const FieldValue pora = data_.field(timeOfDay_);
+    const FieldValue insulina = data_.field(insulin_);
+    readDate(data_.field(date_));
+    ResultRow row;
+    // The list and the deletion go by the id's text; the number is for readers of the snapshot.
+    const QString idText = id.toString();
+    row.id = idText.trimmed().toInt();
+    row.date = lastDate_;
+    row.hour = data_.field(hour_).toString();
+    row.timeOfDay = pora.isNull() ? std::nullopt : std::optional<int>(pora.toInt());
+    row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
+    row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
+    row.description = data_.field(description_).toString();
+    row.texts.reserve(7);
+    row.texts << idText << lastDateText_ << row.hour
+              << (row.timeOfDay ? shared(captions_, *row.timeOfDay, listTimeOfDayCaption)
+                                : QString())
+              << (row.result ? shared(results_, *row.result,
+                                      [](int value) { return QString::number(value); })
+                             : QString())
+              << insulinText(row.insulin) << row.description;
+    return row;
   }
-  row.hour = data.field(QStringLiteral("Godz")).toString();
-  row.timeOfDay = pora.isNull() ? std::nullopt : std::optional<int>(pora.toInt());
-  row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
-  row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
-  row.description = data.field(QStringLiteral("Opis")).toString();
-  row.texts.reserve(7);
-  row.texts << id.toString() << date.toString() << row.hour
-            << (row.timeOfDay ? listTimeOfDayCaption(*row.timeOfDay) : QString())
-            << (row.result ? QString::number(*row.result) : QString())
-            << regional.formatNumber(row.insulin, 1) << row.description;
-  return row;
-}
+
+private:
+  // The typed date and the date text of a stored value; the last date read is kept, as rows
+  // come ordered by date. A date the engine cannot read still lists under its text; the typed
+  // date is then empty.
+  void readDate(const FieldValue& value) {
+    const QString stored = value.variant().toString();
+    if (dateRead_ && stored == lastStored_ && value.isNull() == lastNull_)
+      return;
+    dateRead_ = true;
+    lastStored_ = stored;
+    lastNull_ = value.isNull();
+    try {
+      lastDate_ = value.isNull() ? QDate() : value.toDate();
+    } catch (const DatabaseError&) {
+      lastDate_ = QDate();
+    }
+    lastDateText_ = value.toString();
+  }
+
+  template <typename Key, typename Make>
+  static QString shared(QHash<Key, QString>& texts, Key key, const Make& make) {
+    auto found = texts.constFind(key);
+    if (found == texts.cend())
+      found = texts.insert(key, make(key));
+    return *found;
+  }
+
+  QString insulinText(double value) {
+    const auto format = [this](double dose) { return regional_.formatNumber(dose, 1); };
+    return std::isfinite(value) ? shared(doses_, value, format) : format(value);
+  }
+
+  const DataSet& data_;
+  const RegionalSettings& regional_;
+  const int id_, date_, hour_, timeOfDay_, result_, insulin_, description_;
+  bool dateRead_ = false;
+  QString lastStored_;
+  bool lastNull_ = false;
+  QDate lastDate_;
+  QString lastDateText_;
+  QHash<int, QString> results_;
+  QHash<double, QString> doses_;
+  QHash<int, QString> captions_;
+};
 
 } // namespace
 
@@ -239,9 +300,10 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
       group.footer = averageLabel + QString::number(group.average);
     }
   };
+  RowReader reader(ado, regional);
   int done = 0;
   while (!ado.eof()) {
-    ResultRow row = readRow(ado, regional);
+    ResultRow row = reader.read();
     const std::optional<int> result = row.result;
     if (grouped) {
       const QString date = row.dateText();
@@ -320,7 +382,7 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
               QStringLiteral(" AND YEAR(Data)=") + year + QLatin1Char(';'));
   ado2.open();
   if (!ado2.eof()) {
-    out.rows.append(readRow(ado2, regional));
+    out.rows.append(RowReader(ado2, regional).read());
     out.rowGroup.push_back(-1);
   }
   out.chart.addExtreme(value, int(out.rows.size()) - 1, ust);

@@ -286,13 +286,13 @@ void SearchPage::pokaz_wynikiClick() {
     fresh.description = searchCaption(choices, services_.regional);
     fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
     fresh.chart.reset(diary_.Ust);
-    // The window repaints a few dozen times a second during a long search, its bar moving.
-    // Keys, clicks and timers wait for the end: the rows are read on the shared data sets,
-    // which nothing else may use meanwhile (the deferred load runs on a timer).
+    // The window repaints every 20 ms or so during a long search, its bar moving. Keys, clicks
+    // and timers wait for the end: the rows are read on the shared data sets, which nothing
+    // else may use meanwhile (the deferred load runs on a timer).
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    const auto letWindowRepaint = [this, &sinceEvents](int done, bool now = false) {
-      if (!now && sinceEvents.elapsed() < 30)
+    const auto letWindowRepaint = [this, &sinceEvents](int done, qint64 dueAfterMs = 20) {
+      if (sinceEvents.elapsed() < dueAfterMs)
         return;
       if (done > 0)
         pasek2->setValue(done);
@@ -300,10 +300,16 @@ void SearchPage::pokaz_wynikiClick() {
                                       QEventLoop::X11ExcludeTimers);
       sinceEvents.restart();
     };
+    // Around the steps that take the longer the more rows there are (letting go of the last
+    // results, unfolding the days, feeding the chart), a long list has the window's turn
+    // sooner: the turns then stay about as close together as while the rows are read.
+    const auto beforeLongStep = [&letWindowRepaint](qsizetype rows) {
+      letWindowRepaint(0, rows > 10000 ? 5 : 20);
+    };
+    const qsizetype lastRows = results_.resultsSnapshot().rows.size();
     results_.beginSearch(std::move(fresh));
     ResultsSnapshot& snapshot = results_.searchSnapshot();
-    // The last results are let go of: a turn for the window before the statement runs.
-    letWindowRepaint(0, true);
+    beforeLongStep(lastRows);
 
     try {
       if (isExtremeMode(choices.mode)) {
@@ -328,7 +334,8 @@ void SearchPage::pokaz_wynikiClick() {
           results_.showRows();
           throw;
         }
-        results_.showRows();
+        beforeLongStep(snapshot.rows.size());
+        results_.showRows([&] { beforeLongStep(snapshot.rows.size()); });
         letWindowRepaint(0);
         snapshot.average =
             averageLine(snapshot.sum, snapshot.count, snapshot.lowest, snapshot.highest);
@@ -341,8 +348,8 @@ void SearchPage::pokaz_wynikiClick() {
       failure = error.message();
     }
     diary_.ADO.close();
-    letWindowRepaint(0);
-    results_.endSearch();
+    beforeLongStep(snapshot.rows.size());
+    results_.endSearch([&] { beforeLongStep(snapshot.rows.size()); });
     pasek2->setValue(0);
     letWindowRepaint(0);
   }

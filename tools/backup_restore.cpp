@@ -92,9 +92,14 @@ BackupCopy readBackupCopy(const QString& path) {
   copy.path = path;
   copy.fileName = QFileInfo(path).fileName();
   copy.taken = backupCopyTime(copy.fileName).value_or(QDateTime());
-  if (!databaseIntact(path, &copy.problem))
+  return readFoundCopy(copy);
+}
+
+BackupCopy readFoundCopy(BackupCopy copy) {
+  copy.checked = true;
+  if (!databaseIntact(copy.path, &copy.problem))
     return copy;
-  const ReadOnlyFile file(path);
+  const ReadOnlyFile file(copy.path);
   sqlite3* db = file.handle();
   if (db == nullptr) {
     copy.problem = file.error();
@@ -128,15 +133,28 @@ BackupCopy readBackupCopy(const QString& path) {
   return copy;
 }
 
-QList<BackupCopy> listBackupCopies(const QString& folder) {
+QList<BackupCopy> findBackupCopies(const QString& folder) {
   QList<BackupCopy> copies;
   const QDir dir(folder);
   for (const QString& name :
-       dir.entryList({QStringLiteral("Vermilo_db-*.mdb")}, QDir::Files, QDir::Name))
-    if (backupCopyTime(name))
-      copies.append(readBackupCopy(dir.filePath(name)));
+       dir.entryList({QStringLiteral("Vermilo_db-*.mdb")}, QDir::Files, QDir::Name)) {
+    if (const std::optional<QDateTime> taken = backupCopyTime(name)) {
+      BackupCopy copy;
+      copy.path = dir.filePath(name);
+      copy.fileName = name;
+      copy.taken = *taken;
+      copies.append(copy);
+    }
+  }
   std::stable_sort(copies.begin(), copies.end(),
                    [](const BackupCopy& a, const BackupCopy& b) { return a.taken > b.taken; });
+  return copies;
+}
+
+QList<BackupCopy> listBackupCopies(const QString& folder) {
+  QList<BackupCopy> copies = findBackupCopies(folder);
+  for (BackupCopy& copy : copies)
+    copy = readFoundCopy(copy);
   return copies;
 }
 

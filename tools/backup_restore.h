@@ -16,10 +16,11 @@ class Connection;
 struct BackupCopy {
   QString path;
   QString fileName;
-  QDateTime taken;     // from the name: the day of a daily copy, or the moment of an aside copy
-  bool intact = false; // passed PRAGMA integrity_check and holds the diary's tables
-  QString problem;     // why it is not intact
-  int resultCount = 0; // rows of Dane
+  QDateTime taken;      // from the name: the day of a daily copy, or the moment of an aside copy
+  bool checked = false; // read from the file: the fields below are known only then
+  bool intact = false;  // passed PRAGMA integrity_check and holds the diary's tables
+  QString problem;      // why it is not intact
+  int resultCount = 0;  // rows of Dane
   std::optional<QDate> newestDay; // the latest measurement, as the header picks it
   QString newestHour;
   int newestResult = 0;
@@ -33,7 +34,12 @@ std::optional<QDateTime> backupCopyTime(const QString& fileName);
 
 // Reads one copy: its check, its number of results and its latest measurement.
 BackupCopy readBackupCopy(const QString& path);
-// Every copy in `folder`, newest first. Files being written (".part") are left out.
+// The same for a copy already found by its name (below); safe on any thread.
+BackupCopy readFoundCopy(BackupCopy copy);
+// Every copy in `folder`, newest first, known by its name only (nothing read yet). Files being
+// written (".part") are left out.
+QList<BackupCopy> findBackupCopies(const QString& folder);
+// The same, each copy read.
 QList<BackupCopy> listBackupCopies(const QString& folder);
 
 // Copies the open diary into `folder` under asideCopyFileName(moment): written under a working

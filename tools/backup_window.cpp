@@ -19,8 +19,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vermilo {
 
@@ -30,6 +33,7 @@ const QString kTitle = QStringLiteral("Kopie zapasowe");
 const QString kCsvTitle = QStringLiteral("Eksport i import CSV");
 const QColor kDamaged(192, 0, 0);
 const QColor kIntact(0, 128, 0);
+const QColor kChecking(128, 128, 128);
 
 // The hourglass while the files are worked on; the normal cursor again on every way out.
 class BusyCursor {
@@ -89,6 +93,8 @@ TF_Kopie::TF_Kopie(const Services& services, Diary& diary, QWidget* parent)
   build();
   wczytaj_kopie();
 }
+
+TF_Kopie::~TF_Kopie() { stopChecks(); }
 
 void TF_Kopie::open(const Services& services, Diary& diary, QWidget* parent) {
   TF_Kopie window(services, diary, parent);
@@ -187,34 +193,89 @@ QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
 }
 
 void TF_Kopie::wczytaj_kopie() {
-  const BusyCursor busy;
-  copies_ = listBackupCopies(backupFolder(services_.programFolder));
+  stopChecks();
+  copies_ = findBackupCopies(backupFolder(services_.programFolder));
   Lista_kopii->clear();
-  for (const BackupCopy& copy : copies_) {
+  for (int row = 0; row < copies_.size(); ++row) {
     auto* item = new QTreeWidgetItem(Lista_kopii);
-    item->setText(0, copyCaption(copy));
-    if (copy.intact) {
-      item->setText(1, QString::number(copy.resultCount));
-      item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      item->setText(2, copy.newestDay
-                           ? services_.regional.formatDate(*copy.newestDay) + QLatin1Char(' ') +
-                                 copy.newestHour + QStringLiteral(" — ") +
-                                 QString::number(copy.newestResult) + QStringLiteral(" mg/dl")
-                           : QStringLiteral("Brak danych"));
-      item->setText(3, QStringLiteral("sprawdzona"));
-      item->setForeground(3, kIntact);
-    } else {
-      item->setText(1, QStringLiteral("-"));
-      item->setText(2, QStringLiteral("-"));
-      item->setText(3, QStringLiteral("uszkodzona - nie można przywrócić"));
-      item->setToolTip(3, copy.problem);
-      for (int c = 0; c < 4; ++c)
-        item->setForeground(c, kDamaged);
-    }
+    item->setText(0, copyCaption(copies_[row]));
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    showCopy(row);
   }
   if (!copies_.isEmpty())
     Lista_kopii->setCurrentItem(Lista_kopii->topLevelItem(0));
   Lista_kopiiSelectionChanged();
+  startChecks();
+}
+
+void TF_Kopie::showCopy(int row) {
+  const BackupCopy& copy = copies_[row];
+  QTreeWidgetItem* item = Lista_kopii->topLevelItem(row);
+  if (!copy.checked) {
+    item->setText(1, QString());
+    item->setText(2, QString());
+    item->setText(3, QStringLiteral("sprawdzanie..."));
+    item->setForeground(3, kChecking);
+  } else if (copy.intact) {
+    item->setText(1, QString::number(copy.resultCount));
+    item->setText(2, copy.newestDay
+                         ? services_.regional.formatDate(*copy.newestDay) + QLatin1Char(' ') +
+                               copy.newestHour + QStringLiteral(" — ") +
+                               QString::number(copy.newestResult) + QStringLiteral(" mg/dl")
+                         : QStringLiteral("Brak danych"));
+    item->setText(3, QStringLiteral("sprawdzona"));
+    item->setForeground(3, kIntact);
+  } else {
+    item->setText(1, QStringLiteral("-"));
+    item->setText(2, QStringLiteral("-"));
+    item->setText(3, QStringLiteral("uszkodzona - nie można przywrócić"));
+    item->setToolTip(3, copy.problem);
+    for (int c = 0; c < 4; ++c)
+      item->setForeground(c, kDamaged);
+  }
+}
+
+void TF_Kopie::startChecks() {
+  if (copies_.isEmpty())
+    return;
+  // Each check reads a whole copy (a 20-year diary takes tens of milliseconds); the thread
+  // opens the files read-only and on its own connections, and hands each result to the window.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const std::uint64_t listing = ++listing_;
+  checker_.reset(QThread::create([this, found = copies_, stop, listing] {
+    for (int row = 0; row < found.size() && !*stop; ++row) {
+      const BackupCopy copy = readFoundCopy(found[row]);
+      QMetaObject::invokeMethod(
+          this, [this, listing, row, copy] { copyChecked(listing, row, copy); },
+          Qt::QueuedConnection);
+    }
+  }));
+  stopChecker_ = stop;
+  checker_->start();
+}
+
+void TF_Kopie::stopChecks() {
+  if (checker_ == nullptr)
+    return;
+  // The copy being read is finished; its result, like any still on its way, is for a listing
+  // that is over.
+  *stopChecker_ = true;
+  checker_->wait();
+  checker_.reset();
+  ++listing_;
+}
+
+void TF_Kopie::copyChecked(std::uint64_t listing, int row, const BackupCopy& copy) {
+  if (listing != listing_ || row >= copies_.size() || copies_[row].path != copy.path)
+    return;
+  copies_[row] = copy;
+  showCopy(row);
+  Lista_kopiiSelectionChanged();
+}
+
+bool TF_Kopie::checking() const {
+  return std::any_of(copies_.begin(), copies_.end(),
+                     [](const BackupCopy& copy) { return !copy.checked; });
 }
 
 const BackupCopy* TF_Kopie::selectedCopy() const {
@@ -227,7 +288,7 @@ const BackupCopy* TF_Kopie::selectedCopy() const {
 
 void TF_Kopie::Lista_kopiiSelectionChanged() {
   const BackupCopy* copy = selectedCopy();
-  przywroc->setEnabled(copy != nullptr && copy->intact);
+  przywroc->setEnabled(copy != nullptr && copy->checked && copy->intact);
   zapisz_jako->setEnabled(copy != nullptr);
 }
 

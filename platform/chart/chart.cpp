@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLegend>
@@ -45,6 +46,15 @@ QFont smallFont() {
 QFont sceneFont(QFont font, const QWidget* widget) {
   font.setPixelSize(qMax(1, qRound(font.pointSizeF() * widget->logicalDpiY() / 72.0)));
   return font;
+}
+
+// Whether two scene inputs agree in everything but their series and mapping.
+bool samePlainInput(const SceneInput& a, const SceneInput& b) {
+  return a.plot == b.plot && a.device == b.device && a.markWidth == b.markWidth &&
+         a.markHeight == b.markHeight && a.threeD == b.threeD && a.depth == b.depth &&
+         a.depthFraction == b.depthFraction && a.rotation == b.rotation &&
+         a.pieScale == b.pieScale && a.valueFloor == b.valueFloor && a.gridValues == b.gridValues &&
+         a.withHits == b.withHits && a.withAnchors == b.withAnchors && a.hitWindow == b.hitWindow;
 }
 
 QValueAxis* valueAxis(QChart* chart, Qt::Orientation orientation) {
@@ -112,6 +122,10 @@ void Chart::setMarksVisible(int series, bool visible) {
 
 void Chart::addPoint(int series, double y, const QColor& color, const QString& label) {
   addXY(series, static_cast<double>(m_series.at(series).points.size()), y, color, label);
+}
+
+void Chart::reservePoints(int series, std::size_t count) {
+  m_series.at(series).points.reserve(count);
 }
 
 void Chart::addXY(int series, double x, double y, const QColor& color, const QString& label) {
@@ -279,6 +293,7 @@ void Chart::setOrthogonal(bool orthogonal) {
 // ---- keeping Qt Charts in step
 
 void Chart::changed(bool structure) {
+  ++m_version;
   m_structureDirty = m_structureDirty || structure;
   const bool repaintAsked = m_dirty;
   m_dirty = true;
@@ -297,12 +312,32 @@ void Chart::changed(bool structure) {
 void Chart::syncNow() {
   if (!m_dirty)
     return;
-  if (m_structureDirty)
-    rebuildQtSeries();
+  if (m_structureDirty) {
+    // A new search gives the same series with new points: Qt Charts keeps what it has.
+    QByteArray structure = qtStructure();
+    if (structure != m_qtStructure) {
+      rebuildQtSeries();
+      m_qtStructure = std::move(structure);
+    }
+  }
   m_structureDirty = false;
   m_dirty = false;
   applyRanges();
   applyMargins();
+}
+
+QByteArray Chart::qtStructure() const {
+  QByteArray key;
+  QDataStream out(&key, QIODevice::WriteOnly);
+  out << m_leftTitle << m_bottomTitle << m_bottomTitleVisible << hasAxes();
+  for (const ChartSeries& s : m_series) {
+    out << int(s.kind) << s.color << s.legendText;
+    // Pie slices and bar labels are Qt's legend entries and axis categories.
+    for (const ChartPoint& p : s.points)
+      if (s.kind == SeriesKind::Pie || !p.label.isEmpty())
+        out << p.x << p.y << p.color << p.label;
+  }
+  return key;
 }
 
 void Chart::rebuildQtSeries() {
@@ -414,16 +449,24 @@ void Chart::applyRanges() {
   const AxisRange yr = yRange();
   // The tick steps go first: Qt Charts lays out the labels of a new range with the step it has,
   // and a small step over a wide range leaves every label cut to "..." until the next resize.
-  if (qobject_cast<QCategoryAxis*>(x) == nullptr) {
-    x->setTickAnchor(0.0);
-    x->setTickInterval(m_fixedX ? m_fixedXStep : std::max(1.0, niceTickInterval(xr.span(), 12)));
-  }
+  // Qt Charts lays its axes out again at every setting, even an unchanged one.
+  const auto setTicks = [](QValueAxis* axis, double interval) {
+    if (axis->tickAnchor() != 0.0)
+      axis->setTickAnchor(0.0);
+    if (axis->tickInterval() != interval)
+      axis->setTickInterval(interval);
+  };
+  if (qobject_cast<QCategoryAxis*>(x) == nullptr)
+    setTicks(x, m_fixedX ? m_fixedXStep : std::max(1.0, niceTickInterval(xr.span(), 12)));
   const double step = niceTickInterval(yr.span(), 8);
-  y->setTickAnchor(0.0);
-  y->setTickInterval(step);
-  y->setLabelFormat(step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-  x->setRange(xr.min, xr.max);
-  y->setRange(yr.min, yr.max);
+  setTicks(y, step);
+  const QString format = step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
+  if (y->labelFormat() != format)
+    y->setLabelFormat(format);
+  if (x->min() != xr.min || x->max() != xr.max)
+    x->setRange(xr.min, xr.max);
+  if (y->min() != yr.min || y->max() != yr.max)
+    y->setRange(yr.min, yr.max);
   if (auto* categories = qobject_cast<QCategoryAxis*>(x)) {
     // Qt Charts cuts labels wider than their category: turn them when they would not fit.
     const QFontMetricsF metrics(categories->labelsFont());
@@ -457,7 +500,9 @@ void Chart::applyRanges() {
 void Chart::applyMargins() {
   const QSizeF size = m_view->viewport()->size();
   const double titleHeight =
-      m_title.isEmpty() ? 4 : QFontMetricsF(sceneFont(titleFont(), this)).height() + 6;
+      m_title.isEmpty()
+          ? 4
+          : QFontMetricsF(sceneFont(titleFont(), this)).height() * fittedTitle().size() + 6;
   const double footHeight =
       m_foot.isEmpty() ? 0 : QFontMetricsF(sceneFont(smallFont(), this)).height() + 2;
   double top = size.height() * m_margins[0] / 100 + titleHeight;
@@ -542,6 +587,14 @@ SceneInput Chart::sceneInput() {
   return in;
 }
 
+QStringList Chart::fittedTitle() const {
+  // The chart fills the viewport; the title keeps 3 pixels at its left and 10 at its right.
+  const QFontMetricsF metrics(sceneFont(titleFont(), this));
+  return titleLines(
+      m_title, [&metrics](const QString& line) { return metrics.horizontalAdvance(line); },
+      m_view->viewport()->width() - 3 - 10);
+}
+
 void Chart::paintOverlay(QPainter& painter) {
   const QRectF plot = m_chart->mapRectToScene(m_chart->plotArea());
   SceneInput input = sceneInput();
@@ -554,7 +607,15 @@ void Chart::paintOverlay(QPainter& painter) {
   if (m_view3D && hasAxes())
     clip = clip.united(clip.translated(input.depth));
   painter.setClipRect(clip.adjusted(-4, -4, 4, 4));
-  paintScene(painter, buildScene(input), sceneFont(smallFont(), this));
+  const QPointF mapping[3] = {input.map(0, 0), input.map(1, 0), input.map(0, 1)};
+  if (!m_painted || m_painted->version != m_version ||
+      !std::equal(mapping, mapping + 3, m_painted->mapping) ||
+      !samePlainInput(m_painted->input, input)) {
+    m_painted.reset(); // the last scene goes before the next is built
+    m_painted =
+        PaintedScene{m_version, {mapping[0], mapping[1], mapping[2]}, input, buildScene(input)};
+  }
+  paintScene(painter, m_painted->scene, sceneFont(smallFont(), this));
   painter.restore();
 
   const QRectF whole = m_chart->mapRectToScene(m_chart->rect());
@@ -563,9 +624,13 @@ void Chart::paintOverlay(QPainter& painter) {
   if (!m_title.isEmpty()) {
     painter.setFont(sceneFont(titleFont(), this));
     painter.setPen(Qt::black);
-    const QRectF box(whole.left() + 3, whole.top() + whole.height() * m_margins[0] / 100 + 2,
-                     whole.width() - 3 - 10, QFontMetricsF(sceneFont(titleFont(), this)).height());
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_title);
+    const double lineHeight = QFontMetricsF(sceneFont(titleFont(), this)).height();
+    QRectF box(whole.left() + 3, whole.top() + whole.height() * m_margins[0] / 100 + 2,
+               whole.width() - 3 - 10, lineHeight);
+    for (const QString& line : fittedTitle()) {
+      painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, line);
+      box.translate(0, lineHeight);
+    }
   }
   if (!m_foot.isEmpty()) {
     painter.setFont(sceneFont(smallFont(), this));

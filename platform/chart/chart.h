@@ -36,6 +36,8 @@ public:
   // Adds a point at the next position (0, 1, 2, ...) of the series; an invalid colour means
   // the series colour.
   void addPoint(int series, double y, const QColor& color = {}, const QString& label = {});
+  // Room for `count` points in all, for a caller about to add many.
+  void reservePoints(int series, std::size_t count);
   void addXY(int series, double x, double y, const QColor& color = {}, const QString& label = {});
   // A point of an area series: the band from `low` to `high` at `x`; points go in x order.
   void addRange(int series, double x, double low, double high);
@@ -102,6 +104,8 @@ private:
   void applyMargins();
   void layoutNow();
   SceneInput sceneInput();
+  QByteArray qtStructure() const;
+  QStringList fittedTitle() const;
   void paintOverlay(QPainter& painter);
   void handleClick(const QPointF& scenePosition);
   QPointF mapValue(double x, double y);
@@ -129,6 +133,18 @@ private:
   bool m_structureDirty = true;
   bool m_dirty = true;
   bool m_syncQueued = false;
+  // What Qt Charts was last given (series, legend, axis titles): unchanged, it is not rebuilt.
+  QByteArray m_qtStructure;
+  // The scene last painted and what it was built from: a repaint of an unchanged chart at the
+  // same place paints it again without building it.
+  struct PaintedScene {
+    std::uint64_t version = 0;
+    QPointF mapping[3]; // the positions of the values (0,0), (1,0) and (0,1)
+    SceneInput input;
+    Scene scene;
+  };
+  std::uint64_t m_version = 1; // counts the changes of what the chart shows
+  std::optional<PaintedScene> m_painted;
 };
 
 } // namespace chart

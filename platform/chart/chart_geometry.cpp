@@ -60,4 +60,33 @@ QString markText(double value) {
   return QString::number(value, 'g', 6);
 }
 
+QStringList titleLines(const QString& title, const std::function<double(const QString&)>& width,
+                       double room) {
+  const auto fits = [&](const QString& line) { return width(line) <= room; };
+  if (title.isEmpty() || fits(title))
+    return {title};
+  for (const QString& separator : {QStringLiteral(" - "), QStringLiteral(" ")}) {
+    for (qsizetype at = title.lastIndexOf(separator); at > 0;
+         at = title.lastIndexOf(separator, at - 1)) {
+      const QString first = title.left(at + separator.size()).trimmed();
+      if (!fits(first))
+        continue;
+      if (fits(title.mid(at + separator.size())))
+        return {first, title.mid(at + separator.size())};
+      break; // an earlier break would only lengthen the second line
+    }
+  }
+  // The longest beginning that fits with the ellipsis (a longer beginning is never narrower).
+  const QString ellipsis(QChar(0x2026));
+  qsizetype lo = 0, hi = title.size();
+  while (lo < hi) {
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (fits(title.left(mid).trimmed() + ellipsis))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return {title.left(lo).trimmed() + ellipsis};
+}
+
 } // namespace chart

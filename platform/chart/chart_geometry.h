@@ -1,8 +1,11 @@
-// Plain arithmetic of the chart: axis ranges, zoom by percent, ticks, 3D depth projection.
+// Plain arithmetic of the chart: axis ranges, zoom by percent, ticks, 3D depth projection, the
+// lines of a title.
 #pragma once
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace chart {
@@ -40,5 +43,12 @@ QString bitmapFileName(const QString& name);
 
 // The text of a value mark: whole numbers without decimals.
 QString markText(double value);
+
+// The lines of a title that must fit in `room`, each measured by `width`. One too wide for a
+// line breaks after its last " - " that leaves a first line that fits (a results title puts its
+// figures after it), else after the last space that does; one that does not fit in two lines
+// is cut at its end with "…".
+QStringList titleLines(const QString& title, const std::function<double(const QString&)>& width,
+                       double room);
 
 } // namespace chart

@@ -501,6 +501,35 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.field(QStringLiteral("liczba_za_malo")));
   }
 
+  // A read longer than the blocks the values are kept in: every row comes back whole and in
+  // its place, and the reader is called while reading.
+  void longReadKeepsEveryRow() {
+    prepare(Diary);
+    test::execOnFile(folder_->databasePath(),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                    "WHERE i < 5000) INSERT INTO Dane (Data, Godz, Wynik, "
+                                    "Wynik_mol, Pora, Opis, Insulina) SELECT '2024-01-01', "
+                                    "printf('%05d', i), i, 0, i % 8, 'r' || i, 0 FROM n"));
+    const RegionalSettings regional;
+    Connection polacz(regional);
+    polacz.setConnectionString(Connection::connectionTextFor(folder_->path()));
+    polacz.open();
+    DataSet reader(polacz);
+    reader.setSql(QStringLiteral("SELECT * FROM Dane WHERE Data BETWEEN #2024-01-01# AND "
+                                 "#2024-01-01#  ORDER BY Data,Godz,Pora ;"));
+    int calls = 0;
+    reader.open([&calls] { ++calls; });
+    QCOMPARE(reader.recordCount(), 5000);
+    QCOMPARE(calls, 5000 / 512);
+    const int wynik = reader.fieldIndex(QStringLiteral("Wynik"));
+    const int opis = reader.fieldIndex(QStringLiteral("Opis"));
+    for (int expected = 1; !reader.eof(); ++expected, reader.next()) {
+      QCOMPARE(reader.field(wynik).toInt(), expected);
+      QCOMPARE(reader.field(opis).toString(), QStringLiteral("r%1").arg(expected));
+      QCOMPARE(reader.field(QStringLiteral("Pora")).toInt(), expected % 8);
+    }
+  }
+
   void typesOfResults() {
     prepare(Diary);
     const RegionalSettings regional = settingsFor(QStringLiteral("dd.MM.yyyy"));
@@ -517,6 +546,15 @@ private slots:
     QCOMPARE(reader.field(QStringLiteral("dat")).toString(), QStringLiteral("14.12.2026"));
     QCOMPARE(reader.field(QStringLiteral("dat")).toDate(), QDate(2026, 12, 14));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.field(QStringLiteral("nothing")));
+    // By position, found as by name.
+    const int dat = reader.fieldIndex(QStringLiteral("DAT"));
+    QCOMPARE(dat, 0);
+    QCOMPARE(reader.field(dat).toString(), QStringLiteral("14.12.2026"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.fieldIndex(QStringLiteral("nothing")));
+    for (const int outside : {-1, 1})
+      QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.field(outside));
+    reader.next();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.field(dat));
   }
 
   void badDateParameterStoresNothing_data() {
@@ -586,6 +624,9 @@ private slots:
     QTest::addColumn<QVariant>("integer"); // null: toInt throws
     QTest::newRow("null") << QVariant() << false << "" << QVariant();
     QTest::newRow("whole number") << QVariant(qint64(120)) << false << "120" << QVariant(120);
+    QTest::newRow("whole number beyond int")
+        << QVariant(qint64(3000000000)) << false << "3000000000" << QVariant();
+    QTest::newRow("negative whole number") << QVariant(qint64(-7)) << false << "-7" << QVariant(-7);
     QTest::newRow("real") << QVariant(130.5) << false << "130,5" << QVariant(131);
     QTest::newRow("real without fraction") << QVariant(130.0) << false << "130" << QVariant(130);
     QTest::newRow("text number") << QVariant("42") << false << "42" << QVariant(42);

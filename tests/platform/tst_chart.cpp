@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -96,6 +98,58 @@ class TestChart : public QObject {
   Q_OBJECT
 
 private slots:
+  // A chart keeps the scene it painted and what Qt Charts was given while nothing changes: every
+  // change still shows in the next picture, and a chart fed again with the same series paints
+  // as before, with one legend entry per series.
+  void picturesFollowEveryChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a point") << "point";
+    QTest::newRow("a legend text") << "legend";
+    QTest::newRow("markers") << "markers";
+    QTest::newRow("line width") << "width";
+    QTest::newRow("3D") << "3d";
+    QTest::newRow("zoom") << "zoom";
+    QTest::newRow("fed again, the same") << "same";
+  }
+  void picturesFollowEveryChange() {
+    QFETCH(QString, change);
+    Chart c;
+    c.resize(700, 420);
+    fillResultsChart(c, 30);
+    const QImage before = c.toImage();
+    QCOMPARE(c.toImage(), before);
+    if (change == "point") {
+      c.addPoint(1, 320);
+    } else if (change == "legend") {
+      c.setLegendText(1, "Pomiary");
+    } else if (change == "markers") {
+      c.setMarkers(1, MarkerShape::Rectangle, 7, true);
+    } else if (change == "width") {
+      c.setLineWidth(1, 6);
+    } else if (change == "3d") {
+      c.setView3D(true);
+    } else if (change == "zoom") {
+      c.zoom(110);
+    } else {
+      c.clearPoints();
+      for (int s = 0; s < c.seriesCount(); ++s)
+        c.setLegendText(s, c.series(s).legendText);
+      const std::vector<double> values = glucoseValues(30);
+      for (double v : values) {
+        c.addPoint(0, 70, Qt::red);
+        c.addPoint(1, v);
+        c.addPoint(2, 180, Qt::magenta);
+        c.addPoint(3, 80, QColor(0, 160, 0));
+        c.addPoint(4, 140, QColor(0, 160, 0));
+      }
+    }
+    const QImage after = c.toImage();
+    QCOMPARE(after == before, change == "same");
+    const auto markers = c.qchart()->legend()->markers();
+    QCOMPARE(markers.size(), 5);
+    QCOMPARE(markers.at(1)->label(), change == "legend" ? QString("Pomiary") : QString("Wyniki"));
+  }
+
   void zoomArithmetic_data() {
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
@@ -362,6 +416,95 @@ private slots:
       c.resetZoom();
       QVERIFY(c.xRange().span() > 0);
     }
+  }
+
+  // A title wider than the chart takes a second line, and the plot starts below it.
+  void longTitleStaysInsideTheChart_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("wide: one line") << 1400 << 1;
+    QTest::newRow("narrower: two lines") << 700 << 2;
+  }
+  void longTitleStaysInsideTheChart() {
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    struct Title {
+      int top = -1, bottom = -1; // the rows the title's letters span
+      int plotTop = 0;
+    };
+    const auto titled = [width](const QString& title) {
+      Chart c;
+      c.resize(width, 400);
+      const int s = c.addSeries(SeriesKind::Line, Qt::blue, "Wyniki");
+      for (double v : glucoseValues(40))
+        c.addPoint(s, v);
+      c.setTitle(title);
+      const QImage image = c.toImage();
+      const auto dark = [&](int x, int y) {
+        const QColor p = image.pixelColor(x, y);
+        return p.red() < 90 && p.green() < 90 && p.blue() < 90;
+      };
+      // Letters above the plot, right of the value axis and its labels (the title is set to
+      // the right).
+      Title t;
+      t.plotTop = qRound(c.qchart()->plotArea().top());
+      const int plotLeft = qRound(c.qchart()->plotArea().left());
+      for (int y = 0; y < t.plotTop; ++y) {
+        for (int x = plotLeft + 3; x < image.width(); ++x) {
+          if (dark(x, y)) {
+            t.top = t.top < 0 ? y : t.top;
+            t.bottom = y;
+            break;
+          }
+        }
+      }
+      return t;
+    };
+    // A short title with an accent and a descender spans one line's full height.
+    const Title one = titled("Średnia: glukozy");
+    const Title title = titled("Poziom glukozy we krwi od: 2000-01-01 do: 2026-12-31 - Średnia: "
+                               "[134]; Max wart: [340]; Min wart: [40]");
+    QVERIFY(one.top >= 0 && title.top >= 0);
+    const int lineHeight = one.bottom - one.top + 1;
+    const int spans = title.bottom - title.top + 1;
+    if (lines == 1) {
+      QVERIFY2(spans <= lineHeight + 2, qPrintable(QString::number(spans)));
+      QVERIFY(std::abs(title.plotTop - one.plotTop) <= 1);
+    } else {
+      QVERIFY2(spans >= lineHeight * 3 / 2, qPrintable(QString::number(spans)));
+      QVERIFY(title.plotTop - one.plotTop >= lineHeight * 3 / 4);
+    }
+  }
+
+  // Where a title too wide for its room breaks, measured here in characters.
+  void titleLinesBreakWhereTheyRead_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QStringList>("lines");
+    const QString results = "Wyniki od: 2026-01-01 do: 2026-12-31 - Średnia: [134]; Max: [340]";
+    QTest::newRow("fits") << results << 65 << QStringList{results};
+    QTest::newRow("after its dash")
+        << results << 40
+        << QStringList{"Wyniki od: 2026-01-01 do: 2026-12-31 -", "Średnia: [134]; Max: [340]"};
+    QTest::newRow("after the last dash that fits")
+        << "Rozkład - od: 2026-01-01 - do: 2026-12-31" << 28
+        << QStringList{"Rozkład - od: 2026-01-01 -", "do: 2026-12-31"};
+    QTest::newRow("no dash: after the last space that fits")
+        << "Gęstość rozkładu poziomów glukozy we krwi" << 30
+        << QStringList{"Gęstość rozkładu poziomów", "glukozy we krwi"};
+    QTest::newRow("a dash leaving too long a rest: after a space")
+        << "Wykres - poziom glukozy we krwi w ostatnich dniach" << 30
+        << QStringList{"Wykres - poziom glukozy we", "krwi w ostatnich dniach"};
+    QTest::newRow("too long for two lines: cut")
+        << results << 30 << QStringList{"Wyniki od: 2026-01-01 do: 202…"};
+    QTest::newRow("one long word: cut") << "Hiperglikemia" << 6 << QStringList{"Hiper…"};
+  }
+  void titleLinesBreakWhereTheyRead() {
+    QFETCH(QString, title);
+    QFETCH(int, room);
+    QFETCH(QStringList, lines);
+    const auto characters = [](const QString& line) { return double(line.size()); };
+    QCOMPARE(titleLines(title, characters, room), lines);
   }
 
   void renderFillsAnyDeviceSize() {

@@ -1,9 +1,13 @@
 // The results list's model over a snapshot: the shape of day groups with their headers and
-// average lines, the way between snapshot rows and indexes, and removal of a listed row.
+// average lines, the way between snapshot rows and indexes, and removal of a listed row; and how
+// the lists paint a cell.
+#include "results/list_colors.h"
 #include "results/results_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +158,53 @@ private slots:
     const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
     QCOMPARE(model.snapshotRowOf(first), 4);
     QCOMPARE(model.indexOfRow(4, 4).data().toString(), QStringLiteral("250"));
+  }
+
+  // A cell: the selection's ground with white text, or the model's ground with the text's colour;
+  // the grid line at its right and bottom edges; a text too wide for it cut inside it.
+  void cellPaintsGroundTextAndGrid_data() {
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("a row") << false << QColor(Qt::white) << QColor(200, 0, 0);
+    QTest::newRow("a day's header") << false << QColor(226, 234, 246) << QColor(0, 0, 128);
+    QTest::newRow("selected") << true << QColor(0x31, 0x69, 0xc6) << QColor(Qt::white);
+  }
+  void cellPaintsGroundTextAndGrid() {
+    QFETCH(bool, selected);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, ink);
+    const QColor paper(250, 250, 250);
+    QImage image(160, 50, QImage::Format_RGB32);
+    image.fill(paper);
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(10, 10, 80, 20);
+    cell.text = QStringLiteral("2026-12-15 przeziębienie i bardzo długi opis dnia");
+    cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    cell.textElideMode = Qt::ElideRight;
+    cell.palette.setColor(QPalette::Text, selected ? QColor(Qt::black) : ink);
+    if (selected)
+      cell.state |= QStyle::State_Selected;
+    else
+      cell.backgroundBrush = ground;
+    {
+      QPainter painter(&image);
+      paintListCell(&painter, cell);
+    }
+    const QColor grid(0xd4, 0xd4, 0xd4);
+    QCOMPARE(image.pixelColor(89, 12), grid);
+    QCOMPARE(image.pixelColor(40, 29), grid);
+    QCOMPARE(image.pixelColor(10, 10), ground);
+    QCOMPARE(image.pixelColor(88, 28), ground);
+    int inked = 0;
+    for (int y = 10; y < 29; ++y)
+      for (int x = 10; x < 89; ++x)
+        inked += image.pixelColor(x, y) == ink ? 1 : 0;
+    QVERIFY(inked > 10);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (!cell.rect.contains(x, y))
+          QVERIFY2(image.pixelColor(x, y) == paper, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
   }
 };
 

@@ -1,5 +1,6 @@
-// The backup window: its list of copies, putting a copy back after the diary is set aside, a
-// damaged copy refused, a copy saved elsewhere; and a copy taken while another program writes.
+// The backup window: its list of copies checked while it answers, putting a copy back after the
+// diary is set aside, a damaged copy refused, a copy saved elsewhere; and a copy taken while
+// another program writes.
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/diary_rows.h"
@@ -115,6 +116,7 @@ private slots:
       auto* window = qobject_cast<TF_Kopie*>(&shown);
       if (window == nullptr)
         return 0;
+      std::ignore = QTest::qWaitFor([&] { return !window->checking(); });
       const auto* list = window->findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
       dates = columnTexts(list, 0);
       counts = columnTexts(list, 1);
@@ -144,9 +146,10 @@ private slots:
     QVERIFY(f.child<QLabel>("et_data")->text().startsWith(QStringLiteral("2026-12-14")));
 
     // The copy set aside is listed too, and can be put back in its turn.
-    TF_Kopie again(
-        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
-        *f.diary);
+    const vermilo::Services services{f.prompts, f.shell,    f.printing,
+                                     f.clock,   f.regional, f.folder.path()};
+    TF_Kopie again(services, *f.diary);
+    QTRY_VERIFY(!again.checking());
     QCOMPARE(again.copies().size(), 2);
     QCOMPARE(again.copies().first().resultCount, 3);
     QCOMPARE(again.copies().first().newestResult, 222);
@@ -172,6 +175,7 @@ private slots:
     TF_Kopie window(f.services, f.diary);
     const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
     QCOMPARE(list->topLevelItemCount(), 1);
+    QTRY_VERIFY(!window.checking());
     QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("uszkodzona - nie można przywrócić"));
     QVERIFY(list->topLevelItem(0)->isSelected());
     QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("przywroc"))->isEnabled());
@@ -184,6 +188,54 @@ private slots:
     QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Ask).isEmpty());
     QCOMPARE(fileBytes(f.folder.databasePath()), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName({2026, 12, 15})});
+  }
+
+  // The window lists the copies at once and checks them while it answers: until its copy is
+  // checked a row says so and cannot be restored. Listing again, or closing the window, while
+  // copies are being checked leaves no result of the earlier listing behind.
+  void copiesAreCheckedWhileTheWindowAnswers() {
+    ToolsFixture f;
+    vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2026, 12, 14}, 120),
+                                                             measurement({2026, 12, 15}, 130)});
+    f.diary.Polacz.open();
+    const QString folder = backupFolder(f.folder.path());
+    for (int day = 1; day <= 6; ++day)
+      QCOMPARE(runDailyBackup(f.diary.Polacz, folder, {2026, 12, 10 + day}).kind,
+               BackupOutcome::Taken);
+    tearPages(QDir(folder).filePath(backupFileName({2026, 12, 15})));
+    const QStringList days = {"2026-12-16", "2026-12-15", "2026-12-14",
+                              "2026-12-13", "2026-12-12", "2026-12-11"};
+
+    TF_Kopie window(f.services, f.diary);
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    const auto* restore = window.findChild<QPushButton*>(QStringLiteral("przywroc"));
+    QCOMPARE(columnTexts(list, 0), days);
+    QCOMPARE(columnTexts(list, 3), QStringList(6, QStringLiteral("sprawdzanie...")));
+    QVERIFY(window.checking());
+    QVERIFY(list->topLevelItem(0)->isSelected());
+    QVERIFY(!restore->isEnabled());
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako"))->isEnabled());
+
+    // Listed again, one copy fewer, as soon as the first copy is checked.
+    QTRY_VERIFY(window.copies().first().checked);
+    QVERIFY(QFile::remove(QDir(folder).filePath(backupFileName({2026, 12, 16}))));
+    window.wczytaj_kopie();
+    QCOMPARE(columnTexts(list, 0), days.mid(1));
+    QCOMPARE(columnTexts(list, 3), QStringList(5, QStringLiteral("sprawdzanie...")));
+    QTRY_VERIFY(!window.checking());
+    QCOMPARE(columnTexts(list, 3), (QStringList{"uszkodzona - nie można przywrócić", "sprawdzona",
+                                                "sprawdzona", "sprawdzona", "sprawdzona"}));
+    QCOMPARE(columnTexts(list, 1), (QStringList{"-", "2", "2", "2", "2"}));
+    QVERIFY(!restore->isEnabled());
+    list->setCurrentItem(list->topLevelItem(1));
+    QVERIFY(restore->isEnabled());
+
+    // Closed while its copies are checked: the thread stops, and nothing arrives afterwards.
+    {
+      TF_Kopie closed(f.services, f.diary);
+      QTRY_VERIFY(closed.copies().first().checked);
+    }
+    QTest::qWait(50);
   }
 
   // "Zapisz kopię jako..." writes the chosen copy, whole, where the person says.
