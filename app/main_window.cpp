@@ -105,7 +105,8 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
           [this] { TF_kompresja_pl::open(services_, diary_, this); });
   connect(Save_Test, &QAction::triggered, this,
           [this] { TF_Testy::open(services_, diary_, this); });
-  // A restored copy or an import is read like a change of settings: by the load that follows.
+  connect(&diary_, &Diary::replaced, this, &TForm1::diaryReplaced);
+  // An import is read like a change of settings: by the load that follows.
   connect(Kopie_zapasowe, &QAction::triggered, this, [this] {
     TF_Kopie::open(services_, diary_, this);
     if (activationPending_)
@@ -261,6 +262,18 @@ void TForm1::Timer1Timer() {
   else
     openNavigation();
   setBusyCursor(false);
+}
+
+void TForm1::diaryReplaced() {
+  // The ids of the old list may name other measurements of the new diary: the results go, and
+  // a page that showed them gives way to the start page.
+  resultsPage_->clearResults();
+  global_srednia->clear();
+  if (currentPage() == PageResults || currentPage() == PageColumns)
+    showPage(PageStart);
+  // The header and the settings are read again at once, not at the next activation, which the
+  // restore's own message boxes may never bring.
+  Timer1->start();
 }
 
 void TForm1::takeDailyBackup() {

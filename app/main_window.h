@@ -104,6 +104,8 @@ protected:
 private:
   // Today's copy of the diary into kopie/; a failure only leaves a line in the status.
   void takeDailyBackup();
+  // The diary's file was replaced: nothing read from the old one may stay on screen.
+  void diaryReplaced();
   void FormCreate();
   void FormDestroy();
   // F2, F3, F4 and Esc; true when the key was used.

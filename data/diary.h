@@ -5,13 +5,15 @@
 #include "data/database.h"
 #include "data/settings_record.h"
 
+#include <QObject>
 #include <QString>
 
 namespace vermilo {
 
 class RegionalSettings;
 
-class Diary {
+class Diary : public QObject {
+  Q_OBJECT
 public:
   // `regional` translates the date texts of statements and must outlive the diary.
   Diary(const RegionalSettings& regional, const QString& programFolder);
@@ -22,6 +24,9 @@ public:
   const RegionalSettings& regional() const { return Polacz.regional(); }
   // Opens the connection when it is closed; throws DatabaseError when that fails.
   void ensureOpen();
+  // Says that the file's whole content was replaced (a copy was restored): every id, row and
+  // setting read before is stale.
+  void announceReplaced() { emit replaced(); }
 
   Connection Polacz;
   DataSet ADO;
@@ -29,6 +34,9 @@ public:
   Command ADOI;
   // Filled by every deferred load; the settings dialog changes it with the stored row.
   SettingsRecord Ust;
+
+signals:
+  void replaced();
 
 private:
   QString programFolder_;

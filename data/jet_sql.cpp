@@ -150,6 +150,8 @@ const char* const kKnownStatements[] = {
     "SELECT AVG(Wynik) as Wyn FROM Dane WHERE Data=#d#;",
     "SELECT Wynik FROM Dane WHERE Data=#d# AND Pora=0;",
     "DELETE * FROM Dane WHERE id=0;",
+    // A row of the list is deleted only while the diary still holds it as shown.
+    "SELECT Data,Godz,Wynik FROM Dane WHERE id=0;",
     "SELECT COUNT(id) as ilosc FROM Dane;",
     "SELECT COUNT(id) as ilosc FROM Dane WHERE YEAR(Data)=0;",
     "SELECT COUNT(id) as ilosc FROM Dane WHERE Data BETWEEN #d# AND #d# ;",

@@ -152,19 +152,26 @@ void ResultsPage::usun_wynikClick() {
                          "na pewno chcesz usunąć zaznaczony wynik?"),
           4) != 1)
     return;
+  bool stale = false;
   runGuarded(services_.prompts, [&] {
     BusyScope busy(host_);
-    diary_.ADOI.close();
-    diary_.ADOI.clearSql();
-    diary_.ADOI.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") +
-                       snapshot_.rows.at(row).idText() + QLatin1Char(';'));
-    diary_.ADOI.execute();
+    if (!deleteShownRow(diary_.ADO2, diary_.ADOI, snapshot_.rows.at(row))) {
+      stale = true;
+      return;
+    }
     // The row is gone from the diary: the list follows even if the header cannot be read.
     listModel_->removeSnapshotRow(row);
     StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
                         QLatin1Char(']'));
     host_.Statystyka();
   });
+  if (stale) {
+    services_.prompts.warning(
+        QStringLiteral("Usunięcie wyniku..."),
+        QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych."));
+    // The list shows what the diary no longer holds: it is read again.
+    emit refreshRequested();
+  }
 }
 
 void ResultsPage::setAllGroupsFolded(bool folded) {

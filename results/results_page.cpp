@@ -252,6 +252,18 @@ void ResultsPage::beginSearch(ResultsSnapshot fresh) {
   et_wyniki_gora->repaint();
 }
 
+void ResultsPage::clearResults() {
+  listModel_->setSnapshot(nullptr);
+  emit listReplaced();
+  snapshot_ = ResultsSnapshot();
+  listModel_->setSnapshot(&snapshot_);
+  Lista->setUpdatesEnabled(true);
+  panel_srednia->clear();
+  StatusBar1->clear();
+  et_wyniki_gora->clear();
+  showChartFeed();
+}
+
 void ResultsPage::showRows(const std::function<void()>& between) { fillList(between); }
 
 void ResultsPage::showAverage(const AverageLine& line) {

@@ -71,6 +71,10 @@ public:
   // can let the window repaint.
   void endSearch(const std::function<void()>& between = {});
 
+  // Empties the list, the chart, the captions and the column view: what they showed belongs to
+  // a diary that is no longer there.
+  void clearResults();
+
   // The settings' grouping, and whether the mode chosen has a column view.
   void setGroupingEnabled(bool enabled);
   void setColumnViewAvailable(bool available);

@@ -390,4 +390,26 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
   return true;
 }
 
+bool deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row) {
+  const QString id = QString::number(row.id);
+  ado.close();
+  ado.setSql(QStringLiteral("SELECT Data,Godz,Wynik FROM Dane WHERE id=") + id + QLatin1Char(';'));
+  ado.open();
+  bool same = !ado.eof();
+  if (same) {
+    const FieldValue result = ado.field(QStringLiteral("Wynik"));
+    const std::optional<int> stored =
+        result.isNull() ? std::nullopt : std::optional<int>(result.toInt());
+    same = ado.field(QStringLiteral("Data")).toDate() == row.date &&
+           ado.field(QStringLiteral("Godz")).toString() == row.hour && stored == row.result;
+  }
+  ado.close();
+  if (!same)
+    return false;
+  adoi.close();
+  adoi.clearSql();
+  adoi.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + id + QLatin1Char(';'));
+  return adoi.execute() == 1;
+}
+
 } // namespace vermilo

@@ -17,6 +17,7 @@
 
 namespace vermilo {
 
+class Command;
 class DataSet;
 class RegionalSettings;
 
@@ -102,5 +103,11 @@ void rewriteResultRow(ResultRow& row, const QStringList& subItems,
 
 // True when the mode's statement returns whole days (all but the search by time of day).
 bool fetchesWholeDays(int mode);
+
+// Deletes the measurement a list row shows, but only while the diary still holds it as shown:
+// the same id, date, hour and result. Ids are handed out again after a restore, so an id alone
+// may name another measurement by now. False, with nothing deleted, when the row is not there
+// as shown.
+bool deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row);
 
 } // namespace vermilo

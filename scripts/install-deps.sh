@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev libbenchmark-dev
   libreoffice-writer libreoffice-calc python3-uno poppler-utils
   xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc imagemagick
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 locales
 )
 
 missing=()
@@ -17,11 +17,16 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Vermilo's users run Polish regional settings; the tests that write files run under them too.
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  "${sudo[@]}" localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+fi

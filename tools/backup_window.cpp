@@ -346,6 +346,7 @@ void TF_Kopie::przywrocClick() {
     wczytaj_kopie();
     return;
   }
+  diary_.announceReplaced();
   services_.prompts.information(
       kTitle, QStringLiteral("Przywrócono kopię z dnia %1.\nDziennik sprzed przywrócenia "
                              "zapisano jako kopię %2.")

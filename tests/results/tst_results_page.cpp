@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
+
 class TestResultsPage : public QObject {
   Q_OBJECT
 
@@ -11,6 +13,8 @@ private slots:
   void singleDeletion_data();
   void singleDeletion();
   void failedDeletionKeepsTheRow();
+  void staleRowIsNotDeleted_data();
+  void staleRowIsNotDeleted();
   void findGroupUnfoldsExactlyTheChosenDay();
   void findGroupWithoutAChoiceChangesNothing_data();
   void findGroupWithoutAChoiceChangesNothing();
@@ -80,6 +84,49 @@ void TestResultsPage::failedDeletionKeepsTheRow() {
   QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Error));
   QCOMPARE(f.form->resultsPage()->resultsListTable().rows.size(), 1);
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestResultsPage::staleRowIsNotDeleted_data() {
+  // What happened to the listed row (id of the second row) behind the list's back.
+  QTest::addColumn<QString>("change");
+  QTest::newRow("deleted") << QStringLiteral("DELETE FROM Dane WHERE id=%1");
+  // A restore hands ids out again: the id now names another measurement.
+  QTest::newRow("id given to another day")
+      << QStringLiteral("UPDATE Dane SET Data='2021-02-01', Wynik=222 WHERE id=%1");
+  QTest::newRow("other result") << QStringLiteral("UPDATE Dane SET Wynik=121 WHERE id=%1");
+  QTest::newRow("other hour") << QStringLiteral("UPDATE Dane SET Godz='09:30' WHERE id=%1");
+  QTest::newRow("result emptied") << QStringLiteral("UPDATE Dane SET Wynik=NULL WHERE id=%1");
+}
+
+// A row the diary no longer holds as the list shows it is not deleted: the measurement that now
+// has its id survives, the person is told, and the list is read again.
+void TestResultsPage::staleRowIsNotDeleted() {
+  QFETCH(QString, change);
+  Fixture f;
+  const QList<qint64> ids = vermilo::test::addMeasurements(
+      f.folder.databasePath(), {measurement({2021, 1, 5}, 100), measurement({2021, 1, 5}, 120, 1),
+                                measurement({2021, 1, 6}, 130)});
+  f.start();
+  f.search(6);
+  f.list()->setFocus();
+  f.list()->setCurrentIndex(f.row(0, 1));
+  vermilo::test::execOnFile(f.folder.databasePath(), change.arg(ids.at(1)));
+  const int stored = vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Dane"));
+  f.prompts.answerMessageWindow(1);
+  QTest::keyClick(f.list(), Qt::Key_Delete);
+  QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Dane")), stored);
+  const auto warnings = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+  QCOMPARE(warnings.size(), 1);
+  QCOMPARE(warnings.at(0).text,
+           QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych."));
+  QCOMPARE(warnings.at(0).detail, int(vermilo::Prompts::Icon::Warning));
+  // The list now shows the diary as it is.
+  const auto& rows = f.form->resultsSnapshot().rows;
+  QCOMPARE(rows.size(), stored);
+  const auto shown = std::find_if(
+      rows.begin(), rows.end(), [&](const vermilo::ResultRow& row) { return row.id == ids.at(1); });
+  QCOMPARE(shown != rows.end(), stored == 3);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
