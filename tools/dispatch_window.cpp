@@ -40,6 +40,10 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
   return l;
 }
 
+// What the person can do when no mail program could be started.
+const char kMailProgramHint[] =
+    "Sprawdź, czy w systemie ustawiono domyślny program pocztowy, i spróbuj ponownie.";
+
 // Restores the cursor however a step ends.
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -144,6 +148,7 @@ void TF_kompresja_pl::WyslijClick() {
   const QString working = QStringLiteral("Wykonywanie zadania...");
   const QString ok = QStringLiteral("OK");
   const DispatchFiles files(services_.programFolder);
+  bool handedOver = false;
   {
     BusyCursor busy;
     showStep(et1, working, et1->palette().color(QPalette::WindowText));
@@ -166,13 +171,18 @@ void TF_kompresja_pl::WyslijClick() {
     }
     showStep(et2, ok, kGreen);
     showStep(et3, working, et3->palette().color(QPalette::WindowText));
-    if (!wyslij_mail(files.archivePath())) {
-      // Both files stay, so that another try can start again.
-      showStep(et3, QStringLiteral("BŁĄD - Wysłanie"), kRed);
-      return;
-    }
-    showStep(et3, ok, kGreen);
+    handedOver = wyslij_mail(files.archivePath());
   }
+  if (!handedOver) {
+    // The mail program could not be started at all; the box comes with the cursor back to
+    // normal. Both files stay, so that another try can start again.
+    services_.prompts.error(QStringLiteral("Błąd..."),
+                            QStringLiteral("Błąd przy próbie wysłania poczty e-mail") +
+                                QStringLiteral("\n\n") + QString::fromUtf8(kMailProgramHint));
+    showStep(et3, QStringLiteral("BŁĄD - Wysłanie"), kRed);
+    return;
+  }
+  showStep(et3, ok, kGreen);
   // The mail client reads the attachment only when the person sends the message, which may be
   // long after it took the mail: the compressed copy stays until the next dispatch or a later
   // start of the program. The uncompressed copy is not needed any more.

@@ -22,7 +22,8 @@ public:
 
   void FormActivate();
   void WyslijClick();
-  // Hands the mail with the attachment `pliki` to the mail client; true when it took it.
+  // Hands the mail with the attachment `pliki` to the mail client; true when the hand-over
+  // started, without waiting for the person to send the message.
   bool wyslij_mail(const QString& pliki);
   void AnulujClick();
   void Memo2Enter();

@@ -1,9 +1,13 @@
 #include "platform/shell/desktop_shell.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace vermilo {
 
@@ -29,8 +33,8 @@ bool DesktopShell::print(const QString& file) {
   if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ps") ||
       suffix == QLatin1String("txt"))
     return startDetached(QStringLiteral("lp"), {QStringLiteral("--"), file});
-  return startDetached(QStringLiteral("soffice"), {QStringLiteral("--headless"),
-                                                   QStringLiteral("-p"), file});
+  return startDetached(QStringLiteral("soffice"),
+                       {QStringLiteral("--headless"), QStringLiteral("-p"), file});
 }
 
 bool DesktopShell::startProgram(const QString& program, const QString& argument) {
@@ -58,18 +62,39 @@ QStringList DesktopShell::mailArguments(const MailMessage& mail) {
 }
 
 bool DesktopShell::sendMail(const MailMessage& mail) {
-  QProcess process;
-  process.start(QStringLiteral("xdg-email"), mailArguments(mail));
-  if (!process.waitForStarted(5000))
+  // xdg-email returns at once when the mail client is already running, but runs one that is
+  // not in the foreground until the person closes the message. So it is never waited for to
+  // the end, and never ended: the client may be its child. What it is given is a short look
+  // for a failure at once; a hand-over still going after that has started.
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(QStringLiteral("xdg-email"));
+  process->setArguments(mailArguments(mail));
+  // No pipes back to us: a client left running must not lose its output when we close first.
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start();
+  // Only the start itself: it fails or succeeds as soon as the program is looked up and run.
+  if (!process->waitForStarted(5000))
     return false;
-  // xdg-email returns once the mail client has the message.
-  if (!process.waitForFinished(60000))
-    return false;
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  if (process->state() == QProcess::Running) {
+    QEventLoop loop;
+    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(mailCheckMs_, &loop, &QEventLoop::quit);
+    // Windows keep repainting; clicks and keys wait, so no handler runs again meanwhile.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (process->state() != QProcess::NotRunning) {
+    // Left to end in its own time: it is reaped then, and the object goes with it. A process
+    // still running when we quit is neither ended nor waited for.
+    QProcess* running = process.release();
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
+  }
+  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
-RunResult DesktopShell::run(const QString& program, const QStringList& arguments,
-                            int timeoutMs) {
+RunResult DesktopShell::run(const QString& program, const QStringList& arguments, int timeoutMs) {
   RunResult result;
   QProcess process;
   process.start(program, arguments);

@@ -33,7 +33,9 @@ public:
   virtual bool print(const QString& file) = 0;
   // Starts a program with one argument and does not wait for it.
   virtual bool startProgram(const QString& program, const QString& argument) = 0;
-  // Hands a ready mail to the mail client; true when the client took it.
+  // Hands a ready mail to the mail client, which shows it for the person to send, and does not
+  // wait for that. True when the hand-over started; false when it could not start (no mail
+  // program, or it failed at once).
   virtual bool sendMail(const MailMessage& mail) = 0;
   // Runs a program with an argument list and waits for it, at most `timeoutMs`.
   virtual RunResult run(const QString& program, const QStringList& arguments, int timeoutMs) = 0;

@@ -4,9 +4,16 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <csignal>
+#include <sys/types.h>
 
 using vermilo::test::ScriptedPrompts;
 using vermilo::test::ScriptedShell;
@@ -30,6 +37,32 @@ public:
 private:
   vermilo::Prompts& prompts_;
   vermilo::Shell& shell_;
+};
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The state letter of a process as the kernel shows it ('Z' for a zombie), or 0 once it is gone.
+char processState(qint64 pid) {
+  const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+  const qsizetype close = stat.lastIndexOf(')');
+  return close < 0 || close + 2 >= stat.size() ? 0 : stat.at(close + 2);
+}
+
+// Puts one folder alone on PATH for as long as it lives.
+class PathOverride {
+public:
+  explicit PathOverride(const QString& folder) : saved_(qgetenv("PATH")) {
+    qputenv("PATH", QFile::encodeName(folder));
+  }
+  ~PathOverride() { qputenv("PATH", saved_); }
+  PathOverride(const PathOverride&) = delete;
+  PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+  QByteArray saved_;
 };
 
 } // namespace
@@ -65,16 +98,86 @@ private slots:
 
   // Every value goes to xdg-email as an argument of its own, whatever characters it holds.
   void mailArgumentsKeepEachValueWhole() {
-    vermilo::MailMessage mail{QStringLiteral("a@example.org"), QStringLiteral("Baza; rm -rf ~"),
+    vermilo::MailMessage mail{QStringLiteral("a@example.org"),
+                              QStringLiteral("Baza; rm -rf ~"),
                               QStringLiteral("Treść \"$(id)\""),
                               {QStringLiteral("/tmp/x y/Vermilo_back.mdb.zip")}};
     const QStringList expected{QStringLiteral("--utf8"),
-                               QStringLiteral("--subject"), QStringLiteral("Baza; rm -rf ~"),
-                               QStringLiteral("--body"), QStringLiteral("Treść \"$(id)\""),
+                               QStringLiteral("--subject"),
+                               QStringLiteral("Baza; rm -rf ~"),
+                               QStringLiteral("--body"),
+                               QStringLiteral("Treść \"$(id)\""),
                                QStringLiteral("--attach"),
                                QStringLiteral("/tmp/x y/Vermilo_back.mdb.zip"),
                                QStringLiteral("a@example.org")};
     QCOMPARE(vermilo::DesktopShell::mailArguments(mail), expected);
+  }
+
+  // The real hand-over to a stand-in xdg-email first on PATH. It never waits for the mail
+  // client: one kept in the foreground counts as started and is left running; one that cannot
+  // start or fails at once is a failure.
+  void mailHandOverDoesNotWaitForTheClient_data() {
+    QTest::addColumn<QByteArray>("ending"); // of the stand-in's script; empty: there is none
+    QTest::addColumn<int>("checkMs");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("staysRunning");
+    // The client is not running yet: xdg-email runs it and waits for it.
+    QTest::newRow("client kept in the foreground")
+        << QByteArray("exec /bin/sleep 30\n") << 100 << true << true;
+    // Failures and the quick return are told as soon as they come, long before the check ends.
+    QTest::newRow("client already running") << QByteArray("exit 0\n") << 60000 << true << false;
+    QTest::newRow("no mail program set") << QByteArray("exit 3\n") << 60000 << false << false;
+    QTest::newRow("fails at once") << QByteArray("exit 1\n") << 60000 << false << false;
+    QTest::newRow("no xdg-email") << QByteArray() << 60000 << false << false;
+  }
+
+  void mailHandOverDoesNotWaitForTheClient() {
+    QFETCH(QByteArray, ending);
+    QFETCH(int, checkMs);
+    QFETCH(bool, started);
+    QFETCH(bool, staysRunning);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString script = QDir(bin.path()).filePath(QStringLiteral("xdg-email"));
+    if (!ending.isEmpty()) {
+      QFile file(script);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      // Writes down what it was given, one value per NUL, and its own process id.
+      file.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\necho $$ > \"$0.pid\"\n" + ending);
+      file.close();
+      QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner));
+    }
+    const vermilo::MailMessage mail{QStringLiteral("wsparcie@vermilo.example.org"),
+                                    QStringLiteral("Glikaro JET"),
+                                    QStringLiteral("Pierwsza linia\nDruga: \"$(id)\""),
+                                    {QDir(bin.path()).filePath(QStringLiteral("a b.mdb.zip"))}};
+    bool result = false;
+    {
+      const PathOverride path(bin.path());
+      vermilo::DesktopShell shell(checkMs);
+      result = shell.sendMail(mail);
+    }
+    QCOMPARE(result, started);
+    if (ending.isEmpty())
+      return;
+
+    const QString pidFile = script + QStringLiteral(".pid");
+    QTRY_VERIFY(readAll(pidFile).endsWith('\n'));
+    const qint64 pid = readAll(pidFile).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QByteArray expected;
+    for (const QString& argument : vermilo::DesktopShell::mailArguments(mail))
+      expected += argument.toUtf8() + '\0';
+    QCOMPARE(readAll(script + QStringLiteral(".args")), expected);
+    if (staysRunning) {
+      // Neither ended nor left as a zombie: still at work when the hand-over has returned.
+      const char state = processState(pid);
+      QVERIFY2(state != 0 && state != 'Z', QByteArray(1, state).constData());
+      QVERIFY(::kill(pid_t(pid), SIGTERM) == 0);
+    }
+    // Once it ends, in its own time, it is reaped.
+    QTRY_COMPARE(processState(pid), char(0));
   }
 };
 

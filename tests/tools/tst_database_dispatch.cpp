@@ -347,6 +347,47 @@ private slots:
     QCOMPARE(contentOf(restored), contentOf(f.folder.databasePath()));
   }
 
+  // A hand-over that started is a success at once, whatever the mail client does next; one
+  // that could not start says so in a box that tells what to set, and keeps the window open.
+  void mailHandOverOutcome_data() {
+    QTest::addColumn<bool>("started");
+    QTest::newRow("hand-over started") << true;
+    QTest::newRow("mail program could not start") << false;
+  }
+
+  void mailHandOverOutcome() {
+    QFETCH(bool, started);
+    ToolsFixture f;
+    f.shell.setResult(started);
+    TF_kompresja_pl window(f.services, f.diary);
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Wyslij")), Qt::LeftButton);
+    auto* et3 = window.findChild<QLabel*>(QStringLiteral("et3"));
+    // One hand-over per click: no second compose window.
+    QCOMPARE(f.shell.calls().size(), 1);
+    QCOMPARE(f.shell.calls().first().kind, ScriptedShell::Kind::SendMail);
+    const auto boxes = f.prompts.callsOf(vermilo::test::ScriptedPrompts::Kind::Message);
+    if (started) {
+      QVERIFY(boxes.isEmpty());
+      QCOMPARE(et3->text(), QStringLiteral("OK"));
+      QVERIFY(!window.isVisible());
+      QCOMPARE(window.result(), int(QDialog::Accepted));
+      return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().detail, int(vermilo::Prompts::Icon::Error));
+    QCOMPARE(boxes.first().title, QStringLiteral("Błąd..."));
+    QVERIFY2(
+        boxes.first().text.startsWith(QStringLiteral("Błąd przy próbie wysłania poczty e-mail\n")),
+        qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains(QStringLiteral("domyślny program pocztowy")),
+             qPrintable(boxes.first().text));
+    QCOMPARE(et3->text(), QStringLiteral("BŁĄD - Wysłanie"));
+    QCOMPARE(textColor(et3), QColor(Qt::red));
+    QVERIFY(window.isVisible());
+    QVERIFY(QFile::exists(DispatchFiles(f.folder.path()).archivePath()));
+  }
+
   // A mail the client took closes the window; the attachment stays for the client to read
   // when the person sends it, the uncompressed copy goes.
   void sentMailKeepsOnlyTheAttachment() {
