@@ -8,7 +8,7 @@ packages=(
   libqt6opengl6-dev qt6-qpa-plugins libgl1-mesa-dev qt6-translations-l10n
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev libbenchmark-dev
   libreoffice-writer libreoffice-calc python3-uno poppler-utils
-  xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc imagemagick
+  xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc iproute2 procps python3 imagemagick
   fonts-dejavu-core fonts-liberation2 locales
 )
 

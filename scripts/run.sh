@@ -2,8 +2,8 @@
 # Installs what is needed, builds Vermilo, installs it into the program folder ~/Vermilo, adds it
 # to the desktop's menu and starts it. An existing diary (~/Vermilo/Vermilo_db.mdb) is never
 # replaced, and its content is never touched.
-# Without a display, the window is served on a virtual X server through VNC on localhost only,
-# behind a password of the user's own.
+# Without a display, the window is served on a virtual X server of the user's own (see
+# virtual-screen.sh) through VNC on 127.0.0.1 only, behind a password of the user's own.
 # VERMILO_RUN_SECONDS=N (set by automated checks, and by default when CI is set) starts Vermilo,
 # checks that its main window is up after N seconds, then ends it.
 set -euo pipefail
@@ -40,30 +40,15 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  display=:73
-  if [[ ! -e /tmp/.X11-unix/X73 ]]; then
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X73 ]] && break; sleep 0.1; done
-  fi
-  export DISPLAY=$display
-  # Anyone with an account here could otherwise watch and type into the diary: the screen is
-  # served on loopback only and behind a password made on first use, readable by the user alone.
-  vnc_folder="$HOME/.vnc"
-  password_file="$vnc_folder/vermilo-password"
-  mkdir -p -m 700 "$vnc_folder"
-  if [[ ! -s "$password_file" ]]; then
-    (umask 077 && head -c 64 /dev/urandom | tr -dc 'A-Za-z0-9' | head -c 8 >"$password_file")
-  fi
-  chmod 600 "$password_file"
-  # A server left by an older install without a password is replaced.
+  # Servers left by older installs share the old screen, which any account could open, or have no
+  # password at all: they are replaced. Vermilo, on the old screen, is left running.
   pkill -u "$(id -u)" -f "x11vnc.*-rfbport 5973.*-nopw" 2>/dev/null && sleep 0.5 || true
-  if ! pgrep -u "$(id -u)" -f "x11vnc.*-rfbport 5973" >/dev/null; then
-    x11vnc -display "$display" -localhost -rfbport 5973 -forever -shared -quiet -bg \
-      -passwdfile "$password_file" -o "$vnc_folder/vermilo-x11vnc.log" >/dev/null 2>&1 || true
-  fi
-  echo "No display found. Vermilo runs on a virtual screen, served by VNC on this machine only:"
-  echo "  connect a VNC viewer to localhost:5973 with the password $(cat "$password_file")"
-  echo "  (kept in $password_file; from elsewhere: ssh -L 5973:localhost:5973 <this host>)"
+  pkill -u "$(id -u)" -f "^x11vnc -display :73 -localhost -rfbport 5973 " 2>/dev/null \
+    && sleep 0.5 || true
+  # Anyone with an account here could otherwise watch and type into the diary: the screen takes
+  # only clients holding its key, and is served on loopback only behind a password of the user's.
+  . "$root/scripts/virtual-screen.sh"
+  vermilo_virtual_screen || exit 1
 fi
 
 seconds=${VERMILO_RUN_SECONDS:-}
@@ -73,6 +58,8 @@ if [[ -z "$seconds" ]]; then
 fi
 
 # The check: Vermilo must be running, with its main window shown, after the given time.
+# It leaves no servers behind that it started.
+if declare -F vermilo_virtual_screen_stop >/dev/null; then trap vermilo_virtual_screen_stop EXIT; fi
 "$program_folder/Vermilo" &
 pid=$!
 sleep "$seconds"
