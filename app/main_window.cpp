@@ -279,8 +279,16 @@ void TForm1::diaryReplaced() {
 void TForm1::takeDailyBackup() {
   const BackupOutcome outcome =
       runDailyBackup(diary_.Polacz, backupFolder(services_.programFolder), services_.clock.today());
-  if (outcome.kind == BackupOutcome::Failed)
-    setStatus(QStringLiteral("Nie udało się wykonać kopii zapasowej: ") + outcome.error);
+  if (outcome.kind != BackupOutcome::Failed)
+    return;
+  // Not one more line of grey news: the person has to see that the diary has no copy today.
+  QFont font = et_laczenie->font();
+  font.setBold(true);
+  et_laczenie->setFont(font);
+  QPalette red = et_laczenie->palette();
+  red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  et_laczenie->setPalette(red);
+  setStatus(QStringLiteral("Nie udało się wykonać kopii zapasowej: ") + outcome.error);
 }
 
 void TForm1::Odczyt_danych() {

@@ -55,14 +55,21 @@ void CategoryButton::paintEvent(QPaintEvent*) {
   icon().paint(&p, QRect(kIconLeft, iconTop, kIconSize, kIconSize), Qt::AlignCenter,
                isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
-  const int textLeft = kIconLeft + kIconSize + 2;
+  // Captions lead with blanks that once made room for the icon, and not all with as many
+  // ("   Test zapisu" has three): every caption starts at the indent of four.
+  const QString caption = text();
+  qsizetype blanks = 0;
+  while (blanks < caption.size() && caption.at(blanks) == QLatin1Char(' '))
+    ++blanks;
+  const int indent = blanks > 0 ? fontMetrics().horizontalAdvance(QStringLiteral("    ")) : 0;
+  const int textLeft = kIconLeft + kIconSize + 2 + indent;
   const QRect textRect(textLeft, 0, width() - textLeft - 6, height());
   if (textRect.width() <= 0)
     return;
   p.setFont(font());
   p.setPen(isEnabled() ? QColor(40, 48, 56) : QColor(150, 150, 150));
   p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-             fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+             fontMetrics().elidedText(caption.mid(blanks), Qt::ElideRight, textRect.width()));
 }
 
 CategoryButtons::CategoryButtons(QWidget* parent) : QWidget(parent) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -283,6 +284,10 @@ private slots:
     QTRY_VERIFY2(f.status().startsWith(kFailed), qPrintable(f.status()));
     QVERIFY(!f.status().contains(QLatin1Char('\n')));
     QVERIFY(f.status().size() > kFailed.size());
+    // It stands out from the grey lines of a start that went well.
+    const auto* status = f.child<QLabel>("et_laczenie");
+    QCOMPARE(status->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    QVERIFY(status->font().bold());
     auto* buttons = f.form->findChild<QWidget*>(QStringLiteral("Pnel_przyciskow"));
     QVERIFY(buttons != nullptr && buttons->isEnabled() && buttons->isVisible());
     QVERIFY(f.prompts.calls().isEmpty());
