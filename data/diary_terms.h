@@ -13,6 +13,13 @@ namespace vermilo {
 // The title of every database error message.
 inline const QString kErrorTitle = QStringLiteral("eGlikaro");
 
+// The most units of insulin one dose of the dose table may hold: a full 1 ml syringe of the
+// usual U-100 insulin. More is a slip of the keyboard, not a dose to suggest.
+constexpr double kMaxInsulinUnits = 100;
+// Whether a dose may be stored in the dose table and suggested by the editor: from 0 to
+// kMaxInsulinUnits (never NaN or infinite).
+constexpr bool isDoseInRange(double units) { return units >= 0 && units <= kMaxInsulinUnits; }
+
 // Time-of-day codes: 0..6 the day from fasting to night, 7 a measurement without one.
 constexpr int kNightCode = 6;
 constexpr int kNoTimeOfDayCode = 7;

@@ -152,12 +152,17 @@ QString suggestedDose(DataSet& ado2, int lookupLow, int lookupHigh,
               QString::number(lookupHigh) + QStringLiteral(";"));
   ado2.open();
   QString dose = QStringLiteral("0");
-  if (!ado2.eof()) {
-    const FieldValue value = ado2.field(QStringLiteral("Dawka"));
-    // An empty dose is no dose; 0 reads as "not found" to the caller.
-    if (!value.isNull())
-      dose = QString::number(value.toDouble(), 'g', 15)
-                 .replace(QLatin1Char('.'), regional.decimalSeparator());
+  // An empty dose is no dose; 0 reads as "not found" to the caller. A row stored outside the
+  // range of a dose (below 0, absurdly large, not a number) is never suggested: the next row
+  // of the band is taken, else none.
+  for (; !ado2.eof(); ado2.next()) {
+    const QVariant value = ado2.field(QStringLiteral("Dawka")).variant();
+    bool isNumber = false;
+    const double units = value.isNull() ? 0 : value.toDouble(&isNumber);
+    if (!isNumber || !isDoseInRange(units))
+      continue;
+    dose = QString::number(units, 'g', 15).replace(QLatin1Char('.'), regional.decimalSeparator());
+    break;
   }
   ado2.close();
   return dose;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -116,14 +117,23 @@ ReportBmi computeReportBmi(const QString& heightText, const QString& massText,
     bmi.outcome = ReportBmi::Outcome::HeightInvalid;
     return bmi;
   }
+  if (!(*height >= kBmiHeightRange.lowest && *height <= kBmiHeightRange.highest)) {
+    bmi.outcome = ReportBmi::Outcome::HeightOutOfRange;
+    return bmi;
+  }
   if (bmi.mass.isEmpty()) {
     bmi.outcome = ReportBmi::Outcome::MassEmpty;
     return bmi;
   }
-  bool whole = false;
-  const int mass = bmi.mass.toInt(&whole);
-  if (!whole) {
+  // A whole number too long for an int is still a whole number, only out of range.
+  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+  if (!whole.match(bmi.mass).hasMatch()) {
     bmi.outcome = ReportBmi::Outcome::MassInvalid;
+    return bmi;
+  }
+  const double mass = bmi.mass.toDouble();
+  if (!(mass >= kBmiMassRange.lowest && mass <= kBmiMassRange.highest)) {
+    bmi.outcome = ReportBmi::Outcome::MassOutOfRange;
     return bmi;
   }
   bmi.outcome = ReportBmi::Outcome::Computed;

@@ -43,12 +43,28 @@ QString reportHbA1c(int average, const RegionalSettings& regional);
 QString reportCredit();
 
 struct ReportBmi {
-  enum class Outcome { HeightEmpty, HeightInvalid, MassEmpty, MassInvalid, Computed };
+  enum class Outcome {
+    HeightEmpty,
+    HeightInvalid,    // not a number, or 0 and below
+    HeightOutOfRange, // outside kBmiHeightRange
+    MassEmpty,
+    MassInvalid,    // not a whole number
+    MassOutOfRange, // outside kBmiMassRange
+    Computed
+  };
   Outcome outcome = Outcome::HeightEmpty;
   QString height; // trimmed, every '.' turned into ','
   QString mass;   // trimmed
   QString value;  // "23,51"
 };
+// The heights (m) and masses (kg) of a person the report's BMI takes; anything else is a slip
+// that would put a nonsense figure into the report.
+struct BmiRange {
+  double lowest;
+  double highest;
+};
+constexpr BmiRange kBmiHeightRange{0.3, 3.0};
+constexpr BmiRange kBmiMassRange{1, 500};
 // Height in metres in the system's number format, mass a whole number of kilograms. A height
 // of 0 or below is refused like one that does not read, rather than divided by.
 ReportBmi computeReportBmi(const QString& heightText, const QString& massText,

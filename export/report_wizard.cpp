@@ -5,6 +5,7 @@
 #include "app/services.h"
 #include "app/window_style.h"
 #include "data/diary_terms.h"
+#include "data/regional_settings.h"
 #include "data/work_folder.h"
 #include "export/export_pictures.h"
 #include "export/pdf_document.h"
@@ -115,6 +116,12 @@ TF_kreator_exp::TF_kreator_exp(Services& services, ReportWizardSource source,
 
   buildBottom();
 
+  // Enter must never close the wizard by way of a default button and lose the title, the BMI
+  // and the switches: no button is one; Enter presses only the button that has the focus.
+  for (QPushButton* button : {Button1, Generuj, Anuluj}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
   // The window hears every key first: Enter in the BMI fields computes it.
   for (QWidget* child : findChildren<QWidget*>())
     child->installEventFilter(this);
@@ -259,12 +266,28 @@ void TF_kreator_exp::Button1Click() {
         QStringLiteral("W polu wzrost wpisz liczbę rzeczywistą np. 1,75"));
     edt_wzrost->setFocus();
     return;
+  case ReportBmi::Outcome::HeightOutOfRange:
+    services_.prompts.information(
+        QStringLiteral("Wpisz wzrost"),
+        QStringLiteral("Wzrost musi wynosić od %1 do %2 m")
+            .arg(services_.regional.formatNumber(kBmiHeightRange.lowest, 2),
+                 services_.regional.formatNumber(kBmiHeightRange.highest, 2)));
+    edt_wzrost->setFocus();
+    return;
   case ReportBmi::Outcome::MassEmpty:
     edt_masa->setFocus();
     return;
   case ReportBmi::Outcome::MassInvalid:
     services_.prompts.information(QStringLiteral("Wpisz masę"),
                                   QStringLiteral("W polu masa wpisz liczbę całkowitą np. 72"));
+    edt_masa->setFocus();
+    return;
+  case ReportBmi::Outcome::MassOutOfRange:
+    services_.prompts.information(
+        QStringLiteral("Wpisz masę"),
+        QStringLiteral("Masa ciała musi wynosić od %1 do %2 kg")
+            .arg(services_.regional.formatInteger(qint64(kBmiMassRange.lowest)),
+                 services_.regional.formatInteger(qint64(kBmiMassRange.highest))));
     edt_masa->setFocus();
     return;
   case ReportBmi::Outcome::Computed:
@@ -357,6 +380,14 @@ QString TF_kreator_exp::writePdf(const QString& page, const QString& path) {
 void TF_kreator_exp::AnulujClick() { reject(); }
 
 bool TF_kreator_exp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == Button1 || watched == Generuj || watched == Anuluj)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      static_cast<QPushButton*>(watched)->click();
+      return true;
+    }
+  }
   if (watched == edt_wzrost || watched == edt_masa) {
     auto* edit = static_cast<QLineEdit*>(watched);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)

@@ -53,6 +53,11 @@ HbA1cResult computeHbA1c(const QString& averageText, const RegionalSettings& reg
   }
   if (!(*average > 0))
     return result;
+  // Beyond it the single-precision HbA1c overflows and its rounding gives any verdict.
+  if (!(*average <= kMaxAverageGlucose)) {
+    result.outcome = HbA1cResult::Outcome::TooHigh;
+    return result;
+  }
   const float h = float((*average + 46.7) / 28.7);
   result.outcome = HbA1cResult::Outcome::Computed;
   result.value = regional.formatNumber(h, 2) + QStringLiteral(" %");

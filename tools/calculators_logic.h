@@ -32,6 +32,7 @@ struct HbA1cResult {
   enum class Outcome {
     Cleared,    // nothing to compute: empty, 0 or below
     NotANumber, // "Wpisana wartość nie jest liczbą"
+    TooHigh,    // above kMaxAverageGlucose: no glucose meter shows it
     Computed,
   };
   Outcome outcome = Outcome::Cleared;
@@ -39,6 +40,8 @@ struct HbA1cResult {
   QString value; // "5,11 %"
   Verdict verdict;
 };
+// The highest average glucose the HbA1c takes: the editor refuses results of 5500 mg/dl and more.
+constexpr double kMaxAverageGlucose = 5499;
 // HbA1c = (g + 46.7) / 28.7, g in mg/dl; a fraction in the average is kept.
 HbA1cResult computeHbA1c(const QString& averageText, const RegionalSettings& regional);
 

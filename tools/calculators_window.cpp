@@ -346,20 +346,26 @@ void TF_WW::Oblicz_HbA1cClick() {
   if (edt_HbA1c->text() != result.input)
     edt_HbA1c->setText(result.input);
   switch (result.outcome) {
-  case HbA1cResult::Outcome::NotANumber:
-    services_.prompts.warning(QStringLiteral("Wpisz liczbę"),
-                              QStringLiteral("Wpisana wartość nie jest liczbą"));
-    [[fallthrough]];
-  case HbA1cResult::Outcome::Cleared:
-    wynik_HbA1c->clear();
-    et_opis_Hb1Ac->clear();
-    edt_HbA1c->setFocus();
-    return;
   case HbA1cResult::Outcome::Computed:
     wynik_HbA1c->setText(result.value);
     setVerdict(et_opis_Hb1Ac, result.verdict);
     return;
+  case HbA1cResult::Outcome::NotANumber:
+    services_.prompts.warning(QStringLiteral("Wpisz liczbę"),
+                              QStringLiteral("Wpisana wartość nie jest liczbą"));
+    break;
+  case HbA1cResult::Outcome::TooHigh:
+    services_.prompts.warning(
+        QStringLiteral("Wpisz liczbę"),
+        QStringLiteral("Średni poziom glukozy nie może być większy niż %1 mg/dl")
+            .arg(services_.regional.formatInteger(qint64(kMaxAverageGlucose))));
+    break;
+  case HbA1cResult::Outcome::Cleared:
+    break;
   }
+  wynik_HbA1c->clear();
+  et_opis_Hb1Ac->clear();
+  edt_HbA1c->setFocus();
 }
 
 void TF_WW::heightMessage(QLineEdit* field) {

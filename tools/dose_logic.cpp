@@ -1,11 +1,14 @@
 #include "tools/dose_logic.h"
 
 #include "data/database.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <cmath>
 
 namespace vermilo {
 
@@ -159,7 +162,15 @@ int fillMissingDoseBounds(Connection& connection, DataSet& reader, Command& comm
 }
 
 std::optional<double> doseFromText(const QString& text, const RegionalSettings& regional) {
-  return regional.parseNumber(text);
+  const std::optional<double> dose = regional.parseNumber(text);
+  // The editor suggests what is stored here: only a dose a person can measure out.
+  if (!dose || !isDoseInRange(*dose))
+    return std::nullopt;
+  const double hundredths = *dose * 100;
+  if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
+    return std::nullopt;
+  // "-0" is a zero like any other, not a negative dose.
+  return *dose == 0 ? 0.0 : *dose;
 }
 
 void storeDose(Command& command, qint64 id, double dose) {

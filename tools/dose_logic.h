@@ -54,7 +54,8 @@ QList<DoseRow> readDoseRows(DataSet& reader);
 // set is kept. Returns the number of rows changed. Throws DatabaseError (nothing is changed).
 int fillMissingDoseBounds(Connection& connection, DataSet& reader, Command& command);
 
-// The dose field read as a number in the system's format; nothing when it is not one.
+// The dose field read as a number in the system's format; nothing when it is not one, or not a
+// dose: below 0, above kMaxInsulinUnits, or with more than two decimals.
 std::optional<double> doseFromText(const QString& text, const RegionalSettings& regional);
 
 // Stores a dose for a row of the table. Throws DatabaseError.

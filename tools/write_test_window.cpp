@@ -167,9 +167,9 @@ void TF_Testy::testujClick() {
   mark(Panel_baza, false, lastResult_ <= 1 ? kGreen : kRed);
 
   if (lastResult_ != 0) {
+    showExplanation();
     mark(Panel1, false, kRed);
     Panel1->setText(QStringLiteral("Wystąpiły błędy przy zapisie daych!"));
-    showExplanation();
     memo->show();
     setFixedSize(width(), 307);
   } else {
@@ -184,6 +184,9 @@ void TF_Testy::showExplanation() {
   const QString rtf = QDir(services_.programFolder).filePath(QStringLiteral("Test_Error.rtf"));
   if (!QFile::exists(rtf))
     return;
+  // The conversion takes seconds after both tests have ended: say what the wait is for.
+  Panel1->setText(QStringLiteral("Przygotowanie wyjaśnienia. Czekaj..."));
+  repaintNow(this);
   const QString html = rtfToHtml_(rtf);
   // A file that cannot be read leaves the built-in explanation in place.
   if (!html.isEmpty()) {

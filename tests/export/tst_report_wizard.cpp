@@ -83,6 +83,8 @@ private slots:
   void outputChoice();
   void withoutWordOnlyHtml();
   void escapeCloses();
+  void enterLosesNothing_data();
+  void enterLosesNothing();
   void bmi_data();
   void bmi();
   void bmiFieldChangeClearsResult();
@@ -218,6 +220,57 @@ void TestReportWizard::escapeCloses() {
   QCOMPARE(f.wizard->result(), int(QDialog::Rejected));
 }
 
+// Enter closes nothing by way of a default button: what the person set stays, Enter in the BMI
+// fields computes it, and a focused button does what it says.
+void TestReportWizard::enterLosesNothing_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("result"); // the BMI after Enter
+  QTest::addColumn<bool>("closed");
+  QTest::newRow("header") << "naglowek"
+                          << "" << false;
+  QTest::newRow("switch") << "ch_lista"
+                          << "" << false;
+  QTest::newRow("output choice") << "cmb"
+                                 << "" << false;
+  QTest::newRow("height") << "edt_wzrost"
+                          << "23,51" << false;
+  QTest::newRow("mass") << "edt_masa"
+                        << "23,51" << false;
+  QTest::newRow("Oblicz") << "Button1"
+                          << "23,51" << false;
+  QTest::newRow("Anuluj") << "Anuluj"
+                          << "" << true;
+}
+
+void TestReportWizard::enterLosesNothing() {
+  QFETCH(QString, focus);
+  QFETCH(bool, closed);
+  Fixture f;
+  QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
+  const QString title = QStringLiteral("Wyniki z grudnia dla dr Nowak");
+  f.wizard->naglowek->clear();
+  QTest::keyClicks(f.wizard->naglowek, title);
+  f.wizard->edt_wzrost->setText(QStringLiteral("1,75"));
+  f.wizard->edt_masa->setText(QStringLiteral("72"));
+  QTest::mouseClick(f.wizard->ch_wykres, Qt::LeftButton);
+  auto* target = f.wizard->findChild<QWidget*>(focus);
+  QVERIFY(target != nullptr);
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key_Return);
+  if (!closed)
+    QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(!f.wizard->isVisible(), closed);
+  QCOMPARE(f.wizard->naglowek->text(), title);
+  QVERIFY(!f.wizard->ch_wykres->isChecked());
+  QVERIFY(f.wizard->ch_lista->isChecked());
+  QCOMPARE(f.wizard->edt_wzrost->text(), QStringLiteral("1,75"));
+  QCOMPARE(f.wizard->edt_masa->text(), QStringLiteral("72"));
+  QTEST(f.wizard->wynik->text(), "result");
+  // Nothing was generated and nothing asked.
+  QVERIFY(f.shell.calls().isEmpty());
+  QVERIFY(f.prompts.calls().isEmpty());
+}
+
 void TestReportWizard::bmi_data() {
   QTest::addColumn<QString>("height");
   QTest::addColumn<QString>("mass");
@@ -258,6 +311,50 @@ void TestReportWizard::bmi_data() {
                              << "edt_masa"
                              << "1,75"
                              << "";
+  // Nonsense must not reach the report as a BMI.
+  const QString height = QStringLiteral("Wzrost musi wynosić od 0,30 do 3,00 m");
+  const QString mass = QStringLiteral("Masa ciała musi wynosić od 1 do 500 kg");
+  QTest::newRow("mass -72") << "1,75"
+                            << "-72" << mass << "edt_masa"
+                            << "1,75"
+                            << "";
+  QTest::newRow("mass 0") << "1,75"
+                          << "0" << mass << "edt_masa"
+                          << "1,75"
+                          << "";
+  QTest::newRow("mass 501") << "1,75"
+                            << "501" << mass << "edt_masa"
+                            << "1,75"
+                            << "";
+  QTest::newRow("mass of 25 digits")
+      << "1,75" << QString(25, QLatin1Char('9')) << mass << "edt_masa"
+      << "1,75"
+      << "";
+  QTest::newRow("height in centimetres") << "175"
+                                         << "72" << height << "edt_wzrost"
+                                         << "175"
+                                         << "";
+  QTest::newRow("height 0,29") << "0,29"
+                               << "72" << height << "edt_wzrost"
+                               << "0,29"
+                               << "";
+  QTest::newRow("height 3,01") << "3,01"
+                               << "72" << height << "edt_wzrost"
+                               << "3,01"
+                               << "";
+  // 1 / 0,3² = 11,11 and 500 / 3² = 55,56: the ends are taken.
+  QTest::newRow("lowest height, lightest mass") << "0,3"
+                                                << "1"
+                                                << ""
+                                                << ""
+                                                << "0,3"
+                                                << "11,11";
+  QTest::newRow("highest height, heaviest mass") << "3"
+                                                 << "500"
+                                                 << ""
+                                                 << ""
+                                                 << "3"
+                                                 << "55,56";
 }
 
 void TestReportWizard::bmi() {

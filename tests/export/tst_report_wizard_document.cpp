@@ -215,6 +215,39 @@ void TestReportDocument::bmi_data() {
   QTest::newRow("mass not a number") << "1,75"
                                      << "abc" << int(O::MassInvalid) << "1,75"
                                      << "";
+  QTest::newRow("mass below 0") << "1,75"
+                                << "-72" << int(O::MassOutOfRange) << "1,75"
+                                << "";
+  QTest::newRow("mass 0") << "1,75"
+                          << "0" << int(O::MassOutOfRange) << "1,75"
+                          << "";
+  QTest::newRow("mass 1") << "1,75"
+                          << "1" << int(O::Computed) << "1,75"
+                          << "0,33";
+  QTest::newRow("mass 500") << "1,75"
+                            << "500" << int(O::Computed) << "1,75"
+                            << "163,27";
+  QTest::newRow("mass 501") << "1,75"
+                            << "501" << int(O::MassOutOfRange) << "1,75"
+                            << "";
+  QTest::newRow("mass of 25 digits")
+      << "1,75" << QString(25, QLatin1Char('9')) << int(O::MassOutOfRange) << "1,75"
+      << "";
+  QTest::newRow("height 0,29") << "0,29"
+                               << "72" << int(O::HeightOutOfRange) << "0,29"
+                               << "";
+  QTest::newRow("height 0,3") << "0,3"
+                              << "72" << int(O::Computed) << "0,3"
+                              << "800,00";
+  QTest::newRow("height 3") << "3"
+                            << "72" << int(O::Computed) << "3"
+                            << "8,00";
+  QTest::newRow("height in centimetres") << "175"
+                                         << "72" << int(O::HeightOutOfRange) << "175"
+                                         << "";
+  QTest::newRow("height of 43 digits")
+      << QStringLiteral("1") + QString(42, QLatin1Char('0')) << "72" << int(O::HeightOutOfRange)
+      << QStringLiteral("1") + QString(42, QLatin1Char('0')) << "";
 }
 
 void TestReportDocument::bmi() {

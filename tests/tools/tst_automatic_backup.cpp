@@ -244,6 +244,49 @@ private slots:
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName(day("2026-12-16"))});
   }
 
+  // Half-written copies of any earlier run go when the day's copy is taken, not only the one
+  // the new copy would overwrite; the copies and files that are not ours stay.
+  void leftoversOfEarlierDaysAreRemoved_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    const QString today = backupFileName(day("2026-12-16"));
+    const QString earlier = backupFileName(day("2026-12-14"));
+    QTest::newRow("an earlier day's")
+        << QStringList{earlier + QStringLiteral(".part")} << QStringList{today};
+    QTest::newRow("several days'")
+        << QStringList{backupFileName(day("2026-11-30")) + QStringLiteral(".part"),
+                       backupFileName(day("2026-12-15")) + QStringLiteral(".part")}
+        << QStringList{today};
+    QTest::newRow("an earlier day's and today's")
+        << QStringList{earlier + QStringLiteral(".part"), today + QStringLiteral(".part")}
+        << QStringList{today};
+    QTest::newRow("beside an earlier copy")
+        << QStringList{earlier, earlier + QStringLiteral(".part")} << QStringList{earlier, today};
+    QTest::newRow("files not of the copies stay")
+        << QStringList{QStringLiteral("notatki.txt.part"), QStringLiteral("Vermilo_db.mdb.part"),
+                       earlier + QStringLiteral(".part")}
+        << QStringList{QStringLiteral("Vermilo_db.mdb.part"), today,
+                       QStringLiteral("notatki.txt.part")};
+  }
+  void leftoversOfEarlierDaysAreRemoved() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    ToolsFixture f;
+    const QString folder = backupFolder(f.folder.path());
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& name : before) {
+      QFile file(QDir(folder).filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("half");
+    }
+    f.diary.Polacz.open();
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, day("2026-12-16")).kind, BackupOutcome::Taken);
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    after.sort();
+    QCOMPARE(left, after);
+  }
+
   // Start-up takes the copy after the deferred load: once on a day, again on the next.
   void onceADayAtStartUp() {
     MainWindowFixture f(QDateTime(day("2026-12-16"), QTime(9, 0)));

@@ -131,6 +131,25 @@ private slots:
     QTest::newRow("abc") << "abc" << O::NotANumber << "abc"
                          << ""
                          << "" << VerdictColor::Red;
+    // (0,5 + 46,7) / 28,7 = 1,6446: an average between 0 and 1 is still an average.
+    QTest::newRow("0,5") << "0,5" << O::Computed << "0,5"
+                         << "1,64 %" << kLow << VerdictColor::Red;
+    // (5499 + 46,7) / 28,7 = 193,2299: the highest result the editor stores.
+    QTest::newRow("5499") << "5499" << O::Computed << "5499"
+                          << "193,23 %" << kHigh << VerdictColor::Red;
+    QTest::newRow("5499,01") << "5499,01" << O::TooHigh << "5499,01"
+                             << ""
+                             << "" << VerdictColor::Red;
+    QTest::newRow("5500") << "5500" << O::TooHigh << "5500"
+                          << ""
+                          << "" << VerdictColor::Red;
+    // Far beyond a float the HbA1c would be infinite, and its rounding any verdict.
+    const QString digits43 = QStringLiteral("1") + QString(42, QLatin1Char('0'));
+    QTest::newRow("43 digits") << digits43 << O::TooHigh << digits43 << ""
+                               << "" << VerdictColor::Red;
+    QTest::newRow("3e20") << "300000000000000000000" << O::TooHigh << "300000000000000000000"
+                          << ""
+                          << "" << VerdictColor::Red;
   }
   void hba1c() {
     QFETCH(QString, average);
@@ -317,12 +336,20 @@ private slots:
   void hba1cRefusals_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("message");
-    QTest::newRow("abc") << "abc" << true;
-    QTest::newRow("0") << "0" << false;
+    QTest::addColumn<QString>("text");
+    const QString notANumber = QStringLiteral("Wpisana wartość nie jest liczbą");
+    const QString tooHigh =
+        QStringLiteral("Średni poziom glukozy nie może być większy niż 5499 mg/dl");
+    QTest::newRow("abc") << "abc" << true << notANumber;
+    QTest::newRow("0") << "0" << false << QString();
+    QTest::newRow("5500") << "5500" << true << tooHigh;
+    QTest::newRow("43 digits") << QStringLiteral("1") + QString(42, QLatin1Char('0')) << true
+                               << tooHigh;
   }
   void hba1cRefusals() {
     QFETCH(QString, typed);
     QFETCH(bool, message);
+    QFETCH(QString, text);
     Fixture f(QStringLiteral("100"));
     f.click("Oblicz_HbA1c");
     QCOMPARE(f.text("wynik_HbA1c"), QStringLiteral("5,11 %"));
@@ -334,7 +361,7 @@ private slots:
     QCOMPARE(f.prompts.calls().size(), message ? 1 : 0);
     if (message) {
       QCOMPARE(f.prompts.last().title, QStringLiteral("Wpisz liczbę"));
-      QCOMPARE(f.prompts.last().text, QStringLiteral("Wpisana wartość nie jest liczbą"));
+      QCOMPARE(f.prompts.last().text, text);
       QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Warning));
     }
   }

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "entry/measurement_logic.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tools/dose_logic.h"
@@ -10,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <cmath>
 
 using vermilo::DatabaseError;
 using vermilo::Diary;
@@ -207,6 +210,15 @@ private slots:
     QTest::newRow("point") << "3.5" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("below 0") << "-2" << false << 0.0;
+    QTest::newRow("minus zero is zero") << "-0" << true << 0.0;
+    QTest::newRow("hundredths") << "0,25" << true << 0.25;
+    QTest::newRow("thousandths") << "3,125" << false << 0.0;
+    QTest::newRow("two decimals and zeros") << "3,2500" << true << 3.25;
+    QTest::newRow("the most") << "100" << true << 100.0;
+    QTest::newRow("above the most") << "100,01" << false << 0.0;
+    QTest::newRow("twenty-two digits") << "1000000000000000000000" << false << 0.0;
+    QTest::newRow("four hundred digits") << QString(400, QLatin1Char('9')) << false << 0.0;
   }
   void doseText() {
     QFETCH(QString, text);
@@ -214,8 +226,47 @@ private slots:
     const RegionalSettings polish;
     const auto dose = vermilo::doseFromText(text, polish);
     QCOMPARE(dose.has_value(), accepted);
-    if (accepted)
+    if (accepted) {
       QTEST(*dose, "dose");
+      QVERIFY(!std::signbit(*dose));
+    }
+  }
+
+  // Rows stored outside the range of a dose, by an older version or by hand, are listed as they
+  // are but never suggested: the editor takes the band's next row, else its own units (4 for
+  // 110).
+  void doseOutsideTheRangeIsNeverSuggested_data() {
+    QTest::addColumn<QStringList>("doses"); // SQL values of the rows for 100..124, in order
+    QTest::addColumn<QString>("listed");    // the first row as the dose window lists it
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("3,5") << QStringList{"3.5"} << "3,5"
+                         << "3,5";
+    QTest::newRow("the most") << QStringList{"100"} << "100"
+                              << "100";
+    QTest::newRow("below 0") << QStringList{"-2"} << "-2"
+                             << "4";
+    QTest::newRow("above the most") << QStringList{"100.5"} << "100,5"
+                                    << "4";
+    QTest::newRow("1e21") << QStringList{"1e21"} << "1e+21"
+                          << "4";
+    QTest::newRow("below 0, then a dose") << QStringList{"-2", "3.5"} << "-2"
+                                          << "3,5";
+    QTest::newRow("empty, then a dose") << QStringList{"NULL", "2"} << ""
+                                        << "2";
+  }
+  void doseOutsideTheRangeIsNeverSuggested() {
+    QFETCH(QStringList, doses);
+    Fixture f;
+    for (const QString& dose : doses)
+      execOnFile(f.path(), QStringLiteral("INSERT INTO Dawkowanie (Krew, Dawka, Liczba_od, "
+                                          "Liczba_do) VALUES ('od: 100 do: 124 (112)', %1, "
+                                          "100, 124)")
+                               .arg(dose));
+    const QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ADO2);
+    QCOMPARE(rows.size(), doses.size());
+    QTEST(rows.first().dose, "listed");
+    QTEST(vermilo::suggestedInsulin(f.diary.ADO2, 110, f.regional).value_or(QString()),
+          "suggested");
   }
 
   void storedDoseReadsBackInTheSystemFormat() {

@@ -196,6 +196,12 @@ private slots:
     QTest::newRow("whole") << "4" << true << false << 4.0 << "4";
     QTest::newRow("empty") << "" << false << true << 0.0 << "0";
     QTest::newRow("letters") << "abc" << false << true << 0.0 << "0";
+    QTest::newRow("below 0") << "-2" << false << true << 0.0 << "0";
+    QTest::newRow("twenty-two digits") << "1000000000000000000000" << true << true << 0.0 << "0";
+    QTest::newRow("above the most") << "100,5" << false << true << 0.0 << "0";
+    QTest::newRow("the most") << "100" << true << false << 100.0 << "100";
+    QTest::newRow("hundredths") << "0,25" << false << false << 0.25 << "0,25";
+    QTest::newRow("thousandths") << "2,125" << true << true << 0.0 << "0";
   }
   void savingADose() {
     QFETCH(QString, typed);

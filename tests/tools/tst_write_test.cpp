@@ -214,6 +214,44 @@ private slots:
     QVERIFY(plainFound);
   }
 
+  // Converting the explanation file takes seconds after both tests: the window says so while
+  // it lasts, and shows the outcome after.
+  void explanationWaitIsNamed_data() {
+    QTest::addColumn<QString>("converted"); // what the conversion gives; empty: it failed
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("converted") << "<p>Plik jest tylko do odczytu.</p>"
+                               << "Plik jest tylko do odczytu.";
+    QTest::newRow("conversion failed") << ""
+                                       << "Dlaczego testy wypadły negatywnie?";
+  }
+  void explanationWaitIsNamed() {
+    QFETCH(QString, converted);
+    QFETCH(QString, explanation);
+    ToolsFixture f;
+    {
+      QFile rtf(f.folder.filePath(QStringLiteral("Test_Error.rtf")));
+      QVERIFY(rtf.open(QIODevice::WriteOnly));
+      rtf.write("{\\rtf1 Plik}");
+    }
+    makeReadOnly(f.diary, true);
+    QLabel* panel = nullptr;
+    QStringList seenWhileConverting;
+    TF_Testy window(f.services, f.diary, nullptr, [&](const QString&) {
+      seenWhileConverting << panel->text();
+      return converted;
+    });
+    panel = window.findChild<QLabel*>(QStringLiteral("Panel1"));
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("testuj")), Qt::LeftButton);
+    QCOMPARE(seenWhileConverting,
+             QStringList{QStringLiteral("Przygotowanie wyjaśnienia. Czekaj...")});
+    QCOMPARE(panel->text(), QStringLiteral("Wystąpiły błędy przy zapisie daych!"));
+    QCOMPARE(textColor(panel), kRed);
+    auto* memo = window.findChild<QTextEdit*>(QStringLiteral("memo"));
+    QVERIFY(memo->isVisible());
+    QVERIFY2(memo->toPlainText().startsWith(explanation), qPrintable(memo->toPlainText()));
+  }
+
   void windowTexts() {
     ToolsFixture f;
     TF_Testy window(f.services, f.diary);
