@@ -5,6 +5,7 @@
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
@@ -13,8 +14,9 @@
 namespace vermilo {
 
 void saveChartBitmap(Services& services, chart::Chart& chart) {
-  const QString name = services.prompts.saveFileName(
-      QStringLiteral("Zapisz wykres"), QStringLiteral("Windows Bitmap (*.bmp)"), QString());
+  const QString name = services.prompts.saveFileName(QStringLiteral("Zapisz wykres"),
+                                                     QStringLiteral("Windows Bitmap (*.bmp)"),
+                                                     QString(), QDir::homePath());
   if (name.isEmpty())
     return;
   if (!chart.saveBitmap(name))

@@ -24,7 +24,9 @@ public:
   void message(Icon, const QString&, const QString&) override {}
   bool ask(const QString&, const QString&) override { return false; }
   quint8 messageWindow(const QString&, const QString&, int) override { return 0; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
   int printerCount() override { return 0; }
   int runDialog(QDialog&) override { return 0; }

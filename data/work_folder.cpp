@@ -1,22 +1,20 @@
 #include "data/work_folder.h"
 
+#include "data/private_files.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
+#include <QFileInfo>
 
 namespace vermilo {
 
 WorkFolder::WorkFolder(const QString& programFolder)
     : path_(QDir(programFolder).filePath(QStringLiteral("tmp_obj"))) {}
 
-bool WorkFolder::ensure() const {
-  if (QDir(path_).exists())
-    return true;
-  if (!QDir().mkpath(path_))
-    return false;
-  // Exports hold a person's measurements: readable by the user alone.
-  return QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+bool WorkFolder::ensure(QString* error) const {
+  // Exports hold a person's measurements: readable by the user alone, also when the folder was
+  // made wider before. A link in its place is not followed.
+  return makePrivateFolder(path_, error);
 }
 
 QString WorkFolder::file(const QString& name) const { return QDir(path_).filePath(name); }
@@ -25,7 +23,9 @@ bool WorkFolder::prepare(const QString& name) const {
   if (!ensure())
     return false;
   const QString target = file(name);
-  return !QFile::exists(target) || QFile::remove(target);
+  // A link under the name goes as a link (even one pointing nowhere), so that the new file is
+  // written here and not where the link points.
+  return (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) || QFile::remove(target);
 }
 
 } // namespace vermilo

@@ -10,12 +10,13 @@ public:
   explicit WorkFolder(const QString& programFolder);
 
   const QString& path() const { return path_; }
-  // Creates the folder (private to the user) when it is missing; false when that fails.
-  bool ensure() const;
+  // Creates the folder when it is missing and makes it private to the user (0700) also when it
+  // was there already; a link in its place is refused. False, with why in `error`, on failure.
+  bool ensure(QString* error = nullptr) const;
   // The full path of a file of the folder.
   QString file(const QString& name) const;
-  // Makes room for a new file of that name: the folder exists and an older file is gone.
-  // False when the folder cannot be made or the old file cannot be removed.
+  // Makes room for a new file of that name: the folder exists and an older file (or a link of
+  // that name) is gone. False when the folder cannot be made or the old file cannot be removed.
   bool prepare(const QString& name) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "tools/automatic_backup.h"
 
+#include "data/private_files.h"
 #include "tools/database_copy.h"
 
 #include <QDir>
@@ -22,9 +23,6 @@ const QString kSuffix = QStringLiteral(".mdb");
 // A copy being written; a crash can leave one behind, and the next run removes it.
 const QString kWorkingSuffix = QStringLiteral(".part");
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-
 BackupOutcome failed(const QString& why) { return {BackupOutcome::Failed, why, {}}; }
 
 // The ISO week as one comparable number; the ISO year differs from the calendar year around
@@ -33,25 +31,6 @@ int isoWeekKey(const QDate& day) {
   int year = 0;
   const int week = day.weekNumber(&year);
   return year * 100 + week;
-}
-
-bool ensureFolder(const QString& folder, QString* error) {
-  const QFileInfo info(folder);
-  if (info.exists() && !info.isDir()) {
-    *error = QStringLiteral("%1 nie jest folderem").arg(QDir::toNativeSeparators(folder));
-    return false;
-  }
-  if (!QDir().mkpath(folder)) {
-    *error = QStringLiteral("nie można utworzyć folderu %1").arg(QDir::toNativeSeparators(folder));
-    return false;
-  }
-  // The copies hold the whole diary: only its owner may read them.
-  if (!QFile::setPermissions(folder, kOwnerOnly)) {
-    *error =
-        QStringLiteral("nie można ustawić praw folderu %1").arg(QDir::toNativeSeparators(folder));
-    return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -126,15 +105,19 @@ bool databaseIntact(const QString& path, QString* error) {
 BackupOutcome runDailyBackup(const Connection& connection, const QString& folder,
                              const QDate& today) {
   QString error;
-  if (!ensureFolder(folder, &error))
+  // The copies hold the whole diary: only its owner may enter their folder, whatever its mode
+  // was, and a link in its place is not followed.
+  if (!makePrivateFolder(folder, &error))
     return failed(error);
   const QDir dir(folder);
   const QString target = dir.filePath(backupFileName(today));
   if (QFileInfo::exists(target))
     return {BackupOutcome::AlreadyTaken, {}, {}};
 
-  for (const QString& stale :
-       dir.entryList({kPrefix + QLatin1Char('*') + kSuffix + kWorkingSuffix}, QDir::Files))
+  // Only regular files go: a link under a working name stays, and the copy below refuses to
+  // write through it.
+  for (const QString& stale : dir.entryList({kPrefix + QLatin1Char('*') + kSuffix + kWorkingSuffix},
+                                            QDir::Files | QDir::NoSymLinks))
     QFile::remove(dir.filePath(stale));
 
   const QString working = target + kWorkingSuffix;

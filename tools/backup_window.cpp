@@ -9,6 +9,7 @@
 #include "tools/automatic_backup.h"
 #include "tools/csv_import_window.h"
 #include "tools/diary_csv.h"
+#include "tools/diary_file_guard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -355,13 +356,28 @@ void TF_Kopie::przywrocClick() {
   accept();
 }
 
+namespace {
+
+// The save dialog lets a person confirm overwriting any file, the diary included: such a choice
+// is refused with a word why. True when it was.
+bool refusedAsDiaryFile(const Services& services, const Diary& diary, const QString& target,
+                        const QString& title) {
+  if (!isDiaryFile(diary.Polacz.databasePath(), backupFolder(services.programFolder), target))
+    return false;
+  services.prompts.warning(title, diaryFileRefusal(target));
+  return true;
+}
+
+} // namespace
+
 void TF_Kopie::zapisz_jakoClick() {
   const BackupCopy* copy = selectedCopy();
   if (copy == nullptr)
     return;
-  const QString target = services_.prompts.saveFileName(
-      QStringLiteral("Zapisz kopię jako"), QStringLiteral("Baza danych (*.mdb)"), copy->fileName);
-  if (target.isEmpty())
+  const QString target = services_.prompts.saveFileName(QStringLiteral("Zapisz kopię jako"),
+                                                        QStringLiteral("Baza danych (*.mdb)"),
+                                                        copy->fileName, QDir::homePath());
+  if (target.isEmpty() || refusedAsDiaryFile(services_, diary_, target, kTitle))
     return;
   QString error;
   bool saved = false;
@@ -380,8 +396,9 @@ void TF_Kopie::eksport_csvClick() {
   const QString target = services_.prompts.saveFileName(
       QStringLiteral("Eksportuj do CSV"), QStringLiteral("Plik CSV (*.csv)"),
       QStringLiteral("Vermilo_dziennik-") + services_.clock.today().toString(Qt::ISODate) +
-          QStringLiteral(".csv"));
-  if (target.isEmpty())
+          QStringLiteral(".csv"),
+      QDir::homePath());
+  if (target.isEmpty() || refusedAsDiaryFile(services_, diary_, target, kCsvTitle))
     return;
   QString error;
   bool written = false;

@@ -1,11 +1,14 @@
 #include "tools/database_copy.h"
 
 #include "data/database.h"
+#include "data/private_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace vermilo {
 
@@ -56,28 +59,53 @@ bool backupDatabase(const Connection& connection, const QString& targetPath, QSt
   sqlite3* source = engineHandle(connection);
   if (source == nullptr)
     return fail(error, QStringLiteral("Baza danych nie jest otwarta."));
-  // A file left by an earlier copy is replaced whole, with its journal.
+  // A file left by an earlier copy is replaced whole, with its journal. Anything else under
+  // those names (a link above all) is left alone and the copy refused: the engine would write
+  // the whole diary to wherever a link points.
+  QString why;
   for (const QString& old : {targetPath, targetPath + QStringLiteral("-journal")})
-    if (QFile::exists(old) && !QFile::remove(old))
-      return fail(error, QStringLiteral("Nie można usunąć pliku ") + old);
+    if (!clearRegularFile(old, &why))
+      return fail(error, why);
+
+  // The file is made here, new and private, and only then opened by the engine, which would
+  // otherwise create it by following whatever link appeared under the name.
+  const int made = createNewFile(targetPath, &why);
+  if (made < 0)
+    return fail(error, why);
+  const auto dropMadeFile = [&] {
+    // Only the file made above goes, never something put in its place since.
+    if (sameFileAsDescriptor(targetPath, made))
+      QFile::remove(targetPath);
+    ::close(made);
+  };
 
   sqlite3* target = nullptr;
   const QByteArray path = QFile::encodeName(targetPath);
-  if (sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const QString message = target != nullptr ? engineText(target) : QString();
     sqlite3_close(target);
-    QFile::remove(targetPath);
+    dropMadeFile();
     return fail(error, message);
   }
-  QString message = copyAllPages(target, source);
+  QString message;
+  if (!sameFileAsDescriptor(targetPath, made))
+    message = QStringLiteral("Plik kopii %1 został podmieniony w trakcie zapisu.")
+                  .arg(QDir::toNativeSeparators(targetPath));
+  // The journal stays in memory: no second file is created beside the copy, through a link
+  // or otherwise. A copy cut short is removed anyway and never counts as one.
+  else if (sqlite3_exec(target, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr) !=
+           SQLITE_OK)
+    message = engineText(target);
+  else
+    message = copyAllPages(target, source);
   const bool closed = sqlite3_close(target) == SQLITE_OK;
   if (message.isEmpty() && !closed)
     message = QStringLiteral("Nie można zamknąć kopii bazy.");
   if (!message.isEmpty()) {
-    QFile::remove(targetPath);
+    dropMadeFile();
     return fail(error, message);
   }
+  ::close(made);
   return true;
 }
 

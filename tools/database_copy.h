@@ -18,9 +18,11 @@ sqlite3* engineHandle(const Connection& connection);
 QString copyAllPages(sqlite3* target, sqlite3* source);
 
 // Writes a complete copy of the diary behind `connection` (which must be open) to
-// `targetPath`, replacing a file of that name. The engine copies one committed state even
-// while another connection writes, so the copy is never half old, half new. Returns false
-// with the engine's words in `error` when it fails; nothing is then left at `targetPath`.
+// `targetPath` as a new file readable by its owner alone, replacing a regular file of that name.
+// A link or anything else under that name or its "-journal" is refused and left as it is. The
+// engine copies one committed state even while another connection writes, so the copy is never
+// half old, half new. Returns false with why in `error` when it fails; a file made for the copy
+// is then removed again.
 bool backupDatabase(const Connection& connection, const QString& targetPath,
                     QString* error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "tools/dispatch_files.h"
 
+#include "data/private_files.h"
 #include "data/work_folder.h"
 
 #include <QDir>
@@ -8,13 +9,9 @@
 
 namespace vermilo {
 
-namespace {
-const QFileDevice::Permissions kPrivate =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-}
-
 DispatchFiles::DispatchFiles(const QString& programFolder)
-    : folder_(WorkFolder(programFolder).file(QStringLiteral("wysylka"))) {}
+    : workFolder_(WorkFolder(programFolder).path()),
+      folder_(WorkFolder(programFolder).file(QStringLiteral("wysylka"))) {}
 
 QString DispatchFiles::copyPath() const {
   return QDir(folder_).filePath(QStringLiteral("Vermilo_back.mdb"));
@@ -25,23 +22,29 @@ QString DispatchFiles::archivePath() const {
 }
 
 bool DispatchFiles::prepare() const {
-  const QFileInfo info(folder_);
-  if (info.exists() && (!info.isDir() || info.isSymLink()))
+  // The copy is the whole diary: nobody but its owner may read it, whatever the folders were.
+  // Neither folder is followed when a link stands in its place.
+  if (!makePrivateFolder(workFolder_) || !makePrivateFolder(folder_))
     return false;
-  if (!info.exists() && !QDir().mkpath(folder_))
+  // The copy and the compressed copy are written new. A link left under either name goes as a
+  // link, so nothing is written to the file it points to.
+  if (QFileInfo(archivePath()).isSymLink() && !removeFileOrLink(archivePath()))
     return false;
-  // The copy is the whole diary: nobody but its owner may read it, whatever the folder was.
-  return QFile::setPermissions(folder_, kPrivate);
+  return removeCopy();
 }
 
-bool DispatchFiles::removeCopy() const {
-  return !QFile::exists(copyPath()) || QFile::remove(copyPath());
-}
+bool DispatchFiles::removeCopy() const { return removeFileOrLink(copyPath()); }
 
 void DispatchFiles::removeStale(const QDateTime& now) const {
+  // Run at every start: folders made wider since are tightened again; a link in place of
+  // either folder is not entered.
+  if (!tightenFolderIfPresent(workFolder_) || !tightenFolderIfPresent(folder_))
+    return;
   removeCopy();
   const QFileInfo archive(archivePath());
-  if (archive.exists() && archive.lastModified().addDays(1) < now)
+  if (archive.isSymLink())
+    removeFileOrLink(archivePath());
+  else if (archive.exists() && archive.lastModified().addDays(1) < now)
     QFile::remove(archivePath());
 }
 

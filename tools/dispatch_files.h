@@ -17,16 +17,21 @@ public:
   // "Vermilo_back.mdb.zip": the compressed copy, the mail's attachment.
   QString archivePath() const;
 
-  // Creates the folder when missing and makes it readable by the user alone (0700), also when
-  // it was there already. False when that fails.
+  // Creates the folder (and the work folder holding it) when missing and makes both readable by
+  // the user alone (0700), also when they were there already; a link in place of either is
+  // refused. Frees the names of the copy and the compressed copy of links. False when that
+  // fails.
   bool prepare() const;
-  // Drops the copy; the compressed copy stays for the mail client (see removeStale).
+  // Drops the copy (a link under its name as a link); the compressed copy stays for the mail
+  // client (see removeStale).
   bool removeCopy() const;
-  // At start: a compressed copy older than a day has long been read by the mail client and
-  // goes, and so does a copy a failed dispatch left behind.
+  // At start: the folders are tightened to 0700 again; a compressed copy older than a day has
+  // long been read by the mail client and goes, and so does a copy a failed dispatch left
+  // behind.
   void removeStale(const QDateTime& now) const;
 
 private:
+  QString workFolder_;
   QString folder_;
 };
 

@@ -1,26 +1,32 @@
 #include "tools/write_test.h"
 
 #include "data/database.h"
+#include "data/private_files.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <unistd.h>
 
 namespace vermilo {
 
 quint8 Zapis_do_pliku(const QString& folder) {
   const QString path = QDir(folder).filePath(QStringLiteral("Test.txt"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+  // An older test file goes; so does a link of that name, as a link: the test writes a file of
+  // its own and never reaches through to the file a link points to.
+  if (!removeFileOrLink(path))
+    return 1;
+  const int made = createNewFile(path);
+  if (made < 0)
     return 1;
   const QByteArray line("Test message\n");
-  const bool written = file.write(line) == line.size() && file.flush();
-  file.close();
-  if (!written || file.error() != QFileDevice::NoError) {
-    QFile::remove(path);
+  const bool written = ::write(made, line.constData(), size_t(line.size())) == line.size();
+  const bool closed = ::close(made) == 0;
+  if (!written || !closed) {
+    removeFileOrLink(path);
     return 1;
   }
   // The deletion's own outcome says nothing about writing.
-  QFile::remove(path);
+  removeFileOrLink(path);
   return 0;
 }
 

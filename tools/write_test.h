@@ -9,7 +9,8 @@ namespace vermilo {
 class Command;
 
 // Writes "Test message" to "Test.txt" in `folder` and deletes it again: 0 when that worked,
-// 1 on any input/output error.
+// 1 on any input/output error. The file is made new; an older one, or a link of that name, is
+// removed first and nothing is written through a link.
 quint8 Zapis_do_pliku(const QString& folder);
 // Writes a row "Test info" to Testy through `ADOI` and empties the table: 0 when that worked,
 // 10 on any error of the engine.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -57,9 +58,11 @@ quint8 DesktopPrompts::messageWindow(const QString& title, const QString& text, 
 }
 
 QString DesktopPrompts::saveFileName(const QString& title, const QString& filter,
-                                     const QString& suggestedName) {
+                                     const QString& suggestedName, const QString& folder) {
   const OpenPrompt open(openPrompts_);
-  return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filter);
+  // A bare name alone would open the dialog in the current folder, the program's own.
+  return QFileDialog::getSaveFileName(dialogParent(), title, QDir(folder).filePath(suggestedName),
+                                      filter);
 }
 
 QString DesktopPrompts::openFileName(const QString& title, const QString& filter) {

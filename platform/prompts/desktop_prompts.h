@@ -11,8 +11,8 @@ public:
   bool ask(const QString& title, const QString& text) override;
   quint8 messageWindow(const QString& title, const QString& text, int kind) override;
   QString openFileName(const QString& title, const QString& filter) override;
-  QString saveFileName(const QString& title, const QString& filter,
-                       const QString& suggestedName) override;
+  QString saveFileName(const QString& title, const QString& filter, const QString& suggestedName,
+                       const QString& folder) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
   int runDialog(QDialog& dialog) override;

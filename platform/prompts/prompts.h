@@ -22,9 +22,12 @@ public:
   virtual bool ask(const QString& title, const QString& text) = 0;
   // The message window of libLirenta (kind 1 notice, kind 4 question). Returns its byte.
   virtual quint8 messageWindow(const QString& title, const QString& text, int kind) = 0;
-  // Save-file dialog; filter in Qt's form ("Bitmapa (*.bmp)"). Empty when cancelled.
+  // Save-file dialog opening in `folder` with `suggestedName` filled in; filter in Qt's form
+  // ("Bitmapa (*.bmp)"). Empty when cancelled. Callers propose the user's home folder
+  // (QDir::homePath()): the folder the program runs in holds the diary, which one careless
+  // confirmation would overwrite.
   virtual QString saveFileName(const QString& title, const QString& filter,
-                               const QString& suggestedName) = 0;
+                               const QString& suggestedName, const QString& folder) = 0;
   // Open-file dialog, filter as above. Empty when cancelled.
   virtual QString openFileName(const QString& title, const QString& filter) {
     (void)title;

@@ -13,44 +13,44 @@ QList<ScriptedPrompts::Call> ScriptedPrompts::callsOf(Kind kind) const {
 }
 
 void ScriptedPrompts::message(Icon icon, const QString& title, const QString& text) {
-  calls_.append({Kind::Message, title, text, int(icon)});
+  calls_.append({Kind::Message, title, text, int(icon), QString()});
 }
 
 bool ScriptedPrompts::ask(const QString& title, const QString& text) {
-  calls_.append({Kind::Ask, title, text, 0});
+  calls_.append({Kind::Ask, title, text, 0, QString()});
   return asks_.isEmpty() ? false : asks_.dequeue();
 }
 
 quint8 ScriptedPrompts::messageWindow(const QString& title, const QString& text, int kind) {
-  calls_.append({Kind::MessageWindow, title, text, kind});
+  calls_.append({Kind::MessageWindow, title, text, kind, QString()});
   if (!windows_.isEmpty())
     return windows_.dequeue();
   return kind == 4 ? 0 : 1;
 }
 
 QString ScriptedPrompts::saveFileName(const QString& title, const QString& filter,
-                                      const QString& suggestedName) {
-  calls_.append({Kind::SaveFileName, title, filter + QLatin1Char('|') + suggestedName, 0});
+                                      const QString& suggestedName, const QString& folder) {
+  calls_.append({Kind::SaveFileName, title, filter + QLatin1Char('|') + suggestedName, 0, folder});
   return fileNames_.isEmpty() ? QString() : fileNames_.dequeue();
 }
 
 QString ScriptedPrompts::openFileName(const QString& title, const QString& filter) {
-  calls_.append({Kind::OpenFileName, title, filter, 0});
+  calls_.append({Kind::OpenFileName, title, filter, 0, QString()});
   return openNames_.isEmpty() ? QString() : openNames_.dequeue();
 }
 
 std::optional<QColor> ScriptedPrompts::chooseColor(const QColor& initial) {
-  calls_.append({Kind::ChooseColor, QString(), initial.name(), 0});
+  calls_.append({Kind::ChooseColor, QString(), initial.name(), 0, QString()});
   return colors_.isEmpty() ? std::nullopt : colors_.dequeue();
 }
 
 int ScriptedPrompts::printerCount() {
-  calls_.append({Kind::PrinterCount, QString(), QString(), printers_});
+  calls_.append({Kind::PrinterCount, QString(), QString(), printers_, QString()});
   return printers_;
 }
 
 int ScriptedPrompts::runDialog(QDialog& dialog) {
-  calls_.append({Kind::Dialog, dialog.windowTitle(), QString(), 0});
+  calls_.append({Kind::Dialog, dialog.windowTitle(), QString(), 0, QString()});
   if (dialogs_.isEmpty())
     return QDialog::Rejected;
   const DialogHandler handler = dialogs_.dequeue();

@@ -28,6 +28,7 @@ public:
     QString title;
     QString text;
     int detail = 0; // icon of a message, kind of the message window
+    QString folder; // the folder a save dialog was opened in
   };
 
   // Answers are taken in order; without one, a question declines, a message window returns 0
@@ -52,8 +53,8 @@ public:
   void message(Icon icon, const QString& title, const QString& text) override;
   bool ask(const QString& title, const QString& text) override;
   quint8 messageWindow(const QString& title, const QString& text, int kind) override;
-  QString saveFileName(const QString& title, const QString& filter,
-                       const QString& suggestedName) override;
+  QString saveFileName(const QString& title, const QString& filter, const QString& suggestedName,
+                       const QString& folder) override;
   QString openFileName(const QString& title, const QString& filter) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
   int printerCount() override;
