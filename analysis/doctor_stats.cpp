@@ -1,5 +1,6 @@
 #include "analysis/doctor_stats.h"
 
+#include "data/polish_plural.h"
 #include "results/results_snapshot.h"
 
 #include <algorithm>
@@ -160,8 +161,8 @@ PeriodStatistics periodStatistics(const ResultsSnapshot& snapshot, const Setting
   if (n < kMinReadingsForGmi)
     stats.gmi = missing(tooFewReadings(kMinReadingsForGmi));
   else if (stats.spanDays < kMinDaysForGmi)
-    stats.gmi = missing(QStringLiteral("Za krótki okres: potrzeba odczytów z co najmniej %1 dni.")
-                            .arg(kMinDaysForGmi));
+    stats.gmi = missing(QStringLiteral("Za krótki okres: potrzeba odczytów z co najmniej %1.")
+                            .arg(countedNoun(kMinDaysForGmi, nouns::kDaysOf)));
   else
     stats.gmi = Figure{3.31 + 0.02392 * mean, {}};
   return stats;

@@ -18,6 +18,8 @@ struct DoctorRow {
   QString caption;
   QString value;  // "—" for a missing figure
   QString detail; // for a missing figure: why
+  QString target; // the published target of a consensus figure, "cel: poniżej 1 %"
+  QString note;   // a line the window shows under the row
 };
 
 QList<DoctorRow> doctorFigureRows(const PeriodStatistics& stats, const SettingsRecord& ust,
@@ -28,6 +30,10 @@ QList<QStringList> timeOfDayRows(const PeriodStatistics& stats, const RegionalSe
 
 // What every figure is about.
 QString readingsNote();
+// What the GMI is worth when it comes from meter readings.
+QString gmiNote();
+// Where the targets beside the consensus figures come from.
+QString targetsNote();
 // Why the daily profile has nothing to draw.
 QString noProfileNote();
 // "8,0 mmol/l"

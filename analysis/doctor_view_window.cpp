@@ -14,8 +14,12 @@
 #include <QBoxLayout>
 #include <QChart>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,7 +43,9 @@ QLabel* sectionTitle(const QString& text) {
   return label;
 }
 
-QLabel* hintLabel(const QString& text) {
+// A grey line of explanation. In a row of the figures it keeps to one line: a wrapped label
+// there gets the height of one line and is cut at the top and the bottom.
+QLabel* hintLabel(const QString& text, bool wrapped = true) {
   auto* label = new QLabel(text);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, kHint);
@@ -47,8 +53,31 @@ QLabel* hintLabel(const QString& text) {
   QFont italic = label->font();
   italic.setItalic(true);
   label->setFont(italic);
-  label->setWordWrap(true);
+  label->setWordWrap(wrapped);
   return label;
+}
+
+// The figures' area: as tall as its content wants where there is room, scrolled where not.
+class FiguresArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (content == nullptr)
+      return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return {content->sizeHint().width() + frame + verticalScrollBar()->sizeHint().width(),
+            content->sizeHint().height() + frame};
+  }
+};
+
+// Room for the window on a small screen: its available area less the frame and title bar.
+QSize fittedSize(const QWidget* parent, QSize wanted) {
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return wanted;
+  const QRect area = screen->availableGeometry();
+  return wanted.boundedTo(QSize(area.width() - 16, area.height() - 48));
 }
 
 } // namespace
@@ -62,7 +91,9 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
   style::whiteBackground(this);
-  resize(1000, 760);
+  // It fits a 1024 × 768 screen with its title bar: the figures scroll where the window is
+  // smaller than they are.
+  resize(fittedSize(parent, QSize(1000, 760)));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +112,10 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
                     QStringLiteral("Zamknij okno [Esc]"), QStyle::SP_DialogCloseButton);
   column->addWidget(toolBar_);
 
-  auto* body = new QVBoxLayout;
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("Panel_tresc"));
+  style::whiteBackground(content);
+  auto* body = new QVBoxLayout(content);
   body->setContentsMargins(10, 6, 10, 6);
   QString period = snapshot.description;
   period.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -90,15 +124,25 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   heading->setContentsMargins(0, 0, 0, 0);
   body->addWidget(heading);
   body->addWidget(hintLabel(readingsNote()));
-  auto* tables = new QHBoxLayout;
-  tables->setSpacing(24);
-  tables->addWidget(buildFigures(ust), 3);
-  tables->addWidget(buildTimesOfDay(), 2, Qt::AlignTop);
-  body->addLayout(tables);
-  column->addLayout(body);
+  body->addWidget(buildFigures(ust));
+  body->addStretch(1);
+  figuresArea_ = new FiguresArea(this);
+  figuresArea_->setObjectName(QStringLiteral("Przewijanie"));
+  figuresArea_->setFrameShape(QFrame::NoFrame);
+  figuresArea_->setWidgetResizable(true);
+  figuresArea_->setWidget(content);
+  figuresArea_->setMinimumHeight(160);
+  column->addWidget(figuresArea_, 0);
 
+  // The times of day go beside the profile: beside the figures and their targets they would
+  // make the window wider than a small screen.
   buildProfile(ust);
-  column->addWidget(profileChart_, 1);
+  auto* below = new QHBoxLayout;
+  below->setContentsMargins(0, 0, 10, 0);
+  below->setSpacing(12);
+  below->addWidget(profileChart_, 1);
+  below->addWidget(buildTimesOfDay(), 0, Qt::AlignTop);
+  column->addLayout(below, 1);
   if (profile_.empty()) {
     QLabel* none = hintLabel(noProfileNote());
     none->setObjectName(QStringLiteral("et_brak_profilu"));
@@ -122,20 +166,26 @@ void DoctorViewWindow::open(Services& services, Diary& diary, const ResultsSnaps
   services.prompts.runDialog(window);
 }
 
-void DoctorViewWindow::addRow(QGridLayout* grid, const QString& caption, const QString& value,
-                              const QString& second, const QString& hint) {
+void DoctorViewWindow::addRow(QGridLayout* grid, const DoctorRow& figure) {
+  const bool missing = figure.kind == DoctorRow::Kind::Missing;
   const int row = grid->rowCount();
-  grid->addWidget(new QLabel(caption), row, 0);
-  auto* valueLabel = new QLabel(value);
+  grid->addWidget(new QLabel(figure.caption), row, 0);
+  auto* valueLabel = new QLabel(figure.value);
   QFont bold = valueLabel->font();
   bold.setBold(true);
   valueLabel->setFont(bold);
   valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(valueLabel, row, 1);
-  QLabel* secondLabel = hint.isEmpty() ? new QLabel(second) : hintLabel(hint);
-  grid->addWidget(secondLabel, row, 2);
-  if (!hint.isEmpty())
-    valueLabel->setToolTip(hint);
+  grid->addWidget(missing ? hintLabel(figure.detail, false) : new QLabel(figure.detail), row, 2);
+  if (missing)
+    valueLabel->setToolTip(figure.detail);
+  if (!figure.target.isEmpty()) {
+    QLabel* target = hintLabel(figure.target, false);
+    target->setObjectName(QStringLiteral("cel"));
+    grid->addWidget(target, row, 3);
+  }
+  if (!figure.note.isEmpty())
+    grid->addWidget(hintLabel(figure.note, false), row + 1, 0, 1, 4);
 }
 
 QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
@@ -145,19 +195,12 @@ QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(2);
-  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(3, 1);
   for (const DoctorRow& row : doctorFigureRows(stats_, ust, services_.regional)) {
-    switch (row.kind) {
-    case DoctorRow::Kind::Title:
-      grid->addWidget(sectionTitle(row.caption), grid->rowCount(), 0, 1, 3);
-      break;
-    case DoctorRow::Kind::Figure:
-      addRow(grid, row.caption, row.value, row.detail);
-      break;
-    case DoctorRow::Kind::Missing:
-      addRow(grid, row.caption, row.value, {}, row.detail);
-      break;
-    }
+    if (row.kind == DoctorRow::Kind::Title)
+      grid->addWidget(sectionTitle(row.caption), grid->rowCount(), 0, 1, 4);
+    else
+      addRow(grid, row);
   }
   return panel;
 }
@@ -166,7 +209,7 @@ QWidget* DoctorViewWindow::buildTimesOfDay() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Panel_pory"));
   auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setContentsMargins(0, 6, 0, 0);
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(2);
   grid->addWidget(sectionTitle(QStringLiteral("Pory dnia (mg/dl)")), 0, 0, 1, 5);
@@ -238,7 +281,9 @@ void fillDailyProfileChart(chart::Chart& chart, const std::vector<ProfileHour>& 
 void DoctorViewWindow::buildProfile(const SettingsRecord& ust) {
   profileChart_ = new chart::Chart(this);
   profileChart_->setObjectName(QStringLiteral("Wykres_profil"));
-  profileChart_->setMinimumHeight(300);
+  profileChart_->setDecimalSeparator(services_.regional.decimalSeparator());
+  // Low enough for a 768-pixel screen beside the figures' least height.
+  profileChart_->setMinimumHeight(220);
   fillDailyProfileChart(*profileChart_, profile_, ust);
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "analysis/doctor_stats.h"
+#include "analysis/doctor_stats_texts.h"
 
 #include <QDialog>
 
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QToolBar;
 class QToolButton;
 
@@ -44,15 +46,15 @@ private:
   QWidget* buildFigures(const SettingsRecord& ust);
   QWidget* buildTimesOfDay();
   void buildProfile(const SettingsRecord& ust);
-  // One row: caption, value in mg/dl (or the figure's own unit), and the value in mmol/l or,
-  // for a missing figure, why it is missing.
-  void addRow(QGridLayout* grid, const QString& caption, const QString& value,
-              const QString& second = {}, const QString& hint = {});
+  // One row: caption, value in mg/dl (or the figure's own unit), the value in mmol/l or, for a
+  // missing figure, why it is missing, the published target, and a note on the line below.
+  void addRow(QGridLayout* grid, const DoctorRow& figure);
 
   Services& services_;
   PeriodStatistics stats_;
   std::vector<ProfileHour> profile_;
   QToolBar* toolBar_ = nullptr;
+  QScrollArea* figuresArea_ = nullptr;
   chart::Chart* profileChart_ = nullptr;
 };
 

@@ -59,6 +59,7 @@ LevelCounts countLevels(const ResultsSnapshot& snapshot, const SettingsRecord& u
 
 LevelDistribution countDistribution(const ResultsSnapshot& snapshot, const SettingsRecord& ust) {
   LevelDistribution distribution;
+  distribution.listed = int(snapshot.rows.size());
   for (const ResultRow& row : snapshot.rows) {
     if (!row.result)
       continue;
@@ -67,6 +68,8 @@ LevelDistribution countDistribution(const ResultsSnapshot& snapshot, const Setti
   }
   return distribution;
 }
+
+QString withoutResultCaption() { return QStringLiteral("w tym bez wyniku"); }
 
 ListTable distributionTable(const LevelDistribution& distribution, const SettingsRecord& ust) {
   ListTable table;
@@ -80,7 +83,10 @@ ListTable distributionTable(const LevelDistribution& distribution, const Setting
   table.rows.append({QString(), QString(), QString()});
   const LevelCounts& c = distribution.levels;
   table.rows.append(
-      {marker, QStringLiteral("W sumie wyników"), QString::number(distribution.total())});
+      {marker, QStringLiteral("W sumie wyników"), QString::number(distribution.listed)});
+  if (distribution.withoutResult() > 0)
+    table.rows.append(
+        {marker, withoutResultCaption(), QString::number(distribution.withoutResult())});
   table.rows.append({marker, QStringLiteral("Hipoglikemi (< %1)").arg(ust.liczba_za_malo),
                      QString::number(c.low)});
   table.rows.append({marker, QStringLiteral("Hiperglikemi (> %1)").arg(ust.liczba_za_duzo),

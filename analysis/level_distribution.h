@@ -13,8 +13,8 @@ namespace vermilo {
 
 struct ResultsSnapshot;
 
-// How many results fall into each level class. A row without a result is listed but not
-// counted, as the list's own average leaves it out.
+// How many results fall into each level class. A row without a result is listed but falls into
+// no class, as the list's own average leaves it out.
 struct LevelCounts {
   int low = 0;
   int high = 0;
@@ -34,14 +34,23 @@ int bandOf(int value);
 struct LevelDistribution {
   std::array<int, kBandCount> bands{};
   LevelCounts levels;
+  // The rows of the list, those without a result too: the total the window writes, which
+  // always agrees with the results page.
+  int listed = 0;
+  // The results counted in the bands and classes.
   int total() const { return levels.total(); }
+  int withoutResult() const { return listed - total(); }
 };
 
 LevelCounts countLevels(const ResultsSnapshot& snapshot, const SettingsRecord& ust);
 LevelDistribution countDistribution(const ResultsSnapshot& snapshot, const SettingsRecord& ust);
 
 // The distribution as its window lists it and the export receives it: fourteen band rows, an
-// empty row, and the five summary rows, each with the row marker ">" in a 1-pixel column.
+// empty row, and the five summary rows, each with the row marker ">" in a 1-pixel column. When
+// some rows of the list have no result, a row saying how many follows the total.
 ListTable distributionTable(const LevelDistribution& distribution, const SettingsRecord& ust);
+
+// The caption of the row of results without a value.
+QString withoutResultCaption();
 
 } // namespace vermilo

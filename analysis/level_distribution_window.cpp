@@ -5,6 +5,7 @@
 #include "app/services.h"
 #include "app/window_style.h"
 #include "data/diary.h"
+#include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
 #include "results/results_snapshot.h"
@@ -155,6 +156,7 @@ void TF_progi::buildRightPanel(QWidget* panel) {
 
   Wykres = new chart::Chart(panel);
   Wykres->setObjectName(QStringLiteral("Wykres"));
+  Wykres->setDecimalSeparator(services_.regional.decimalSeparator());
   Wykres->addSeries(chart::SeriesKind::Bar, Qt::blue);
   Wykres->setMarksVisible(0, true);
   Wykres->setTitle(kTitle);

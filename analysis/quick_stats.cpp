@@ -9,6 +9,7 @@ namespace vermilo {
 QuickStats countQuickStats(const ResultsSnapshot& snapshot, const SettingsRecord& ust) {
   QuickStats stats;
   stats.levels = countLevels(snapshot, ust);
+  stats.listed = int(snapshot.rows.size());
   for (const ResultRow& row : snapshot.rows)
     if (row.result)
       stats.sum += *row.result;
@@ -20,7 +21,7 @@ QuickStatsTexts quickStatsTexts(const QuickStats& stats, const SettingsRecord& u
   const LevelCounts& c = stats.levels;
   QuickStatsTexts texts;
   texts.all = QStringLiteral("Wszystkich wyników: %1.  Średnia: %2")
-                  .arg(stats.count())
+                  .arg(stats.listed)
                   .arg(regional.formatNumber(stats.average(), 1));
   texts.norm = QStringLiteral("Wyników w normie (od: %1 do: %2): %3")
                    .arg(ust.Liczba_norma1)
@@ -29,6 +30,9 @@ QuickStatsTexts quickStatsTexts(const QuickStats& stats, const SettingsRecord& u
   texts.low = QStringLiteral("Za niskich wyników (hipoglikemia): %1").arg(c.low);
   texts.high = QStringLiteral("Za wysokich wyników (hiperglikemia): %1").arg(c.high);
   texts.other = QStringLiteral("Pozostałych wyników: %1").arg(c.other);
+  if (stats.withoutResult() > 0)
+    texts.withoutResult =
+        withoutResultCaption() + QStringLiteral(": %1").arg(stats.withoutResult());
   return texts;
 }
 

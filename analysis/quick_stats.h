@@ -17,10 +17,14 @@ struct ResultsSnapshot;
 
 struct QuickStats {
   LevelCounts levels;
+  // The rows of the list, those without a result too: the number the window writes.
+  int listed = 0;
   // The sum is whole: a single-precision running sum loses units past 2^24 (a few years of
   // results), enough to move the average's one decimal.
   qint64 sum = 0;
+  // The results counted in the classes and the average.
   int count() const { return levels.total(); }
+  int withoutResult() const { return listed - count(); }
   // 0 without results.
   double average() const { return count() > 0 ? double(sum) / count() : 0.0; }
 };
@@ -34,6 +38,8 @@ struct QuickStatsTexts {
   QString low;   // za_nisko
   QString high;  // za_duzo
   QString other; // Pozostale
+  // How many of all had no result; empty when every row has one.
+  QString withoutResult; // bez_wyniku
 };
 QuickStatsTexts quickStatsTexts(const QuickStats& stats, const SettingsRecord& ust,
                                 const RegionalSettings& regional);

@@ -56,6 +56,8 @@ TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSn
   bars->setContentsMargins(2, 2, 2, 2);
   bars->setSpacing(2);
   wsz_wyn = addBar(Panel_G, "wsz_wyn", QStringLiteral("Wszystkich wyników: 0"));
+  bez_wyniku = addBar(Panel_G, "bez_wyniku", QString());
+  bez_wyniku->hide();
   Norma = addBar(Panel_G, "Norma", QStringLiteral("Wyników w normie (): 0"));
   za_nisko = addBar(Panel_G, "za_nisko", QStringLiteral("Za niskich wyników (hipoglikemia): 0"));
   za_duzo = addBar(Panel_G, "za_duzo", QStringLiteral("Za wysokich wyników (hiperglikemia): 0"));
@@ -101,6 +103,8 @@ TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSn
   const QuickStatsTexts texts = quickStatsTexts(stats_, diary.Ust, services_.regional);
   Norma->setText(texts.norm);
   wsz_wyn->setText(texts.all);
+  bez_wyniku->setText(texts.withoutResult);
+  bez_wyniku->setVisible(!texts.withoutResult.isEmpty());
   za_nisko->setText(texts.low);
   za_duzo->setText(texts.high);
   Pozostale->setText(texts.other);

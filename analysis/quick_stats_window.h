@@ -52,6 +52,7 @@ private:
 
   QWidget* Panel_G = nullptr;
   QLabel* wsz_wyn = nullptr;
+  QLabel* bez_wyniku = nullptr; // only when some rows have no result
   QLabel* Norma = nullptr;
   QLabel* za_nisko = nullptr;
   QLabel* za_duzo = nullptr;

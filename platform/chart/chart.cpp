@@ -12,6 +12,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -53,8 +54,10 @@ bool samePlainInput(const SceneInput& a, const SceneInput& b) {
   return a.plot == b.plot && a.device == b.device && a.markWidth == b.markWidth &&
          a.markHeight == b.markHeight && a.threeD == b.threeD && a.depth == b.depth &&
          a.depthFraction == b.depthFraction && a.rotation == b.rotation &&
-         a.pieScale == b.pieScale && a.valueFloor == b.valueFloor && a.gridValues == b.gridValues &&
-         a.withHits == b.withHits && a.withAnchors == b.withAnchors && a.hitWindow == b.hitWindow;
+         a.pieScale == b.pieScale && a.valueFloor == b.valueFloor && a.valueLow == b.valueLow &&
+         a.valueHigh == b.valueHigh && a.decimalSeparator == b.decimalSeparator &&
+         a.gridValues == b.gridValues && a.withHits == b.withHits &&
+         a.withAnchors == b.withAnchors && a.hitWindow == b.hitWindow;
 }
 
 QValueAxis* valueAxis(QChart* chart, Qt::Orientation orientation) {
@@ -245,6 +248,35 @@ AxisRange Chart::autoYRange() const {
   if (hi == 0.0)
     range.max = 1.0;
   return range;
+}
+
+bool Chart::wholeValues() const {
+  if (m_wholeVersion == m_version)
+    return m_whole;
+  m_whole = std::all_of(m_series.begin(), m_series.end(), [](const ChartSeries& s) {
+    if (s.kind == SeriesKind::Pie)
+      return true;
+    const auto whole = [](double v) { return std::isnan(v) || v == std::round(v); };
+    return std::all_of(s.points.begin(), s.points.end(), [&](const ChartPoint& p) {
+      return whole(p.y) && (s.kind != SeriesKind::Area || whole(p.low));
+    });
+  });
+  m_wholeVersion = m_version;
+  return m_whole;
+}
+
+double Chart::yTickStep() { return niceTickInterval(yRange().span(), 8, wholeValues()); }
+
+void Chart::setDecimalSeparator(QChar separator) {
+  m_decimalSeparator = separator;
+  // Qt Charts writes the axis labels with a locale's separator only when told to localize them;
+  // any locale with a decimal comma serves, without grouping as the rest of the program writes.
+  QLocale locale =
+      separator == QLatin1Char(',') ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  m_chart->setLocale(locale);
+  m_chart->setLocalizeNumbers(true);
+  changed(false);
 }
 
 AxisRange Chart::xRange() { return m_zoomed ? m_x : autoXRange(); }
@@ -458,9 +490,9 @@ void Chart::applyRanges() {
   };
   if (qobject_cast<QCategoryAxis*>(x) == nullptr)
     setTicks(x, m_fixedX ? m_fixedXStep : std::max(1.0, niceTickInterval(xr.span(), 12)));
-  const double step = niceTickInterval(yr.span(), 8);
+  const double step = yTickStep();
   setTicks(y, step);
-  const QString format = step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
+  const QString format = QStringLiteral("%.%1f").arg(tickDecimals(step));
   if (y->labelFormat() != format)
     y->setLabelFormat(format);
   if (x->min() != xr.min || x->max() != xr.max)
@@ -581,7 +613,10 @@ SceneInput Chart::sceneInput() {
   in.rotation = (m_view3D && !m_orthogonal) ? m_rotation : 0.0;
   const AxisRange yr = yRange();
   in.valueFloor = std::clamp(0.0, yr.min, yr.max);
-  const double step = niceTickInterval(yr.span(), 8);
+  in.valueLow = yr.min;
+  in.valueHigh = yr.max;
+  in.decimalSeparator = m_decimalSeparator;
+  const double step = yTickStep();
   for (double v = std::ceil(yr.min / step) * step; v <= yr.max + 1e-9; v += step)
     in.gridValues.push_back(v);
   return in;

@@ -65,6 +65,12 @@ public:
   // A horizontal axis that does not follow the points: from `min` to `max`, a tick every `step`.
   void setFixedXAxis(double min, double max, double step);
   AxisRange autoYRange() const;
+  // The step of the value axis' ticks: whole when every value shown is whole (counts, mg/dl).
+  double yTickStep();
+
+  // The decimal separator of the axis labels and value marks ('.' until set).
+  void setDecimalSeparator(QChar separator);
+  QChar decimalSeparator() const { return m_decimalSeparator; }
 
   // 3D view
   void setView3D(bool on);
@@ -110,6 +116,7 @@ private:
   void handleClick(const QPointF& scenePosition);
   QPointF mapValue(double x, double y);
   bool hasAxes() const;
+  bool wholeValues() const;
 
   QChart* m_chart = nullptr;
   ChartCanvas* m_view = nullptr;
@@ -125,6 +132,10 @@ private:
   AxisRange m_x, m_y;
   std::optional<AxisRange> m_fixedX;
   double m_fixedXStep = 1.0;
+  QChar m_decimalSeparator = QLatin1Char('.');
+  // Whether every value is whole, as of the change it was worked out for.
+  mutable std::uint64_t m_wholeVersion = 0;
+  mutable bool m_whole = false;
   double m_pieScale = 1.0;
   bool m_view3D = false;
   int m_depthPercent = 15;

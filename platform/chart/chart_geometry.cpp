@@ -25,16 +25,36 @@ AxisRange autoRange(double lowest, double highest, double headroom) {
   return {lowest - pad, highest + pad};
 }
 
-double niceTickInterval(double span, int ticks) {
+double niceTickInterval(double span, int ticks, bool whole) {
   if (!(span > 0.0) || ticks < 1)
     return 1.0;
   const double raw = span / ticks;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double nice = 10.0 * power;
   for (double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (raw <= step * power)
-      return step * power;
+    if (raw <= step * power) {
+      nice = step * power;
+      break;
+    }
   }
-  return 10.0 * power;
+  if (!whole)
+    return nice;
+  // A count has no tick between two whole numbers; of the round steps only 2.5 itself is not
+  // whole (25 and 250 are).
+  if (nice <= 1.0)
+    return 1.0;
+  return std::abs(nice - std::round(nice)) < 1e-9 ? nice : 2.0;
+}
+
+int tickDecimals(double step) {
+  if (!(step > 0.0) || !std::isfinite(step))
+    return 0;
+  for (int decimals = 0; decimals < 6; ++decimals) {
+    const double scaled = step * std::pow(10.0, decimals);
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+      return decimals;
+  }
+  return 6;
 }
 
 QPointF depthOffset(double depthPixels, double rotationDegrees, bool orthogonal) {
@@ -54,10 +74,10 @@ double depthPixels(double chartWidth, double chartHeight, int depthPercent) {
 
 QString bitmapFileName(const QString& name) { return name + QStringLiteral(".bmp"); }
 
-QString markText(double value) {
+QString markText(double value, QChar decimalSeparator) {
   if (std::abs(value - std::round(value)) < 1e-9)
     return QString::number(static_cast<long long>(std::llround(value)));
-  return QString::number(value, 'g', 6);
+  return QString::number(value, 'g', 6).replace(QLatin1Char('.'), decimalSeparator);
 }
 
 QStringList titleLines(const QString& title, const std::function<double(const QString&)>& width,

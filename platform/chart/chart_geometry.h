@@ -27,8 +27,12 @@ AxisRange autoRange(const std::vector<double>& values, double headroom = 0.05);
 // The same for values known only by their lowest and highest.
 AxisRange autoRange(double lowest, double highest, double headroom = 0.05);
 
-// A round tick step (1, 2, 2.5 or 5 times a power of ten) giving about `ticks` intervals.
-double niceTickInterval(double span, int ticks = 8);
+// A round tick step (1, 2, 2.5 or 5 times a power of ten) giving about `ticks` intervals. For
+// values that are all whole numbers (counts) the step is whole too: at least 1, and 2 for 2.5.
+double niceTickInterval(double span, int ticks = 8, bool whole = false);
+// The decimals a tick label needs to show the ticks of `step` exactly: 0 for 5, 1 for 0.5, 2
+// for 0.25.
+int tickDecimals(double step);
 
 // Screen offset of the full depth of a 3D view. The unrotated (orthogonal) view recedes up and
 // to the right at 45 degrees; a rotation (0..360 degrees) swings the sideways part of the depth
@@ -41,8 +45,8 @@ double depthPixels(double chartWidth, double chartHeight, int depthPercent);
 // The file name a bitmap is saved under: the name given with ".bmp" always appended.
 QString bitmapFileName(const QString& name);
 
-// The text of a value mark: whole numbers without decimals.
-QString markText(double value);
+// The text of a value mark: whole numbers without decimals, others with `decimalSeparator`.
+QString markText(double value, QChar decimalSeparator = QLatin1Char('.'));
 
 // The lines of a title that must fit in `room`, each measured by `width`. One too wide for a
 // line breaks after its last " - " that leaves a first line that fits (a results title puts its

@@ -210,7 +210,8 @@ void addLineHits(Scene& scene, int seriesIndex, const std::vector<QPointF>& at, 
 // another are left out when painted; the values farthest from the middle of those in view have
 // the first claim.
 void addMarks(Scene& scene, const ChartSeries& series, const std::vector<QPointF>& at,
-              const std::vector<int>& shaping, const QRectF& view, QSizeF markSize) {
+              const std::vector<int>& shaping, const QRectF& view, QSizeF markSize,
+              QChar decimalSeparator) {
   const double markWidth = markSize.width();
   struct Candidate {
     int index;
@@ -253,8 +254,8 @@ void addMarks(Scene& scene, const ChartSeries& series, const std::vector<QPointF
     if (below ? point.y() + gap + markSize.height() > view.bottom()
               : point.y() - gap - markSize.height() < view.top())
       below = !below;
-    SceneLabel label{point + QPointF(0, below ? gap : -gap), markText(series.points[c.index].y),
-                     series.color};
+    SceneLabel label{point + QPointF(0, below ? gap : -gap),
+                     markText(series.points[c.index].y, decimalSeparator), series.color};
     label.below = below;
     label.fitted = true;
     scene.labels.push_back(std::move(label));
@@ -297,7 +298,7 @@ void addLine(Scene& scene, const SceneInput& in, int index, QPointF front, QPoin
   if (series.marksVisible) {
     scene.fittedBounds = painted;
     addMarks(scene, series, at, columnExtremes(at, columns, colors), painted,
-             QSizeF(in.markWidth, in.markHeight));
+             QSizeF(in.markWidth, in.markHeight), in.decimalSeparator);
   }
   if (in.withHits)
     addLineHits(scene, index, at, thickness, series.lineWidth, in.threeD ? leftToRight : true,

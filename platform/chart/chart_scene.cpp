@@ -77,7 +77,8 @@ void addBars(Scene& scene, const SceneInput& in, int index, int slot, int slotCo
     const ChartPoint& p = series.points[i];
     const QColor color = pointColor(series, p);
     const double x = p.x + shift;
-    const QPointF top = in.map(x - barWidth / 2, p.y) + front;
+    const double shown = std::clamp(p.y, std::min(in.valueLow, in.valueHigh), in.valueHigh);
+    const QPointF top = in.map(x - barWidth / 2, shown) + front;
     const QPointF base = in.map(x + barWidth / 2, in.valueFloor) + front;
     const QRectF face = QRectF(top, base).normalized();
     QPainterPath hit = polygonPath(QPolygonF(face));
@@ -106,7 +107,8 @@ void addBars(Scene& scene, const SceneInput& in, int index, int slot, int slotCo
       const QPointF anchor = (in.threeD && d.y() < 0)
                                  ? QPointF(face.center().x(), face.top()) + d / 2
                                  : QPointF(face.center().x(), face.top());
-      scene.labels.push_back({anchor - QPointF(0, 4), markText(p.y), series.color});
+      scene.labels.push_back(
+          {anchor - QPointF(0, 4), markText(p.y, in.decimalSeparator), series.color});
     }
   }
 }
@@ -232,8 +234,9 @@ void addPie(Scene& scene, const SceneInput& in, int index) {
       if (std::sin(middle * kPi / 180.0) < 0)
         anchor += down + QPointF(0, 14);
       const ChartPoint& p = series.points[k];
-      scene.labels.push_back(
-          {anchor, p.label.isEmpty() ? markText(p.y) : p.label, slices[k].color});
+      scene.labels.push_back({anchor,
+                              p.label.isEmpty() ? markText(p.y, in.decimalSeparator) : p.label,
+                              slices[k].color});
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <QPolygonF>
 #include <QTransform>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QPainter;
@@ -65,6 +66,11 @@ struct SceneInput {
   bool withHits = true;           // painting alone does not need the click areas
   bool withAnchors = true;        // nor where each point is drawn
   QRectF hitWindow;               // when set, click areas are only built near it
+  // The values the plot shows: a bar is drawn only within them, so that a zoomed-in axis that
+  // no longer starts at 0 has no bar hanging below it.
+  double valueLow = -std::numeric_limits<double>::infinity();
+  double valueHigh = std::numeric_limits<double>::infinity();
+  QChar decimalSeparator = QLatin1Char('.'); // of the value marks
 };
 
 struct Scene {

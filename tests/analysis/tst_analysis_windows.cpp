@@ -9,6 +9,7 @@
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
+#include "results/results_search.h"
 #include "results/results_snapshot.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -29,6 +30,8 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cmath>
 
 using namespace vermilo;
 using vermilo::test::ScriptedPrompts;
@@ -358,6 +361,94 @@ private slots:
                           dialog.get(), window == QLatin1String("F_progi") ? "zamk" : "zamknij"),
                       Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
+  }
+
+  // Both windows count every row of the list in their total and say how many had no result.
+  void rowsWithoutAResultAreCountedAndNamed_data() {
+    QTest::addColumn<int>("empty");
+    QTest::newRow("every row with a result") << 0;
+    QTest::newRow("one without") << 1;
+    QTest::newRow("two without") << 2;
+  }
+  void rowsWithoutAResultAreCountedAndNamed() {
+    QFETCH(int, empty);
+    Fixture f;
+    ResultsSnapshot snapshot = snapshotOf(kResults);
+    for (int i = 0; i < empty; ++i) {
+      snapshot.rows[i].result.reset();
+      snapshot.rows[i].texts[kResultColumn].clear();
+    }
+    const QString total = QString::number(kResults.size());
+
+    TF_progi distribution(f.services, f.diary, snapshot, f.host);
+    auto* lista = Fixture::child<QTreeWidget>(&distribution, "Lista");
+    QCOMPARE(lista->topLevelItem(15)->text(1), QStringLiteral("W sumie wyników"));
+    QCOMPARE(lista->topLevelItem(15)->text(2), total);
+    QCOMPARE(lista->topLevelItemCount(), empty > 0 ? 21 : 20);
+    if (empty > 0) {
+      QCOMPARE(lista->topLevelItem(16)->text(1), QStringLiteral("w tym bez wyniku"));
+      QCOMPARE(lista->topLevelItem(16)->text(2), QString::number(empty));
+    }
+    double bars = 0;
+    for (const chart::ChartPoint& bar :
+         Fixture::child<chart::Chart>(&distribution, "Wykres")->series(0).points)
+      bars += bar.y;
+    QCOMPARE(bars, double(kResults.size() - empty));
+
+    TF_szybka_stat statistics(f.services, f.diary, snapshot, f.host);
+    statistics.show();
+    auto* all = Fixture::child<QLabel>(&statistics, "wsz_wyn");
+    QVERIFY(all->text().startsWith(QStringLiteral("Wszystkich wyników: ") + total + "."));
+    auto* without = Fixture::child<QLabel>(&statistics, "bez_wyniku");
+    QCOMPARE(without->isVisible(), empty > 0);
+    if (empty > 0)
+      QCOMPARE(without->text(), QStringLiteral("w tym bez wyniku: %1").arg(empty));
+  }
+
+  // Zoomed in, the count axis keeps whole ticks.
+  void distributionCountAxisStaysWhole() {
+    Fixture f;
+    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    window.show();
+    auto* wykres = Fixture::child<chart::Chart>(&window, "Wykres");
+    for (int i = 0; i < 3; ++i)
+      QTest::mouseClick(Fixture::child<QToolButton>(&window, "zoom"), Qt::LeftButton);
+    const double step = wykres->yTickStep();
+    QVERIFY(step >= 1.0 && step == std::round(step));
+    QCOMPARE(wykres->decimalSeparator(), f.regional.decimalSeparator());
+  }
+
+  // Pictures for a look by eye: VERMILO_WINDOW_PICTURES=/tmp writes analysis_*.png there.
+  void pictures() {
+    const QString folder = qEnvironmentVariable("VERMILO_WINDOW_PICTURES");
+    if (folder.isEmpty())
+      QSKIP("set VERMILO_WINDOW_PICTURES to write the pictures");
+    Fixture f;
+    QList<int> results;
+    for (int i = 0; i < 19; ++i)
+      results << 55 + (i * 23) % 200;
+    ResultsSnapshot snapshot = snapshotOf(results);
+    snapshot.rows[7].result.reset();
+    snapshot.rows[7].texts[kResultColumn].clear();
+    {
+      TF_progi window(f.services, f.diary, snapshot, f.host);
+      window.resize(1000, 600);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(window.grab().save(folder + "/analysis_distribution.png"));
+      for (int i = 0; i < 3; ++i)
+        window.zoomClick();
+      QTest::qWait(50);
+      QVERIFY(window.grab().save(folder + "/analysis_distribution_zoomed.png"));
+      window.ch_3dClick();
+      QTest::mouseClick(Fixture::child<QCheckBox>(&window, "ch_3d"), Qt::LeftButton);
+      QTest::qWait(50);
+      QVERIFY(window.grab().save(folder + "/analysis_distribution_zoomed_2d.png"));
+    }
+    TF_szybka_stat statistics(f.services, f.diary, snapshot, f.host);
+    statistics.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&statistics));
+    QVERIFY(statistics.grab().save(folder + "/analysis_statistics.png"));
   }
 
   void statisticsShowTheirBarsAndPie() {

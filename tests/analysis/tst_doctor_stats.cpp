@@ -1,8 +1,10 @@
 // The doctor's figures of a period: counts, mean, variability and GMI against values computed
-// by hand (python3 statistics.mean/stdev/quantiles(method="inclusive")), the consensus bands at
-// their edges, the too-few cases, the times of day and the lows; the daily profile's
-// percentiles and the hours it leaves out.
+// by hand (python3 statistics.mean/stdev/quantiles(method="inclusive")), the consensus bands and
+// the lows at their edges, the too-few cases, the times of day; the counts written in Polish and
+// the published targets; the daily profile's percentiles and the hours it leaves out.
 #include "analysis/doctor_stats.h"
+#include "analysis/doctor_stats_texts.h"
+#include "data/regional_settings.h"
 #include "results/results_snapshot.h"
 
 #include <QTest>
@@ -65,6 +67,9 @@ private slots:
   void figures();
   void consensusBands_data();
   void consensusBands();
+  void countsReadAsPolish_data();
+  void countsReadAsPolish();
+  void targetsBesideTheFigures();
   void timesOfDayAndLows();
   void quantiles_data();
   void quantiles();
@@ -133,21 +138,28 @@ void TestDoctorStats::figures() {
 void TestDoctorStats::consensusBands_data() {
   QTest::addColumn<int>("mgdl");
   QTest::addColumn<int>("band");
+  QTest::addColumn<bool>("below54");
+  QTest::addColumn<bool>("below70");
   const struct {
     int mgdl;
     ConsensusBand band;
-  } cases[] = {{0, ConsensusBand::VeryLow},    {53, ConsensusBand::VeryLow},
-               {54, ConsensusBand::Low},       {69, ConsensusBand::Low},
-               {70, ConsensusBand::InRange},   {180, ConsensusBand::InRange},
-               {181, ConsensusBand::High},     {250, ConsensusBand::High},
-               {251, ConsensusBand::VeryHigh}, {5499, ConsensusBand::VeryHigh}};
+    bool below54;
+    bool below70;
+  } cases[] = {
+      {0, ConsensusBand::VeryLow, true, true},      {53, ConsensusBand::VeryLow, true, true},
+      {54, ConsensusBand::Low, false, true},        {69, ConsensusBand::Low, false, true},
+      {70, ConsensusBand::InRange, false, false},   {180, ConsensusBand::InRange, false, false},
+      {181, ConsensusBand::High, false, false},     {250, ConsensusBand::High, false, false},
+      {251, ConsensusBand::VeryHigh, false, false}, {5499, ConsensusBand::VeryHigh, false, false}};
   for (const auto& c : cases)
-    QTest::addRow("%d", c.mgdl) << c.mgdl << int(c.band);
+    QTest::addRow("%d", c.mgdl) << c.mgdl << int(c.band) << c.below54 << c.below70;
 }
 
 void TestDoctorStats::consensusBands() {
   QFETCH(int, mgdl);
   QFETCH(int, band);
+  QFETCH(bool, below54);
+  QFETCH(bool, below70);
   QCOMPARE(int(consensusBandOf(mgdl)), band);
 
   // Counted and shared in a period, beside the user's own thresholds.
@@ -157,6 +169,97 @@ void TestDoctorStats::consensusBands() {
   QCOMPARE(stats.consensus[std::size_t(band)].percent,
            band == int(ConsensusBand::InRange) ? 100.0 : 50.0);
   QCOMPARE(stats.levels.norm, mgdl >= 80 && mgdl <= 120 ? 2 : 1);
+  // The lows are counted apart from the bands, with their own edges: 54 and 70 are not below.
+  QCOMPARE(stats.below54, below54 ? 1 : 0);
+  QCOMPARE(stats.below70, below70 ? 1 : 0);
+  QCOMPARE(stats.daysBelow54.size(), below54 ? 1 : 0);
+  QCOMPARE(stats.daysBelow70.size(), below70 ? 1 : 0);
+}
+
+void TestDoctorStats::countsReadAsPolish_data() {
+  QTest::addColumn<int>("lows");
+  QTest::addColumn<QString>("readings");
+  QTest::addColumn<QString>("days");
+  QTest::addColumn<QString>("span");
+  QTest::newRow("1") << 1 << "1 odczyt"
+                     << "w 1 dniu"
+                     << "w 1 z 1 dnia (2026-11-01 – 2026-11-01)";
+  QTest::newRow("2") << 2 << "2 odczyty"
+                     << "w 2 dniach"
+                     << "w 2 z 2 dni (2026-11-01 – 2026-11-02)";
+  QTest::newRow("5") << 5 << "5 odczytów"
+                     << "w 5 dniach"
+                     << "w 5 z 5 dni (2026-11-01 – 2026-11-05)";
+  QTest::newRow("22") << 22 << "22 odczyty"
+                      << "w 22 dniach"
+                      << "w 22 z 22 dni (2026-11-01 – 2026-11-22)";
+}
+
+// One low reading a day: the counts beside the very low band and the lows, and the period.
+void TestDoctorStats::countsReadAsPolish() {
+  QFETCH(int, lows);
+  QFETCH(QString, readings);
+  QFETCH(QString, days);
+  QFETCH(QString, span);
+  const PeriodStatistics stats =
+      periodStatistics(snapshotOf(daily(kStart, QList<int>(lows, 50))), settings());
+  const QList<DoctorRow> rows = doctorFigureRows(stats, settings(), RegionalSettings());
+  const auto detailOf = [&rows](const QString& caption) {
+    for (const DoctorRow& row : rows)
+      if (row.caption.startsWith(caption))
+        return row.detail;
+    return QStringLiteral("(no row)");
+  };
+  QCOMPARE(detailOf(QStringLiteral("< 54 mg/dl")), readings);
+  QCOMPARE(detailOf(QStringLiteral("Odczyty poniżej 54")), days);
+  QCOMPARE(detailOf(QStringLiteral("Odczyty poniżej 70")), days);
+  QCOMPARE(detailOf(QStringLiteral("Liczba odczytów")), span);
+}
+
+// Beside each consensus figure its published target; under the bands the note that these are
+// targets for sensors, and under a GMI that its formula was made for them.
+void TestDoctorStats::targetsBesideTheFigures() {
+  // 20 readings over 20 days: 1 very low, 2 low, 12 in range, 3 high, 2 very high.
+  const QList<int> values = {50,  60,  65,  100, 110, 120, 130, 140, 150, 160,
+                             170, 175, 178, 180, 200, 220, 240, 260, 300, 100};
+  const PeriodStatistics stats = periodStatistics(snapshotOf(daily(kStart, values)), settings());
+  QVERIFY(stats.gmi.shown());
+  QVERIFY(stats.cv.shown());
+  const QList<DoctorRow> rows = doctorFigureRows(stats, settings(), RegionalSettings());
+  QMap<QString, DoctorRow> byCaption;
+  for (const DoctorRow& row : rows)
+    byCaption.insert(row.caption, row);
+  const QStringList bands = {QStringLiteral("< 54 mg/dl (< 3,0 mmol/l)"),
+                             QStringLiteral("54–69 mg/dl (3,0–3,8 mmol/l)"),
+                             QStringLiteral("70–180 mg/dl (3,9–10,0 mmol/l)"),
+                             QStringLiteral("181–250 mg/dl (10,1–13,9 mmol/l)"),
+                             QStringLiteral("> 250 mg/dl (> 13,9 mmol/l)")};
+  const QStringList targets = {
+      QStringLiteral("cel: poniżej 1 %"), QStringLiteral("cel: poniżej 4 %"),
+      QStringLiteral("cel: powyżej 70 %"),
+      QStringLiteral("cel: łącznie z > 250 poniżej 25 % (tu łącznie 25,0 %)"),
+      QStringLiteral("cel: poniżej 5 %")};
+  for (int i = 0; i < bands.size(); ++i) {
+    QVERIFY2(byCaption.contains(bands.at(i)), qPrintable(bands.at(i)));
+    QCOMPARE(byCaption.value(bands.at(i)).target, targets.at(i));
+  }
+  QCOMPARE(byCaption.value(bands.at(0)).note, targetsNote());
+  QCOMPARE(byCaption.value(QStringLiteral("Współczynnik zmienności (CV)")).target,
+           QStringLiteral("cel: najwyżej 36 %"));
+  QCOMPARE(byCaption.value(QStringLiteral("GMI (wskaźnik kontroli glikemii)")).note, gmiNote());
+  // The user's own norm has no published target.
+  for (const DoctorRow& row : rows)
+    if (row.caption.startsWith(QStringLiteral("W normie z ustawień")))
+      QVERIFY(row.target.isEmpty());
+
+  // A missing GMI or CV gets neither target nor note; without readings no band has a target.
+  const PeriodStatistics few = periodStatistics(snapshotOf(daily(kStart, {100, 120})), settings());
+  for (const DoctorRow& row : doctorFigureRows(few, settings(), RegionalSettings()))
+    if (row.kind == DoctorRow::Kind::Missing)
+      QVERIFY(row.target.isEmpty() && row.note.isEmpty());
+  for (const DoctorRow& row : doctorFigureRows(periodStatistics(ResultsSnapshot{}, settings()),
+                                               settings(), RegionalSettings()))
+    QVERIFY(row.target.isEmpty() && row.note.isEmpty());
 }
 
 void TestDoctorStats::timesOfDayAndLows() {

@@ -1,5 +1,6 @@
 // The doctor's statistics window driven offscreen: the figures it shows in both units, the
 // missing ones with their reason, the daily profile's series, Esc and the empty list.
+#include "analysis/doctor_stats_texts.h"
 #include "analysis/doctor_view_window.h"
 #include "app/services.h"
 #include "data/clock.h"
@@ -14,6 +15,8 @@
 
 #include <QLabel>
 #include <QTest>
+
+#include <tuple>
 
 using namespace vermilo;
 using vermilo::test::ScriptedPrompts;
@@ -133,6 +136,86 @@ private slots:
     QVERIFY(window.profile().empty());
     QCOMPARE(window.profileChart()->series(3).points.size(), std::size_t(0));
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("et_brak_profilu")) != nullptr);
+  }
+
+  // The targets beside the consensus figures and CV, the note on them and the one under the GMI.
+  void showsTheTargetsAndTheirNotes() {
+    Fixture f;
+    QList<int> twenty;
+    for (int i = 0; i < 20; ++i)
+      twenty << 60 + 12 * i; // 60..288 over twenty days
+    DoctorViewWindow window(f.services, f.diary.Ust, snapshotOf(twenty));
+    const QStringList texts = shownTexts(window);
+    for (const QString& expected :
+         {QStringLiteral("cel: poniżej 1 %"), QStringLiteral("cel: poniżej 4 %"),
+          QStringLiteral("cel: powyżej 70 %"), QStringLiteral("cel: poniżej 5 %"),
+          QStringLiteral("cel: najwyżej 36 %"), gmiNote(), targetsNote()})
+      QVERIFY2(texts.contains(expected), qPrintable(expected));
+    QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("cel")).size(), 6);
+  }
+
+  // On a 1024 × 768 screen the window fits with its title bar; what does not fit scrolls, and
+  // the grey reasons beside missing figures get the room of their text.
+  void fitsASmallScreenAndCutsNoReason_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as opened") << QSize(1000, 760);
+    QTest::newRow("small screen") << QSize(1000, 700);
+    QTest::newRow("smaller still") << QSize(900, 560);
+  }
+  void fitsASmallScreenAndCutsNoReason() {
+    QFETCH(QSize, size);
+    Fixture f;
+    DoctorViewWindow window(f.services, f.diary.Ust, snapshotOf(kTen));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(size.expandedTo(window.minimumSize()));
+    QTRY_COMPARE(window.size(), size.expandedTo(window.minimumSize()));
+    QCoreApplication::processEvents();
+    const QString reason =
+        QStringLiteral("Za krótki okres: potrzeba odczytów z co najmniej 14 dni.");
+    QLabel* hint = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+      if (label->text() == reason)
+        hint = label;
+    QVERIFY(hint != nullptr);
+    const int needed =
+        hint->wordWrap() ? hint->heightForWidth(hint->width()) : hint->sizeHint().height();
+    QVERIFY2(hint->height() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(hint->height()).arg(needed)));
+    QVERIFY(hint->wordWrap() || hint->width() >= hint->sizeHint().width());
+
+    QVERIFY2(window.minimumSize().width() <= 1000 && window.minimumSize().height() <= 700,
+             qPrintable(QStringLiteral("%1 × %2")
+                            .arg(window.minimumSize().width())
+                            .arg(window.minimumSize().height())));
+    QCOMPARE(window.size(), size);
+    // The daily profile keeps a readable height below the figures.
+    QVERIFY(window.profileChart()->height() >= 200);
+  }
+
+  // Pictures for a look by eye: VERMILO_WINDOW_PICTURES=/tmp writes doctor_*.png there.
+  void pictures() {
+    const QString folder = qEnvironmentVariable("VERMILO_WINDOW_PICTURES");
+    if (folder.isEmpty())
+      QSKIP("set VERMILO_WINDOW_PICTURES to write the pictures");
+    Fixture f;
+    QList<int> month;
+    for (int i = 0; i < 30; ++i)
+      month << 50 + (i * 37) % 230;
+    ResultsSnapshot full = snapshotOf(month);
+    for (int i = 0; i < full.rows.size(); ++i)
+      full.rows[i].timeOfDay = i % 4;
+    for (const auto& [name, snapshot, size] :
+         {std::tuple{QStringLiteral("month"), full, QSize(1000, 760)},
+          std::tuple{QStringLiteral("small_screen"), full, QSize(1000, 700)},
+          std::tuple{QStringLiteral("few"), snapshotOf({100, 200, 60}), QSize(1000, 760)}}) {
+      DoctorViewWindow window(f.services, f.diary.Ust, snapshot);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.resize(size);
+      QTest::qWait(100);
+      QVERIFY(window.grab().save(folder + "/doctor_" + name + ".png"));
+    }
   }
 
   void emptyListOpensNoWindow() {

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vermilo;
 
 Q_DECLARE_METATYPE(vermilo::SettingsRecord)
@@ -258,6 +260,69 @@ private slots:
     const LevelDistribution d = countDistribution(snapshot, settings());
     QCOMPARE(d.total(), 1);
     QCOMPARE(countQuickStats(snapshot, settings()).sum, 100);
+  }
+
+  // The totals of both windows are the rows of the list, as the results page counts them; a row
+  // without a result is named in a line of its own and kept out of the bands, the classes and
+  // the average.
+  void totalsCountEveryRow_data() {
+    QTest::addColumn<QList<int>>("results"); // -1: a row without a result
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("withoutResult");
+    QTest::addColumn<QString>("all");
+    QList<int> eighteenAndOne(18, 100);
+    eighteenAndOne[5] = 130;
+    eighteenAndOne.insert(7, -1);
+    QTest::newRow("one of nineteen without a result")
+        << eighteenAndOne << 19 << 1 << "Wszystkich wyników: 19.  Średnia: 101,7";
+    QTest::newRow("every row with a result")
+        << QList<int>{100, 110} << 2 << 0 << "Wszystkich wyników: 2.  Średnia: 105,0";
+    QTest::newRow("two without, first and last")
+        << QList<int>{-1, 90, 180, -1} << 4 << 2 << "Wszystkich wyników: 4.  Średnia: 135,0";
+    QTest::newRow("none with a result")
+        << QList<int>{-1} << 1 << 1 << "Wszystkich wyników: 1.  Średnia: 0,0";
+  }
+  void totalsCountEveryRow() {
+    QFETCH(QList<int>, results);
+    QFETCH(int, listed);
+    QFETCH(int, withoutResult);
+    QFETCH(QString, all);
+    QList<int> values = results;
+    std::replace(values.begin(), values.end(), -1, 0);
+    ResultsSnapshot snapshot = snapshotOf(values);
+    for (int i = 0; i < results.size(); ++i)
+      if (results.at(i) < 0) {
+        snapshot.rows[i].result.reset();
+        snapshot.rows[i].texts[kResultColumn].clear();
+      }
+    const SettingsRecord ust = settings();
+
+    const LevelDistribution d = countDistribution(snapshot, ust);
+    QCOMPARE(d.listed, listed);
+    QCOMPARE(d.withoutResult(), withoutResult);
+    int banded = 0;
+    for (int count : d.bands)
+      banded += count;
+    QCOMPARE(banded, listed - withoutResult);
+    const ListTable table = distributionTable(d, ust);
+    QCOMPARE(table.rows.at(15), QStringList({">", "W sumie wyników", QString::number(listed)}));
+    if (withoutResult > 0) {
+      QCOMPARE(table.rows.size(), 21);
+      QCOMPARE(table.rows.at(16),
+               QStringList({">", "w tym bez wyniku", QString::number(withoutResult)}));
+      QCOMPARE(table.rows.at(17).at(1), QStringLiteral("Hipoglikemi (< 70)"));
+    } else {
+      QCOMPARE(table.rows.size(), 20);
+      QCOMPARE(table.rows.at(16).at(1), QStringLiteral("Hipoglikemi (< 70)"));
+    }
+
+    const QuickStats stats = countQuickStats(snapshot, ust);
+    QCOMPARE(stats.levels.total() + stats.withoutResult(), listed);
+    const QuickStatsTexts texts = quickStatsTexts(stats, ust, RegionalSettings());
+    QCOMPARE(texts.all, all);
+    QCOMPARE(texts.withoutResult, withoutResult > 0
+                                      ? QStringLiteral("w tym bez wyniku: %1").arg(withoutResult)
+                                      : QString());
   }
 
   // What the search leaves for three results, counted as the list shows them.

@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPrinter>
@@ -542,6 +544,113 @@ private slots:
     QVERIFY(pixel(3, 10) != QColor(0, 0, 255));  // the gap
     QCOMPARE(pixel(5, 60), QColor(0, 0, 255));   // inside the second band
     QVERIFY(pixel(1, -10) != QColor(0, 0, 255)); // above the band
+  }
+
+  void tickSteps_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("counts 0..4 zoomed") << 4.0 << true << 1.0 << 0;
+    QTest::newRow("values 0..4 zoomed") << 4.0 << false << 0.5 << 1;
+    QTest::newRow("counts up to 19") << 19.0 << true << 2.0 << 0;
+    QTest::newRow("values up to 19") << 19.0 << false << 2.5 << 1;
+    QTest::newRow("counts up to 190") << 190.0 << true << 25.0 << 0;
+    QTest::newRow("counts within one") << 0.8 << true << 1.0 << 0;
+    QTest::newRow("counts up to 40") << 40.0 << true << 5.0 << 0;
+    QTest::newRow("values within 2") << 1.9 << false << 0.25 << 2;
+    QTest::newRow("values within 0.4") << 0.4 << false << 0.05 << 2;
+  }
+  void tickSteps() {
+    QFETCH(double, span);
+    QFETCH(bool, whole);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QCOMPARE(niceTickInterval(span, 8, whole), step);
+    QCOMPARE(tickDecimals(niceTickInterval(span, 8, whole)), decimals);
+  }
+
+  // The texts Qt Charts draws: the axes' labels among them.
+  static QStringList drawnTexts(Chart& c) {
+    c.toImage();
+    QStringList texts;
+    for (QGraphicsItem* item : c.qchart()->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
+        texts << text->toPlainText();
+    return texts;
+  }
+
+  // Counts zoomed in: whole ticks only, written without decimals; and decimals, where there are
+  // any, with the separator the chart is given.
+  void valueAxisLabelsAfterAZoom_data() {
+    QTest::addColumn<bool>("counts");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("counts") << true << QChar('.') << "^\\d+$";
+    QTest::newRow("counts, decimal comma") << true << QChar(',') << "^\\d+$";
+    QTest::newRow("fractions, decimal comma") << false << QChar(',') << "^\\d+,\\d+$";
+    QTest::newRow("fractions, decimal point") << false << QChar('.') << "^\\d+\\.\\d+$";
+  }
+  void valueAxisLabelsAfterAZoom() {
+    QFETCH(bool, counts);
+    QFETCH(QChar, separator);
+    QFETCH(QString, pattern);
+    Chart c;
+    c.resize(700, 450);
+    c.setDecimalSeparator(separator);
+    const int s = c.addSeries(SeriesKind::Bar, Qt::blue);
+    const QList<double> values =
+        counts ? QList<double>{0, 1, 4, 2, 3} : QList<double>{1.25, 1.5, 1.75, 1.5, 1.25};
+    for (double v : values)
+      c.addPoint(s, v, {}, QString::number(c.series(s).points.size() + 1));
+    c.zoom(110);
+    c.zoom(110);
+    const double step = c.yTickStep();
+    QVERIFY(counts ? step >= 1.0 && step == std::round(step) : step < 1.0);
+    // Every number drawn; the bars' own labels "1".."5" are whole in every row.
+    const QRegularExpression expected(pattern);
+    int ticks = 0;
+    for (const QString& label : drawnTexts(c)) {
+      if (label.isEmpty() || !label.at(0).isDigit() || (!counts && label.size() == 1))
+        continue;
+      ++ticks;
+      QVERIFY2(expected.match(label).hasMatch(), qPrintable(label));
+    }
+    QVERIFY(ticks >= 3);
+  }
+
+  // Zoomed in, the value axis starts above 0: a bar of 0 lies at the axis, not below it.
+  void zeroBarsStayAboveTheAxisWhenZoomed_data() {
+    QTest::addColumn<bool>("view3D");
+    QTest::newRow("2D") << false;
+    QTest::newRow("3D") << true;
+  }
+  void zeroBarsStayAboveTheAxisWhenZoomed() {
+    QFETCH(bool, view3D);
+    Chart c;
+    c.resize(700, 450);
+    c.setView3D(view3D);
+    const QColor blue(30, 90, 200);
+    const int s = c.addSeries(SeriesKind::Bar, blue);
+    for (double v : {0.0, 6.0, 0.0, 9.0, 3.0})
+      c.addPoint(s, v, {}, QStringLiteral("b"));
+    c.zoom(110);
+    QVERIFY(c.yRange().min > 0);
+    const QImage image = c.toImage();
+    auto* view = c.findChild<QGraphicsView*>();
+    const QPointF plotBottom = view->mapTo(
+        &c, view->mapFromScene(c.qchart()->mapToScene(c.qchart()->plotArea().bottomLeft())));
+    for (int bar : {0, 2}) {
+      const QPointF top = c.pointPosition(s, bar);
+      QVERIFY2(top.y() <= plotBottom.y() + 1, qPrintable(QString::number(top.y())));
+      // Nothing of the bar's blue under the axis line.
+      for (int dy = 3; dy <= 12; ++dy)
+        for (int dx = -10; dx <= 10; ++dx) {
+          const QPoint at(qRound(top.x()) + dx, qRound(plotBottom.y()) + dy);
+          QVERIFY2(!near(image.pixelColor(at), blue, 60),
+                   qPrintable(QStringLiteral("bar %1 at %2,%3").arg(bar).arg(at.x()).arg(at.y())));
+        }
+    }
   }
 
   // Pictures for a look by eye: VERMILO_CHART_PICTURES=/tmp writes chart_*.png there.
