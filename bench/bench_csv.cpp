@@ -199,7 +199,7 @@ bool resetPeak() {
 }
 
 // A file as an export of a diary of `lines` rows writes it: from 1900-01-01 on, seven times of
-// day a day and the rest results without a time of day at hours of their own.
+// day a day and 37 results without a time of day at hours of their own.
 void writeLargeCsv(const QString& path, int lines) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly))
@@ -214,7 +214,7 @@ void writeLargeCsv(const QString& path, int lines) {
                                "\"kolacja u rodziny, tort\"",
                                "zapomniana insulina"};
   std::mt19937 random(20261216);
-  const int perDay = 43;
+  const int perDay = 44; // two million lines end in 2024
   QByteArray block = vermilo::diaryCsvHeader().toUtf8() + "\r\n";
   for (int n = 0; n < lines; ++n) {
     const QDate day = QDate(1900, 1, 1).addDays(n / perDay);
@@ -274,7 +274,11 @@ void BM_CsvLargeFile(benchmark::State& state) {
     peakBytes += double(resident().peak - before);
     if (!plan.fileError.isEmpty() || plan.badLineCount != 0 || plan.duplicateCount != 0 ||
         plan.rows.size() != lines)
-      state.SkipWithError("the file did not read whole");
+      state.SkipWithError(qPrintable(
+          QStringLiteral("the file did not read whole: %1 %2 bad, %3 repeated")
+              .arg(plan.fileError, plan.badLines.isEmpty() ? QString() : plan.badLines[0].reason)
+              .arg(plan.badLineCount)
+              .arg(plan.duplicateCount)));
 
     timer.restart();
     {

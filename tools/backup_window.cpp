@@ -440,7 +440,7 @@ void TF_Kopie::import_csvClick() {
       return;
   }
   // Storing is one transaction on the diary's own connection, so it stays on this thread; the
-  // bar is painted as it goes.
+  // bar is painted as it goes, and no click reaches any window meanwhile.
   QString error;
   bool stored = false;
   {
@@ -448,7 +448,7 @@ void TF_Kopie::import_csvClick() {
     progress.begin(QStringLiteral("Zapisywanie wyników w dzienniku..."), false);
     stored = storeDiaryCsv(diary_.Polacz, plan.rows, &error, throttled([&](int done, int) {
                              progress.setDone(done);
-                             progress.repaint();
+                             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                              return true;
                            }));
     progress.hide();

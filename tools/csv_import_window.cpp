@@ -252,17 +252,19 @@ CsvImportPlan checkCsvWithProgress(CsvImportProgress& window, const QString& csv
     if (window.stopRequested())
       shared->stop = true;
   });
-  QObject::connect(window.stopButton, &QPushButton::clicked, &window, [&] { shared->stop = true; });
+  const QMetaObject::Connection stopped = QObject::connect(
+      window.stopButton, &QPushButton::clicked, &window, [shared] { shared->stop = true; });
   ticks.start(100);
   worker->start();
   loop.exec(QEventLoop::ExcludeSocketNotifiers);
   worker->wait();
   ticks.stop();
+  QObject::disconnect(stopped);
   window.hide();
   if (window.stopRequested()) {
-    CsvImportPlan stopped;
-    stopped.stopped = true;
-    return stopped;
+    CsvImportPlan nothing;
+    nothing.stopped = true;
+    return nothing;
   }
   return std::move(shared->plan);
 }
