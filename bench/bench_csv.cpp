@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTime>
 
 #include <benchmark/benchmark.h>
@@ -236,9 +237,10 @@ void writeLargeCsv(const QString& path, int lines) {
   file.write(block);
 }
 
-// Two million lines, about 120 MB: the check as a stream against reading the bare bytes, its
-// peak resident memory above what the process held before it, per byte of the file; then the
-// storing against a bare prepared INSERT of the same rows.
+// Two million lines, about 120 MB: the check as a stream against reading the bare bytes and
+// against splitting them into lines of text; its peak resident memory above what the process
+// held before it, per byte of the file; then the storing against a bare prepared INSERT of the
+// same rows.
 void BM_CsvLargeFile(benchmark::State& state) {
   const int lines = int(state.range(0));
   const vermilo::RegionalSettings regional;
@@ -247,7 +249,7 @@ void BM_CsvLargeFile(benchmark::State& state) {
   writeLargeCsv(csv, lines);
   const qint64 fileBytes = QFileInfo(csv).size();
   const QDate today(2026, 12, 16);
-  double readNs = 0, checkNs = 0, bareNs = 0, storeNs = 0, peakBytes = 0;
+  double readNs = 0, linesNs = 0, checkNs = 0, bareNs = 0, storeNs = 0, peakBytes = 0;
   int round = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
@@ -260,6 +262,19 @@ void BM_CsvLargeFile(benchmark::State& state) {
       }
     }
     readNs += double(timer.nsecsElapsed());
+    timer.restart();
+    {
+      // Decoding and splitting into lines, and nothing more.
+      QFile file(csv);
+      file.open(QIODevice::ReadOnly);
+      QTextStream stream(&file);
+      QString line;
+      qint64 count = 0;
+      while (stream.readLineInto(&line))
+        ++count;
+      benchmark::DoNotOptimize(count);
+    }
+    linesNs += double(timer.nsecsElapsed());
 
     auto target = emptyDiary(work.filePath(QStringLiteral("import%1").arg(round)), regional);
     auto bare = emptyDiary(work.filePath(QStringLiteral("bare%1").arg(round)), regional);
@@ -313,7 +328,8 @@ void BM_CsvLargeFile(benchmark::State& state) {
   state.counters["file_mb"] = double(fileBytes) / 1e6;
   state.counters["bare_read_ms"] = readNs / n / 1e6;
   state.counters["check_ms"] = checkNs / n / 1e6;
-  state.counters["check_to_bare_read"] = checkNs / readNs;
+  state.counters["bare_lines_ms"] = linesNs / n / 1e6;
+  state.counters["check_to_bare_lines"] = checkNs / linesNs;
   state.counters["check_peak_mb"] = peakBytes / n / 1e6;
   state.counters["peak_per_file_byte"] = peakBytes / n / double(fileBytes);
   state.counters["bare_insert_ms"] = bareNs / n / 1e6;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -51,6 +52,24 @@ QString quotedText(QStringView text) {
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The value of `count` ASCII digits from `from`, already known to be digits.
+int digitsValue(QStringView text, qsizetype from, qsizetype count) {
+  int value = 0;
+  for (qsizetype i = from; i < from + count; ++i)
+    value = value * 10 + (text[i].unicode() - u'0');
+  return value;
+}
+
+// Two million lines are read and written field by field: these texts are made by hand, as the
+// general formatting of dates and numbers costs more than the rest of a line.
+void putDigits(char16_t*& out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = char16_t(u'0' + value % 10);
+    value /= 10;
+  }
+  out += count;
+}
 
 // A whole number: an optional sign and ASCII digits. Too many digits read as the largest value
 // of their sign, so that they are refused as out of range and never wrap round to a small one.
@@ -100,9 +119,22 @@ std::optional<double> readReal(QStringView text) {
   }
   if (i != text.size())
     return std::nullopt;
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value))
+  double value = 0;
+  std::array<char, 64> ascii{};
+  const QStringView number = text.startsWith(QLatin1Char('+')) ? text.sliced(1) : text;
+  std::from_chars_result read{nullptr, std::errc::invalid_argument};
+  if (number.size() < qsizetype(ascii.size())) {
+    for (qsizetype k = 0; k < number.size(); ++k)
+      ascii[std::size_t(k)] = char(number[k].unicode());
+    read = std::from_chars(ascii.data(), ascii.data() + number.size(), value);
+  }
+  if (read.ec != std::errc() || read.ptr != ascii.data() + number.size()) {
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (!ok)
+      return std::nullopt;
+  }
+  if (!std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -113,7 +145,7 @@ std::optional<QDate> readIsoDate(QStringView text) {
   for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (!isDigit(text[i]))
       return std::nullopt;
-  const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+  const QDate date(digitsValue(text, 0, 4), digitsValue(text, 5, 2), digitsValue(text, 8, 2));
   if (!date.isValid())
     return std::nullopt;
   return date;
@@ -124,17 +156,34 @@ std::optional<int> readHour(QStringView text) {
   if (text.size() != 5 || text[2] != QLatin1Char(':') || !isDigit(text[0]) || !isDigit(text[1]) ||
       !isDigit(text[3]) || !isDigit(text[4]))
     return std::nullopt;
-  const int hour = text.mid(0, 2).toInt();
-  const int minute = text.mid(3, 2).toInt();
+  const int hour = digitsValue(text, 0, 2);
+  const int minute = digitsValue(text, 3, 2);
   if (hour > 23 || minute > 59)
     return std::nullopt;
   return hour * 60 + minute;
 }
 
 QString hourText(int minutes) {
-  return QStringLiteral("%1:%2")
-      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+  char16_t text[5];
+  char16_t* out = text;
+  putDigits(out, minutes / 60, 2);
+  *out++ = u':';
+  putDigits(out, minutes % 60, 2);
+  return QString(reinterpret_cast<const QChar*>(text), 5);
+}
+
+// yyyy-MM-dd of the years the import takes.
+QString isoDateText(const QDate& date) {
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
+  char16_t text[10];
+  char16_t* out = text;
+  putDigits(out, year, 4);
+  *out++ = u'-';
+  putDigits(out, month, 2);
+  *out++ = u'-';
+  putDigits(out, day, 2);
+  return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 // Wynik_mol of every result as the editor computes and stores it.
@@ -727,7 +776,7 @@ bool readInto(CsvChecker& checker, QIODevice& source, qint64 size, const Progres
 CsvMeasurement CsvRows::operator[](qsizetype i) const {
   const Packed& p = rows_[std::size_t(i)];
   CsvMeasurement row;
-  row.date = QDate::fromJulianDay(p.day).toString(Qt::ISODate);
+  row.date = isoDateText(QDate::fromJulianDay(p.day));
   row.hour = hourText(p.minutes);
   row.result = p.result;
   row.mmol = p.mmol;
