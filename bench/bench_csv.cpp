@@ -1,5 +1,6 @@
 // The whole 20-year diary to CSV, and a CSV file of it checked and stored into an empty diary,
-// against a bare prepared INSERT of the same rows in one transaction in the same run.
+// against a bare prepared INSERT of the same rows in one transaction in the same run; and a
+// file of two million lines, checked as a stream, with its time and peak memory.
 #include "bench/diary_generator.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
@@ -9,14 +10,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTime>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -97,8 +104,9 @@ void BM_CsvImport(benchmark::State& state) {
   CsvDiary& diary = csvDiary();
   QTemporaryDir work;
   // The rows as the import reads them, for the bare INSERT to store as they are.
+  const QDate today(2026, 12, 16);
   const vermilo::CsvImportPlan parsed = vermilo::checkDiaryCsv(
-      diary.csv, *emptyDiary(work.filePath(QStringLiteral("parsed")), diary.regional));
+      diary.csv, *emptyDiary(work.filePath(QStringLiteral("parsed")), diary.regional), today);
   if (parsed.rows.size() != diary.rows)
     state.SkipWithError("the exported diary did not read back whole");
   double importNs = 0;
@@ -118,7 +126,8 @@ void BM_CsvImport(benchmark::State& state) {
       QSqlQuery insert(db);
       insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
                                     "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-      for (const vermilo::CsvMeasurement& row : parsed.rows) {
+      for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
+        const vermilo::CsvMeasurement row = parsed.rows[i];
         insert.bindValue(0, row.date);
         insert.bindValue(1, row.hour);
         insert.bindValue(2, row.result);
@@ -134,7 +143,7 @@ void BM_CsvImport(benchmark::State& state) {
     bareNs += double(timer.nsecsElapsed());
 
     timer.restart();
-    const vermilo::CsvImportPlan plan = vermilo::checkDiaryCsv(diary.csv, *target);
+    const vermilo::CsvImportPlan plan = vermilo::checkDiaryCsv(diary.csv, *target, today);
     QString error;
     if (!plan.fileError.isEmpty() || !plan.badLines.isEmpty() || !plan.duplicates.isEmpty() ||
         !vermilo::storeDiaryCsv(*target, plan.rows, &error))
@@ -159,5 +168,174 @@ BENCHMARK(BM_CsvImport)
     ->Iterations(3)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
+
+// Resident memory of this process, now and at its peak since the peak was last reset (Linux).
+struct Resident {
+  qint64 now = -1;
+  qint64 peak = -1;
+};
+
+Resident resident() {
+  Resident found;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return found;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    const auto kilobytes = [&] {
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    };
+    if (line.startsWith("VmRSS:"))
+      found.now = kilobytes();
+    else if (line.startsWith("VmHWM:"))
+      found.peak = kilobytes();
+  }
+  return found;
+}
+
+// Freed memory goes back to the system and the peak starts again from what is resident now.
+bool resetPeak() {
+  malloc_trim(0);
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A file as an export of a diary of `lines` rows writes it: from 1900-01-01 on, seven times of
+// day a day and 37 results without a time of day at hours of their own.
+void writeLargeCsv(const QString& path, int lines) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return;
+  const char* const notes[] = {"",
+                               "",
+                               "",
+                               "",
+                               "po spacerze",
+                               "stres",
+                               "ćwiczenia",
+                               "\"kolacja u rodziny, tort\"",
+                               "zapomniana insulina"};
+  std::mt19937 random(20261216);
+  const int perDay = 44; // two million lines end in 2024
+  QByteArray block = vermilo::diaryCsvHeader().toUtf8() + "\r\n";
+  for (int n = 0; n < lines; ++n) {
+    const QDate day = QDate(1900, 1, 1).addDays(n / perDay);
+    const int slot = n % perDay;
+    const int code = slot < 7 ? slot : 7;
+    const int minutes = slot < 7 ? 7 * 60 + slot * 120 : (slot - 7) * 37;
+    const int result = 40 + int(random() % 360);
+    block += QByteArray::number(n + 1) + ',' + day.toString(Qt::ISODate).toLatin1() + ',' +
+             QTime(minutes / 60, minutes % 60).toString(QStringLiteral("HH:mm")).toLatin1() + ',' +
+             QByteArray::number(result) + ',' +
+             QByteArray::number(double(float(result) / 18.1f), 'g', 17) + ',' +
+             QByteArray::number(code) + ',' + notes[random() % std::size(notes)] + ',' +
+             QByteArray::number(code % 2 == 0 ? int(2 + random() % 9) : 0) + "\r\n";
+    if (block.size() > (1 << 20)) {
+      file.write(block);
+      block.clear();
+    }
+  }
+  file.write(block);
+}
+
+// Two million lines, about 120 MB: the check as a stream against reading the bare bytes and
+// against splitting them into lines of text; its peak resident memory above what the process
+// held before it, per byte of the file; then the storing against a bare prepared INSERT of the
+// same rows.
+void BM_CsvLargeFile(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  const vermilo::RegionalSettings regional;
+  QTemporaryDir work;
+  const QString csv = work.filePath(QStringLiteral("duzy.csv"));
+  writeLargeCsv(csv, lines);
+  const qint64 fileBytes = QFileInfo(csv).size();
+  const QDate today(2026, 12, 16);
+  double readNs = 0, linesNs = 0, checkNs = 0, bareNs = 0, storeNs = 0, peakBytes = 0;
+  int round = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    {
+      QFile file(csv);
+      file.open(QIODevice::ReadOnly);
+      QByteArray block(1 << 20, Qt::Uninitialized);
+      while (file.read(block.data(), block.size()) > 0) {
+      }
+    }
+    readNs += double(timer.nsecsElapsed());
+    timer.restart();
+    {
+      // Decoding and splitting into lines, and nothing more.
+      QFile file(csv);
+      file.open(QIODevice::ReadOnly);
+      QTextStream stream(&file);
+      QString line;
+      qint64 count = 0;
+      while (stream.readLineInto(&line))
+        ++count;
+      benchmark::DoNotOptimize(count);
+    }
+    linesNs += double(timer.nsecsElapsed());
+
+    auto target = emptyDiary(work.filePath(QStringLiteral("import%1").arg(round)), regional);
+    auto bare = emptyDiary(work.filePath(QStringLiteral("bare%1").arg(round)), regional);
+    ++round;
+    if (!resetPeak())
+      state.SkipWithError("cannot reset the peak of resident memory");
+    const qint64 before = resident().now;
+    timer.restart();
+    const vermilo::CsvImportPlan plan =
+        vermilo::checkDiaryCsvFile(csv, target->databasePath(), today);
+    checkNs += double(timer.nsecsElapsed());
+    peakBytes += double(resident().peak - before);
+    if (!plan.fileError.isEmpty() || plan.badLineCount != 0 || plan.duplicateCount != 0 ||
+        plan.rows.size() != lines)
+      state.SkipWithError(qPrintable(
+          QStringLiteral("the file did not read whole: %1 %2 bad, %3 repeated")
+              .arg(plan.fileError, plan.badLines.isEmpty() ? QString() : plan.badLines[0].reason)
+              .arg(plan.badLineCount)
+              .arg(plan.duplicateCount)));
+
+    timer.restart();
+    {
+      QSqlDatabase db = bare->database();
+      db.transaction();
+      QSqlQuery insert(db);
+      insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
+                                    "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+      for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        const vermilo::CsvMeasurement row = plan.rows[i];
+        insert.bindValue(0, row.date);
+        insert.bindValue(1, row.hour);
+        insert.bindValue(2, row.result);
+        insert.bindValue(3, row.mmol);
+        insert.bindValue(4, row.code);
+        insert.bindValue(5, row.description);
+        insert.bindValue(6, row.insulin);
+        insert.exec();
+      }
+      db.commit();
+    }
+    bareNs += double(timer.nsecsElapsed());
+
+    timer.restart();
+    QString error;
+    if (!vermilo::storeDiaryCsv(*target, plan.rows, &error))
+      state.SkipWithError(qPrintable(error));
+    storeNs += double(timer.nsecsElapsed());
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["lines"] = lines;
+  state.counters["file_mb"] = double(fileBytes) / 1e6;
+  state.counters["bare_read_ms"] = readNs / n / 1e6;
+  state.counters["check_ms"] = checkNs / n / 1e6;
+  state.counters["bare_lines_ms"] = linesNs / n / 1e6;
+  state.counters["check_to_bare_lines"] = checkNs / linesNs;
+  state.counters["check_peak_mb"] = peakBytes / n / 1e6;
+  state.counters["peak_per_file_byte"] = peakBytes / n / double(fileBytes);
+  state.counters["bare_insert_ms"] = bareNs / n / 1e6;
+  state.counters["store_ms"] = storeNs / n / 1e6;
+  state.counters["store_to_bare_insert"] = storeNs / bareNs;
+}
+BENCHMARK(BM_CsvLargeFile)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

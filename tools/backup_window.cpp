@@ -424,35 +424,52 @@ void TF_Kopie::import_csvClick() {
       QStringLiteral("Importuj z CSV"), QStringLiteral("Plik CSV (*.csv);;Wszystkie pliki (*)"));
   if (source.isEmpty())
     return;
-  CsvImportPlan plan;
-  {
-    const BusyCursor busy;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly)) {
-      plan.fileError = QStringLiteral("Nie można odczytać pliku: ") + file.errorString();
-    } else {
-      const QByteArray content = file.readAll();
-      try {
-        diary_.ensureOpen();
-        plan = checkDiaryCsv(content, diary_.Polacz);
-      } catch (const DatabaseError& failure) {
-        plan.fileError = failure.message();
-      }
-    }
+  const auto refuse = [&](const QString& why) {
+    services_.prompts.warning(kCsvTitle, QStringLiteral("Nie zaimportowano niczego.\n") + why);
+  };
+  // A file too large is refused before a byte of it is read.
+  if (const QString why = diaryCsvFileRefusal(source); !why.isEmpty()) {
+    refuse(why);
+    return;
+  }
+  try {
+    diary_.ensureOpen();
+  } catch (const DatabaseError& failure) {
+    refuse(failure.message());
+    return;
+  }
+  // The file is read and checked on a thread of its own, with its own reading connection to the
+  // diary; this window answers meanwhile and its stop leaves everything as it was.
+  CsvImportProgress progress(this);
+  CsvImportPlan plan =
+      checkCsvWithProgress(progress, source, diary_.Polacz.databasePath(), services_.clock.today());
+  if (plan.stopped) {
+    services_.prompts.information(kCsvTitle,
+                                  QStringLiteral("Import przerwano. Nie zapisano niczego."));
+    return;
   }
   if (!plan.fileError.isEmpty()) {
-    services_.prompts.warning(kCsvTitle,
-                              QStringLiteral("Nie zaimportowano niczego.\n") + plan.fileError);
+    refuse(plan.fileError);
     return;
   }
-  TF_Import_CSV preview(plan, QFileInfo(source).fileName(), services_.regional, this);
-  if (services_.prompts.runDialog(preview) != QDialog::Accepted || plan.rows.isEmpty())
-    return;
+  {
+    TF_Import_CSV preview(plan, QFileInfo(source).fileName(), services_.regional, this);
+    if (services_.prompts.runDialog(preview) != QDialog::Accepted || plan.rows.isEmpty())
+      return;
+  }
+  // Storing is one transaction on the diary's own connection, so it stays on this thread; the
+  // bar is painted as it goes, and no click reaches any window meanwhile.
   QString error;
   bool stored = false;
   {
     const BusyCursor busy;
-    stored = storeDiaryCsv(diary_.Polacz, plan.rows, &error);
+    progress.begin(QStringLiteral("Zapisywanie wyników w dzienniku..."), false);
+    stored = storeDiaryCsv(diary_.Polacz, plan.rows, &error, throttled([&](int done, int) {
+                             progress.setDone(done);
+                             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                             return true;
+                           }));
+    progress.hide();
   }
   if (stored)
     services_.prompts.information(

@@ -4,15 +4,22 @@
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
+#include <memory>
 
 namespace vermilo {
 
@@ -64,8 +71,8 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
       QStringLiteral("Plik: %1\nDo dodania: %2    Pominięte powtórzenia: %3    Błędne wiersze: %4")
           .arg(fileName)
           .arg(plan.rows.size())
-          .arg(plan.duplicates.size())
-          .arg(plan.badLines.size()));
+          .arg(plan.duplicateCount)
+          .arg(plan.badLineCount));
   column->addWidget(et_podsumowanie);
 
   const qsizetype shown = std::min<qsizetype>(plan.rows.size(), kPreviewRows);
@@ -80,11 +87,16 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
                       this);
   QList<QTreeWidgetItem*> items;
   for (qsizetype i = 0; i < shown; ++i) {
-    const CsvMeasurement& row = plan.rows[i];
-    items << new QTreeWidgetItem(
-        QStringList{QString::number(plan.rowLines[i]), row.date, row.hour.toString(),
-                    QString::number(row.result), timeOfDayCaption(row.code, CaptionStyle::Sentence),
+    const CsvMeasurement row = plan.rows[i];
+    auto* item = new QTreeWidgetItem(
+        QStringList{QString::number(plan.rowLines[i]), regional.formatDate(plan.rows.day(i)),
+                    row.hour.toString(), QString::number(row.result),
+                    timeOfDayCaption(row.code, CaptionStyle::Sentence),
                     row.description.simplified(), realText(row.insulin, regional)});
+    // A long description is cut by its column; the whole of it, line breaks too, on hover.
+    if (!row.description.isEmpty())
+      item->setToolTip(5, row.description);
+    items << item;
   }
   Lista_nowych->addTopLevelItems(items);
   Lista_nowych->setColumnWidth(0, 60);
@@ -95,7 +107,17 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   Lista_nowych->setColumnWidth(5, 200);
   column->addWidget(Lista_nowych, 2);
 
-  column->addWidget(caption(QStringLiteral("Wiersze pominięte"), this));
+  // Each kind of skipped line lists its first lines only; where one list ends, the merged list
+  // ends too, so that no line of the other kind seems missing.
+  int listedUpTo = std::numeric_limits<int>::max();
+  if (plan.badLines.size() < plan.badLineCount && !plan.badLines.isEmpty())
+    listedUpTo = std::min(listedUpTo, plan.badLines.last().line);
+  if (plan.duplicates.size() < plan.duplicateCount && !plan.duplicates.isEmpty())
+    listedUpTo = std::min(listedUpTo, plan.duplicates.last().line);
+  QString skippedCaption = QStringLiteral("Wiersze pominięte");
+  if (listedUpTo != std::numeric_limits<int>::max())
+    skippedCaption += QStringLiteral(" (do wiersza %1)").arg(listedUpTo);
+  column->addWidget(caption(skippedCaption, this));
   Lista_pominietych =
       list("Lista_pominietych",
            {QStringLiteral("Wiersz"), QStringLiteral("Rodzaj"), QStringLiteral("Powód")}, this);
@@ -105,9 +127,11 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   };
   QList<Skipped> skipped;
   for (const CsvLineNote& note : plan.badLines)
-    skipped.append({note, true});
+    if (note.line <= listedUpTo)
+      skipped.append({note, true});
   for (const CsvLineNote& note : plan.duplicates)
-    skipped.append({note, false});
+    if (note.line <= listedUpTo)
+      skipped.append({note, false});
   std::stable_sort(skipped.begin(), skipped.end(),
                    [](const Skipped& a, const Skipped& b) { return a.note.line < b.note.line; });
   QList<QTreeWidgetItem*> notes;
@@ -115,6 +139,8 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
     auto* item = new QTreeWidgetItem(
         QStringList{QString::number(s.note.line),
                     s.bad ? QStringLiteral("błąd") : QStringLiteral("powtórzenie"), s.note.reason});
+    // Reasons run long (every fault of a line is named); the column cuts them.
+    item->setToolTip(2, s.note.reason);
     if (s.bad)
       for (int c = 0; c < 3; ++c)
         item->setForeground(c, QColor(192, 0, 0));
@@ -145,6 +171,102 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   connect(importuj, &QPushButton::clicked, this, &QDialog::accept);
   connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
   resize(760, 520);
+}
+
+CsvImportProgress::CsvImportProgress(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CsvImportProgress"));
+  setWindowTitle(QStringLiteral("Import z pliku CSV"));
+  // Nothing else may change the diary or close a window while the file is worked on.
+  setWindowModality(Qt::ApplicationModal);
+  style::whiteBackground(this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(8);
+  stageLabel = new QLabel(this);
+  stageLabel->setObjectName(QStringLiteral("stageLabel"));
+  stageLabel->setFont(style::tahoma(12, false));
+  column->addWidget(stageLabel);
+  progressBar = new QProgressBar(this);
+  progressBar->setObjectName(QStringLiteral("progressBar"));
+  progressBar->setRange(0, 1000);
+  progressBar->setTextVisible(false);
+  column->addWidget(progressBar);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  stopButton = new QPushButton(QStringLiteral("Zatrzymaj"), this);
+  stopButton->setObjectName(QStringLiteral("stopButton"));
+  stopButton->setFont(style::tahoma(12, false));
+  stopButton->setAutoDefault(false);
+  buttons->addWidget(stopButton);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  connect(stopButton, &QPushButton::clicked, this, &CsvImportProgress::stopClicked);
+  setFixedSize(400, 130);
+}
+
+void CsvImportProgress::begin(const QString& text, bool canStop) {
+  stop_ = false;
+  stageLabel->setText(text);
+  progressBar->setValue(0);
+  stopButton->setEnabled(canStop);
+  show();
+}
+
+void CsvImportProgress::setDone(int perMille) {
+  progressBar->setValue(std::clamp(perMille, 0, 1000));
+}
+
+void CsvImportProgress::reject() {
+  // Closing the window stops what can be stopped; what cannot is waited for.
+  if (stopButton->isEnabled())
+    stopClicked();
+}
+
+void CsvImportProgress::stopClicked() {
+  stop_ = true;
+  stopButton->setEnabled(false);
+  stageLabel->setText(QStringLiteral("Zatrzymywanie..."));
+}
+
+CsvImportPlan checkCsvWithProgress(CsvImportProgress& window, const QString& csvPath,
+                                   const QString& diaryPath, const QDate& today) {
+  window.begin(QStringLiteral("Sprawdzanie pliku..."), true);
+  struct Shared {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    CsvImportPlan plan;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::unique_ptr<QThread> worker(QThread::create([shared, csvPath, diaryPath, today] {
+    shared->plan = checkDiaryCsvFile(csvPath, diaryPath, today, [shared](int done, int) {
+      shared->done = done;
+      return !shared->stop;
+    });
+  }));
+  QEventLoop loop;
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, &window, [&] {
+    window.setDone(shared->done);
+    if (window.stopRequested())
+      shared->stop = true;
+  });
+  const QMetaObject::Connection stopped = QObject::connect(
+      window.stopButton, &QPushButton::clicked, &window, [shared] { shared->stop = true; });
+  ticks.start(100);
+  worker->start();
+  loop.exec(QEventLoop::ExcludeSocketNotifiers);
+  worker->wait();
+  ticks.stop();
+  QObject::disconnect(stopped);
+  window.hide();
+  if (window.stopRequested()) {
+    CsvImportPlan nothing;
+    nothing.stopped = true;
+    return nothing;
+  }
+  return std::move(shared->plan);
 }
 
 } // namespace vermilo

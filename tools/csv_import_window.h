@@ -1,4 +1,5 @@
-// TF_Import_CSV: what a CSV file would add to the diary, shown before anything is stored.
+// TF_Import_CSV: what a CSV file would add to the diary, shown before anything is stored; and the
+// small window that shows the file being checked and stored.
 #pragma once
 
 #include "tools/diary_csv.h"
@@ -6,6 +7,7 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
@@ -19,7 +21,8 @@ public:
   // The preview shows at most this many of the rows to add; the count covers all of them.
   static constexpr int kPreviewRows = 500;
 
-  // Numbers are shown with the decimal separator of `regional`, as everywhere in the program.
+  // Numbers are shown with the decimal separator of `regional` and dates in its short date
+  // format, as everywhere in the program.
   TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
                 const RegionalSettings& regional, QWidget* parent = nullptr);
 
@@ -30,5 +33,36 @@ private:
   QPushButton* importuj = nullptr;
   QPushButton* anuluj = nullptr;
 };
+
+// What is being done with the file, how far it has come, and a stop. Other windows wait while
+// it shows; closing it is a stop too.
+class CsvImportProgress : public QDialog {
+  Q_OBJECT
+public:
+  explicit CsvImportProgress(QWidget* parent = nullptr);
+
+  // Shows the window with `text` and an empty bar; the stop button works when `canStop`.
+  void begin(const QString& text, bool canStop);
+  // Per mille of the work done.
+  void setDone(int perMille);
+  bool stopRequested() const { return stop_; }
+
+  void reject() override;
+
+  QLabel* stageLabel = nullptr;
+  QProgressBar* progressBar = nullptr;
+  QPushButton* stopButton = nullptr;
+
+private:
+  void stopClicked();
+
+  bool stop_ = false;
+};
+
+// Checks the file on a thread of its own, against the diary file `diaryPath` read there through
+// a connection of its own, while `window` shows how far it has come. A stop pressed at any time
+// before the plan is handed over gives a `stopped` plan that holds nothing.
+CsvImportPlan checkCsvWithProgress(CsvImportProgress& window, const QString& csvPath,
+                                   const QString& diaryPath, const QDate& today);
 
 } // namespace vermilo

@@ -1,10 +1,17 @@
 // The whole diary as a CSV file, and the check and storing of such a file read back.
 #pragma once
 
+#include "data/progress.h"
+
 #include <QByteArray>
+#include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+#include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -12,7 +19,14 @@ namespace vermilo {
 
 class Connection;
 
-// One row of Dane as a file gives it; a null QVariant is an empty field.
+// A larger file is refused before it is read: twenty years of a diary take about 3 MB.
+inline constexpr qint64 kLargestDiaryCsv = 200LL * 1024 * 1024;
+// The editor has no upper bound for a dose; a line above this many units is a typing slip.
+inline constexpr double kMostInsulinUnits = 999;
+// Of each kind of skipped line, the plan keeps the reasons of the first so many; it counts all.
+inline constexpr int kListedCsvNotes = 10000;
+
+// One row of Dane as the import stores it; a null QVariant is stored as NULL.
 struct CsvMeasurement {
   QString date; // yyyy-MM-dd
   QVariant hour;
@@ -23,6 +37,40 @@ struct CsvMeasurement {
   QVariant insulin;
 };
 
+// The rows a file adds, packed: a file of two million lines must fit in memory many times over.
+class CsvRows {
+public:
+  qsizetype size() const { return qsizetype(rows_.size()); }
+  bool isEmpty() const { return rows_.empty(); }
+  CsvMeasurement operator[](qsizetype i) const;
+  QDate day(qsizetype i) const;
+  int minutes(qsizetype i) const; // the hour as minutes after midnight
+  int result(qsizetype i) const;
+  int code(qsizetype i) const;
+
+  // Hour as minutes after midnight; `insulin` NaN for an empty field.
+  void append(QDate day, int minutes, int result, double mmol, int code, QStringView description,
+              double insulin);
+  // Keeps the rows whose `keep` is true, in their order.
+  void keepOnly(const std::vector<bool>& keep);
+  void clear();
+
+private:
+  struct Packed {
+    std::int32_t day; // Julian day
+    std::int16_t minutes;
+    std::int16_t result;
+    std::uint8_t code;
+    bool hasInsulin;
+    std::uint16_t descriptionLength;
+    std::uint32_t descriptionStart;
+    double mmol;
+    double insulin;
+  };
+  std::vector<Packed> rows_;
+  QString descriptions_;
+};
+
 // A line of the file that is not stored, and why. `line` counts from 1 (the header).
 struct CsvLineNote {
   int line = 0;
@@ -31,11 +79,15 @@ struct CsvLineNote {
 
 // What a file would add, checked in full against itself and against the diary.
 struct CsvImportPlan {
-  QString fileError; // the file as a whole cannot be read; nothing else is filled
-  QList<CsvMeasurement> rows;
+  QString fileError;    // the file as a whole cannot be read; nothing else is filled
+  bool stopped = false; // the person stopped the check; nothing else is filled
+  CsvRows rows;
   QList<int> rowLines; // the line of each row in `rows`
+  // The first kListedCsvNotes of each kind, in line order, and how many there are in all.
   QList<CsvLineNote> duplicates;
   QList<CsvLineNote> badLines;
+  qsizetype duplicateCount = 0;
+  qsizetype badLineCount = 0;
 };
 
 // The header line: the field names of Dane.
@@ -48,12 +100,32 @@ bool writeDiaryCsv(const Connection& connection, QIODevice& device, QString* err
 // The same into a file, replaced only once the whole file is written.
 bool exportDiaryCsv(const Connection& connection, const QString& path, QString* error);
 
-// Checks a whole file: its encoding and header, every line, and each date and time of day
-// against the diary and the lines above it. A result without a time of day (7) repeats another
-// only with the same day, hour and value. An empty description is read as an empty text.
-CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connection);
+// Why a file cannot be imported before anything of it is read (missing, or too large); empty
+// when it may be read.
+QString diaryCsvFileRefusal(const QString& path);
 
-// Stores the plan's rows in one transaction: all of them, or none with `error`.
-bool storeDiaryCsv(const Connection& connection, const QList<CsvMeasurement>& rows, QString* error);
+// Checks a file as a stream: its encoding and header, every line against the editor's bounds
+// (a date from 1900 to the day after `today`, an hour HH:mm, a result 0–5499, Wynik_mol that
+// agrees with Wynik, a dose 0–kMostInsulinUnits, no control characters in the description
+// but line breaks and tabs), then each date and time of day against the diary (`diary`, a
+// connection of the calling thread) and the lines above it. A result without a time of day (7)
+// repeats another only with the same day, hour and value. An empty description is read as an
+// empty text, an empty Wynik_mol as the editor computes it. `progress` hears of every block
+// read, as per mille of `size`; when it says stop, the plan is `stopped` and holds nothing.
+CsvImportPlan checkDiaryCsv(QIODevice& source, qint64 size, const QSqlDatabase& diary,
+                            const QDate& today, const Progress& progress = {},
+                            qint64 blockSize = 1 << 20);
+// The same for a whole text in memory, checked against the diary of `connection`.
+CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connection,
+                            const QDate& today);
+// The same for a file, after diaryCsvFileRefusal; the diary file `diaryPath` is read through a
+// read-only connection of the calling thread, so this may run on any thread.
+CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath,
+                                const QDate& today, const Progress& progress = {});
+
+// Stores the rows in one transaction: all of them, or none with `error`. `progress` hears of
+// every few thousand rows; when it says stop, nothing is stored and `error` says so.
+bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
+                   const Progress& progress = {});
 
 } // namespace vermilo

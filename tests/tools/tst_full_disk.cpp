@@ -104,7 +104,7 @@ QByteArray csvOfDays(int days) {
   QByteArray csv = vermilo::diaryCsvHeader().toUtf8() + "\r\n";
   for (int i = 0; i < days; ++i)
     for (int code = 0; code < 3; ++code)
-      csv += QStringLiteral("%1,%2,08:00,%3,6.1,%4,\"import, dzień %1\",2\r\n")
+      csv += QStringLiteral("%1,%2,08:00,%3,,%4,\"import, dzień %1\",2\r\n")
                  .arg(i + 1)
                  .arg(QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate))
                  .arg(90 + code)
@@ -184,7 +184,8 @@ private slots:
     SmallDisk disk(f.folder.path(), "1m");
     REQUIRE_SMALL_DISK(disk);
     f.diary.Polacz.open();
-    const vermilo::CsvImportPlan plan = vermilo::checkDiaryCsv(csvOfDays(1000), f.diary.Polacz);
+    const vermilo::CsvImportPlan plan =
+        vermilo::checkDiaryCsv(csvOfDays(1000), f.diary.Polacz, f.clock.today());
     QCOMPARE(plan.rows.size(), 3000);
     QVERIFY(disk.fill());
     QString error;
