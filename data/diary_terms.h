@@ -13,9 +13,10 @@ namespace vermilo {
 // The title of every database error message.
 inline const QString kErrorTitle = QStringLiteral("eGlikaro");
 
-// The most units of insulin one dose of the dose table may hold: a full 1 ml syringe of the
-// usual U-100 insulin. More is a slip of the keyboard, not a dose to suggest.
-constexpr double kMaxInsulinUnits = 100;
+// The most units of insulin the diary takes for one entry, from the dose table or an imported
+// file: generous, as some people note a day's total, but finite, so that a slip of the keyboard
+// such as 1e21 is never stored or suggested.
+constexpr double kMaxInsulinUnits = 999;
 // Whether a dose may be stored in the dose table and suggested by the editor: from 0 to
 // kMaxInsulinUnits (never NaN or infinite).
 constexpr bool isDoseInRange(double units) { return units >= 0 && units <= kMaxInsulinUnits; }

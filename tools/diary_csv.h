@@ -1,6 +1,7 @@
 // The whole diary as a CSV file, and the check and storing of such a file read back.
 #pragma once
 
+#include "data/diary_terms.h"
 #include "data/progress.h"
 
 #include <QByteArray>
@@ -21,8 +22,8 @@ class Connection;
 
 // A larger file is refused before it is read: twenty years of a diary take about 3 MB.
 inline constexpr qint64 kLargestDiaryCsv = 200LL * 1024 * 1024;
-// The editor has no upper bound for a dose; a line above this many units is a typing slip.
-inline constexpr double kMostInsulinUnits = 999;
+// A line above this many units of insulin is a typing slip, as in the dose table.
+inline constexpr double kMostInsulinUnits = kMaxInsulinUnits;
 // Of each kind of skipped line, the plan keeps the reasons of the first so many; it counts all.
 inline constexpr int kListedCsvNotes = 10000;
 

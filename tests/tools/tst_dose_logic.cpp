@@ -215,8 +215,8 @@ private slots:
     QTest::newRow("hundredths") << "0,25" << true << 0.25;
     QTest::newRow("thousandths") << "3,125" << false << 0.0;
     QTest::newRow("two decimals and zeros") << "3,2500" << true << 3.25;
-    QTest::newRow("the most") << "100" << true << 100.0;
-    QTest::newRow("above the most") << "100,01" << false << 0.0;
+    QTest::newRow("the most") << "999" << true << 999.0;
+    QTest::newRow("above the most") << "999,01" << false << 0.0;
     QTest::newRow("twenty-two digits") << "1000000000000000000000" << false << 0.0;
     QTest::newRow("four hundred digits") << QString(400, QLatin1Char('9')) << false << 0.0;
   }
@@ -241,11 +241,11 @@ private slots:
     QTest::addColumn<QString>("suggested");
     QTest::newRow("3,5") << QStringList{"3.5"} << "3,5"
                          << "3,5";
-    QTest::newRow("the most") << QStringList{"100"} << "100"
-                              << "100";
+    QTest::newRow("the most") << QStringList{"999"} << "999"
+                              << "999";
     QTest::newRow("below 0") << QStringList{"-2"} << "-2"
                              << "4";
-    QTest::newRow("above the most") << QStringList{"100.5"} << "100,5"
+    QTest::newRow("above the most") << QStringList{"999.5"} << "999,5"
                                     << "4";
     QTest::newRow("1e21") << QStringList{"1e21"} << "1e+21"
                           << "4";

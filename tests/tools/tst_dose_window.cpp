@@ -198,8 +198,8 @@ private slots:
     QTest::newRow("letters") << "abc" << false << true << 0.0 << "0";
     QTest::newRow("below 0") << "-2" << false << true << 0.0 << "0";
     QTest::newRow("twenty-two digits") << "1000000000000000000000" << true << true << 0.0 << "0";
-    QTest::newRow("above the most") << "100,5" << false << true << 0.0 << "0";
-    QTest::newRow("the most") << "100" << true << false << 100.0 << "100";
+    QTest::newRow("above the most") << "999,5" << false << true << 0.0 << "0";
+    QTest::newRow("the most") << "999" << true << false << 999.0 << "999";
     QTest::newRow("hundredths") << "0,25" << false << false << 0.25 << "0,25";
     QTest::newRow("thousandths") << "2,125" << true << true << 0.0 << "0";
   }
