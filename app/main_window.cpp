@@ -9,6 +9,7 @@
 #include "app/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
+#include "data/diary_check.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "data/work_folder.h"
@@ -217,13 +218,12 @@ void TForm1::Timer1Timer() {
   setBusyBarMoving(true);
   letWindowRepaint();
   setStatus(QStringLiteral("Łączenie z bazą danych. Proszę czekać..."));
+  // The diary is checked whenever it is opened here; once open, later loads read it as it is.
+  const bool opening = !diary_.Polacz.isOpen();
   try {
     diary_.Polacz.open();
-  } catch (const DatabaseError&) {
-    closeNavigation();
-    Pnel_przyciskow->setEnabled(false);
-    Pnel_przyciskow->hide();
-    setBusyCursor(false);
+  } catch (const DatabaseError& error) {
+    stopWithoutDiary(error.message());
     QFont font = et_laczenie->font();
     font.setBold(true);
     et_laczenie->setFont(font);
@@ -232,11 +232,26 @@ void TForm1::Timer1Timer() {
     et_laczenie->setPalette(red);
     setStatus(QStringLiteral("Błąd połączenia do bazy danych!\nSprawdź czy baza danych: "
                              "[Vermilo_db.mdb] jest na dysku"));
-    setBusyBarMoving(false);
     return;
   }
   setStatus(QStringLiteral("Połączenie do bazy wykonano z powodzeniem"));
   setStatus(QStringLiteral("Odczyt ustawień..."));
+  // Before the first statement of the load: a diary made elsewhere, damaged, or holding what no
+  // start can read is not loaded, and nothing of it runs. It stays closed, like one that cannot
+  // be opened, until a copy replaces it.
+  if (const QString problem = opening ? diary_.check(PageCheck::Quick) : QString();
+      !problem.isEmpty()) {
+    const QString reason = QStringLiteral("Dziennik nie przeszedł sprawdzenia: ") + problem;
+    stopWithoutDiary(reason);
+    services_.prompts.error(kErrorTitle,
+                            reason +
+                                QStringLiteral("\n\nDziennik nie został otwarty. Możesz "
+                                               "przywrócić jego kopię przyciskiem „") +
+                                restoreFromBackup->text() + QStringLiteral("”."));
+    return;
+  }
+  connectionProblem->hide();
+  restoreFromBackup->hide();
   try {
     Odczyt_danych();
     Statystyka();
@@ -274,6 +289,18 @@ void TForm1::diaryReplaced() {
   // The header and the settings are read again at once, not at the next activation, which the
   // restore's own message boxes may never bring.
   Timer1->start();
+}
+
+void TForm1::stopWithoutDiary(const QString& reason) {
+  closeNavigation();
+  Pnel_przyciskow->setEnabled(false);
+  Pnel_przyciskow->hide();
+  // The way back to a good copy stays on the page.
+  connectionProblem->setText(reason);
+  connectionProblem->show();
+  restoreFromBackup->show();
+  setBusyCursor(false);
+  setBusyBarMoving(false);
 }
 
 void TForm1::takeDailyBackup() {

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QWindow;
@@ -106,6 +107,8 @@ private:
   void takeDailyBackup();
   // The diary's file was replaced: nothing read from the old one may stay on screen.
   void diaryReplaced();
+  // The diary cannot be used: the panel goes, the reason and the way to a copy show.
+  void stopWithoutDiary(const QString& reason);
   void FormCreate();
   void FormDestroy();
   // F2, F3, F4 and Esc; true when the key was used.
@@ -170,6 +173,9 @@ private:
   QLabel* Image4 = nullptr;
   QLabel* Label8 = nullptr;
   QLabel* et_laczenie = nullptr;
+  // Shown while the diary cannot be used: why, and the backups window to put a copy back.
+  QLabel* connectionProblem = nullptr;
+  QPushButton* restoreFromBackup = nullptr;
 
   // Editor page, and its back image (a click on it goes back like Esc).
   EditorPage* editorPage_ = nullptr;

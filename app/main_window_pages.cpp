@@ -263,6 +263,26 @@ QWidget* TForm1::buildStartPage() {
   blue.setColor(QPalette::WindowText, Qt::blue);
   et_laczenie->setPalette(blue);
   column->addWidget(et_laczenie);
+
+  connectionProblem = new QLabel(overlay);
+  connectionProblem->setObjectName(QStringLiteral("connectionProblem"));
+  connectionProblem->setAlignment(Qt::AlignCenter);
+  connectionProblem->setWordWrap(true);
+  connectionProblem->setTextFormat(Qt::PlainText);
+  connectionProblem->setFont(style::tahoma(12, false));
+  QPalette dark = connectionProblem->palette();
+  dark.setColor(QPalette::WindowText, QColor(128, 0, 0));
+  connectionProblem->setPalette(dark);
+  connectionProblem->hide();
+  column->addWidget(connectionProblem);
+  restoreFromBackup =
+      new QPushButton(QStringLiteral("Przywróć dziennik z kopii zapasowej..."), overlay);
+  restoreFromBackup->setObjectName(QStringLiteral("restoreFromBackup"));
+  restoreFromBackup->setFont(style::tahoma(12, true));
+  restoreFromBackup->hide();
+  // The navigation panel is gone while the diary cannot be used; its backups entry is not.
+  connect(restoreFromBackup, &QPushButton::clicked, Kopie_zapasowe, &QAction::trigger);
+  column->addWidget(restoreFromBackup, 0, Qt::AlignHCenter);
   stack->addWidget(overlay, 0, 0);
   // Mouse moves over the empty parts of the overlay belong to the picture beneath.
   overlay->setMouseTracking(true);

@@ -1,5 +1,5 @@
 // The daily copy at start-up on the 20-year diary, against the deferred load it follows; the
-// backups window over a fortnight of its copies.
+// check of the diary before that load; the backups window over a fortnight of its copies.
 #include "app/header_summary.h"
 #include "app/services.h"
 #include "bench/diary_generator.h"
@@ -7,6 +7,7 @@
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/diary.h"
+#include "data/diary_check.h"
 #include "data/regional_settings.h"
 #include "data/settings_record.h"
 #include "platform/printing/printing.h"
@@ -84,6 +85,38 @@ void BM_DailyBackup(benchmark::State& state) {
     state.counters["ratio_to_deferred_load"] = backupNs / double(state.iterations()) / loadNs;
 }
 BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The check of the diary at start-up, with the quick and with the full check of its pages,
+// beside the deferred load that follows it.
+void BM_DiaryCheck(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString diaryFile = dir.filePath(QStringLiteral("Vermilo_db.mdb"));
+  const int rows = vermilo::bench::generateDiary(diaryFile);
+  const vermilo::RegionalSettings regional;
+  const vermilo::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+  std::vector<double> loads, quick, full;
+  for (auto _ : state) {
+    loads.push_back(
+        vermilo::bench::millisecondsOf([&] { deferredLoad(dir.path(), regional, clock); }));
+    for (const auto& [pages, times] :
+         {std::pair{vermilo::PageCheck::Quick, &quick}, std::pair{vermilo::PageCheck::Full, &full}})
+      times->push_back(vermilo::bench::millisecondsOf([&, pages = pages] {
+        if (!vermilo::diaryFileProblem(diaryFile, pages).isEmpty())
+          state.SkipWithError("the generated diary fails its check");
+      }));
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["diary_rows"] = rows;
+  state.counters["deferred_load_ms"] = median(loads);
+  state.counters["quick_check_ms"] = median(quick);
+  state.counters["full_check_ms"] = median(full);
+  state.counters["quick_ratio_to_load"] = median(quick) / median(loads);
+  state.counters["full_ratio_to_load"] = median(full) / median(loads);
+}
+BENCHMARK(BM_DiaryCheck)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The backups window over a fortnight of copies of the 20-year diary: the time until it is
 // painted (its copies listed by name), and until every copy is checked; beside them the reading

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/diary_check.h"
 #include "data/settings_record.h"
 
 #include <QObject>
@@ -22,11 +23,18 @@ public:
 
   const QString& programFolder() const { return programFolder_; }
   const RegionalSettings& regional() const { return Polacz.regional(); }
-  // Opens the connection when it is closed; throws DatabaseError when that fails.
+  // Opens the connection when it is closed; throws DatabaseError when that fails. A diary that
+  // failed check() is opened only through the check again, so nothing writes to it meanwhile.
   void ensureOpen();
   // Says that the file's whole content was replaced (a copy was restored): every id, row and
   // setting read before is stale.
   void announceReplaced() { emit replaced(); }
+  // Checks the open diary (data/diary_check.h) and returns why it cannot be used, or an empty
+  // text. A diary that fails is closed at once: no statement of the program reaches it, and
+  // none of its triggers runs.
+  QString check(PageCheck pages);
+  // Why the last check() failed; empty when it passed or never ran.
+  const QString& refusal() const { return refusal_; }
 
   Connection Polacz;
   DataSet ADO;
@@ -40,6 +48,7 @@ signals:
 
 private:
   QString programFolder_;
+  QString refusal_;
 };
 
 } // namespace vermilo

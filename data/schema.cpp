@@ -52,20 +52,32 @@ const char* const kStatements[] = {
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   Test TEXT
 ) STRICT)",
+};
+
+// The settings row every start reads.
+const char* const kSettingsRow =
     // Colours are 0x00BBGGRR: low red (211,47,47), high purple (123,31,162), norm green
     // (46,125,50).
     R"(INSERT INTO Ustawienia (id, auto_zwijanie, lista_zamknieta, Grupuj_dane, Pokazuj_kolory,
   Kolor_malo_krwi, Kolor_duzo_krwi, liczba_za_malo, liczba_za_duzo, Liczba_norma1, Liczba_norma2,
   Kolor_norma_krwi, Zapis)
-VALUES (1, 1, 0, 1, 1, 3092435, 10624891, 75, 230, 80, 99, 3308846, 1))",
-};
+VALUES (1, 1, 0, 1, 1, 3092435, 10624891, 75, 230, 80, 99, 3308846, 1))";
 
 } // namespace
 
+QStringList diarySchemaStatements() {
+  QStringList statements;
+  for (const char* statement : kStatements)
+    statements << QString::fromUtf8(statement);
+  return statements;
+}
+
 void createInitialDatabase(QSqlDatabase& db) {
   QSqlQuery query(db);
-  for (const char* statement : kStatements) {
-    if (!query.exec(QString::fromUtf8(statement)))
+  QStringList statements = diarySchemaStatements();
+  statements << QString::fromUtf8(kSettingsRow);
+  for (const QString& statement : statements) {
+    if (!query.exec(statement))
       throw std::runtime_error(query.lastError().text().toStdString());
   }
 }

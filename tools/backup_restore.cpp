@@ -1,5 +1,6 @@
 #include "tools/backup_restore.h"
 
+#include "data/diary_check.h"
 #include "tools/automatic_backup.h"
 #include "tools/database_copy.h"
 
@@ -11,13 +12,21 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vermilo {
 
 namespace {
 
 const QString kAsideSuffix = QStringLiteral("-przed-przywroceniem.mdb");
+const QString kDamagedSuffix = QStringLiteral("-uszkodzony.mdb");
 const QString kWorkingSuffix = QStringLiteral(".part");
+const QString kJournalSuffix = QStringLiteral("-journal");
+constexpr QFile::Permissions kOwnerReadWrite =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 bool fail(QString* error, const QString& message) {
   if (error != nullptr)
@@ -65,11 +74,74 @@ QString columnText(sqlite3_stmt* statement, int column) {
   return text != nullptr ? QString::fromUtf8(text) : QString();
 }
 
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A rename is on the disk only once its folder is.
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Writes the bytes of `from` to `to` as they are, on the disk before it returns. On failure
+// nothing is left at `to`.
+bool copyBytes(const QString& from, const QString& to, QFile::Permissions permissions,
+               QString* error) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly))
+    return fail(error, QStringLiteral("nie można odczytać pliku %1: ").arg(native(from)) +
+                           source.errorString());
+  QFile target(to);
+  if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return fail(error, QStringLiteral("nie można zapisać pliku %1: ").arg(native(to)) +
+                           target.errorString());
+  QString why;
+  while (why.isEmpty() && !source.atEnd()) {
+    const QByteArray block = source.read(1 << 20);
+    if (block.isEmpty() && source.error() != QFileDevice::NoError)
+      why = source.errorString();
+    else if (target.write(block) != block.size())
+      why = target.errorString();
+  }
+  if (why.isEmpty() && (!target.flush() || ::fsync(target.handle()) != 0))
+    why = target.errorString();
+  target.close();
+  if (why.isEmpty() && !target.setPermissions(permissions))
+    why = target.errorString();
+  if (why.isEmpty())
+    return true;
+  QFile::remove(to);
+  return fail(error, QStringLiteral("nie można zapisać pliku %1: ").arg(native(to)) + why);
+}
+
+// Replaces `to` by `from` in one step, as the system renames.
+bool renameOver(const QString& from, const QString& to, QString* error) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    return true;
+  QFile::remove(from);
+  return fail(error, QStringLiteral("nie można zapisać pliku %1").arg(native(to)));
+}
+
+// Keeps `from` as `to` under a working name first, so that `to` is whole or missing.
+bool keepFile(const QString& from, const QString& to, QString* error) {
+  if (QFileInfo::exists(to))
+    return fail(error, QStringLiteral("plik %1 już istnieje").arg(native(to)));
+  return copyBytes(from, to + kWorkingSuffix, kOwnerReadWrite, error) &&
+         renameOver(to + kWorkingSuffix, to, error);
+}
+
 } // namespace
 
 QString asideCopyFileName(const QDateTime& moment) {
   return QStringLiteral("Vermilo_db-") + moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
          kAsideSuffix;
+}
+
+QString damagedDiaryFileName(const QDateTime& moment) {
+  return QStringLiteral("Vermilo_db-") + moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+         kDamagedSuffix;
 }
 
 std::optional<QDateTime> backupCopyTime(const QString& fileName) {
@@ -97,7 +169,9 @@ BackupCopy readBackupCopy(const QString& path) {
 
 BackupCopy readFoundCopy(BackupCopy copy) {
   copy.checked = true;
-  if (!databaseIntact(copy.path, &copy.problem))
+  // Only a diary as this program writes it is read further, or ever put back.
+  copy.problem = diaryFileProblem(copy.path, PageCheck::Full);
+  if (!copy.problem.isEmpty())
     return copy;
   const ReadOnlyFile file(copy.path);
   sqlite3* db = file.handle();
@@ -105,16 +179,6 @@ BackupCopy readFoundCopy(BackupCopy copy) {
     copy.problem = file.error();
     return copy;
   }
-  QStringList tables;
-  if (!eachRow(
-          db, "SELECT lower(name) FROM sqlite_master WHERE type='table'",
-          [&](sqlite3_stmt* s) { tables << columnText(s, 0); }, &copy.problem))
-    return copy;
-  for (const char* table : {"dane", "ustawienia", "dawkowanie", "testy"})
-    if (!tables.contains(QLatin1String(table))) {
-      copy.problem = QStringLiteral("brak tabeli ") + QString::fromLatin1(table);
-      return copy;
-    }
   if (!eachRow(
           db, "SELECT COUNT(*) FROM Dane",
           [&](sqlite3_stmt* s) { copy.resultCount = sqlite3_column_int(s, 0); }, &copy.problem))
@@ -168,13 +232,18 @@ QString takeAsideCopy(const Connection& connection, const QString& folder, const
   const QString target = QDir(folder).filePath(asideCopyFileName(moment));
   const QString working = target + kWorkingSuffix;
   QString why;
-  if (!backupDatabase(connection, working, &why) || !databaseIntact(working, &why)) {
+  if (!backupDatabase(connection, working, &why)) {
     QFile::remove(working);
     fail(error, why);
     return {};
   }
-  QFile::setPermissions(working,
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  // Set aside as a copy, it must be one that can be put back.
+  if (why = diaryFileProblem(working, PageCheck::Full); !why.isEmpty()) {
+    QFile::remove(working);
+    fail(error, QStringLiteral("kopia obecnego dziennika nie przeszła sprawdzenia: ") + why);
+    return {};
+  }
+  QFile::setPermissions(working, kOwnerReadWrite);
   if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(working, target)) {
     QFile::remove(working);
     fail(error, QStringLiteral("nie można zapisać pliku %1").arg(QDir::toNativeSeparators(target)));
@@ -196,6 +265,61 @@ bool restoreDatabase(const Connection& connection, const QString& copyPath, QStr
   // All pages in one step, so the diary is written in one transaction of its own.
   if (const QString problem = copyAllPages(target, source.handle()); !problem.isEmpty())
     return fail(error, problem);
+  return true;
+}
+
+bool keepDamagedDiary(const QString& diaryPath, const QString& folder, const QDateTime& moment,
+                      QString* keptPath, QString* error) {
+  keptPath->clear();
+  const QFileInfo diary(diaryPath);
+  if (!diary.exists())
+    return true;
+  if (!diary.isFile())
+    return fail(error, QStringLiteral("%1 nie jest plikiem").arg(native(diaryPath)));
+  if (!QFileInfo(folder).isDir()) {
+    // Made here, it gets the mode of the folder of copies: only its owner reads the diary.
+    if (!QDir().mkpath(folder))
+      return fail(error, QStringLiteral("nie można utworzyć folderu %1").arg(native(folder)));
+    QFile::setPermissions(folder, kOwnerReadWrite | QFile::ExeOwner | QFile::ExeUser);
+  }
+  const QString target = QDir(folder).filePath(damagedDiaryFileName(moment));
+  // The journal of a write cut short belongs to the file: kept together, the file opens as it
+  // would have.
+  const QString journal = diaryPath + kJournalSuffix;
+  if (QFileInfo::exists(journal) && !keepFile(journal, target + kJournalSuffix, error))
+    return false;
+  if (!keepFile(diaryPath, target, error)) {
+    QFile::remove(target + kJournalSuffix);
+    return false;
+  }
+  syncFolder(folder);
+  *keptPath = target;
+  return true;
+}
+
+bool replaceDiaryFile(const QString& diaryPath, const QString& copyPath, QString* error) {
+  const QFileInfo diary(diaryPath);
+  if (diary.exists() && !diary.isFile())
+    return fail(error, QStringLiteral("%1 nie jest plikiem").arg(native(diaryPath)));
+  const QString working = diaryPath + kWorkingSuffix;
+  const QFile::Permissions permissions =
+      diary.exists() ? QFile::permissions(diaryPath) : kOwnerReadWrite;
+  if (!copyBytes(copyPath, working, permissions, error))
+    return false;
+  // The file that goes in is checked where it lies, after it was written.
+  if (const QString problem = diaryFileProblem(working, PageCheck::Full); !problem.isEmpty()) {
+    QFile::remove(working);
+    return fail(error, QStringLiteral("Kopia nie przeszła sprawdzenia: ") + problem);
+  }
+  // A journal left by the old file would be played back into the new one when it opens.
+  const QString journal = diaryPath + kJournalSuffix;
+  if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+    QFile::remove(working);
+    return fail(error, QStringLiteral("nie można usunąć pliku %1").arg(native(journal)));
+  }
+  if (!renameOver(working, diaryPath, error))
+    return false;
+  syncFolder(diary.absolutePath());
   return true;
 }
 

@@ -18,7 +18,7 @@ struct BackupCopy {
   QString fileName;
   QDateTime taken;      // from the name: the day of a daily copy, or the moment of an aside copy
   bool checked = false; // read from the file: the fields below are known only then
-  bool intact = false;  // passed PRAGMA integrity_check and holds the diary's tables
+  bool intact = false;  // passed the check of a diary (data/diary_check.h)
   QString problem;      // why it is not intact
   int resultCount = 0;  // rows of Dane
   std::optional<QDate> newestDay; // the latest measurement, as the header picks it
@@ -29,6 +29,9 @@ struct BackupCopy {
 // "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb": the diary as it was just before a
 // restore, kept apart from the daily copies so their retention never removes it.
 QString asideCopyFileName(const QDateTime& moment);
+// "Vermilo_db-2026-12-16_10-30-05-uszkodzony.mdb": the bytes of a diary that failed its check,
+// kept as they were when a copy replaced it. Never listed, checked or removed by the program.
+QString damagedDiaryFileName(const QDateTime& moment);
 // When a copy's file was taken; nothing for names that are no copy.
 std::optional<QDateTime> backupCopyTime(const QString& fileName);
 
@@ -43,7 +46,8 @@ QList<BackupCopy> findBackupCopies(const QString& folder);
 QList<BackupCopy> listBackupCopies(const QString& folder);
 
 // Copies the open diary into `folder` under asideCopyFileName(moment): written under a working
-// name, checked, then renamed. Returns the new file's path, or an empty text with `error`.
+// name, checked as a copy to restore is, then renamed. Returns the new file's path, or an empty
+// text with `error` (and no file) when the copy cannot be written or fails its check.
 QString takeAsideCopy(const Connection& connection, const QString& folder, const QDateTime& moment,
                       QString* error);
 
@@ -51,5 +55,18 @@ QString takeAsideCopy(const Connection& connection, const QString& folder, const
 // one step: the diary is either all the copy or unchanged. A copy that fails its check is
 // refused. Nothing of the connection may be mid-statement.
 bool restoreDatabase(const Connection& connection, const QString& copyPath, QString* error);
+
+// Keeps the diary file at `diaryPath`, which failed its check or cannot be opened, byte for byte
+// in `folder` under damagedDiaryFileName(moment), with its rollback journal beside it when it has
+// one. `keptPath` gets the new file's path, or an empty text when there is no diary file to keep.
+// Returns false with `error` when the bytes cannot be kept; nothing is left half written.
+bool keepDamagedDiary(const QString& diaryPath, const QString& folder, const QDateTime& moment,
+                      QString* keptPath, QString* error);
+
+// Puts the copy at `copyPath` in place of the diary file itself, for a diary that cannot be
+// opened or failed its check. The copy is written to a working file beside the diary, checked,
+// synced and renamed over it, and a stale journal of the old file goes: the file is either the
+// old one or the whole copy. No connection may have the diary open.
+bool replaceDiaryFile(const QString& diaryPath, const QString& copyPath, QString* error);
 
 } // namespace vermilo

@@ -4,6 +4,7 @@
 #include "app/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
+#include "data/diary_check.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "tools/automatic_backup.h"
@@ -313,22 +314,37 @@ void TF_Kopie::przywrocClick() {
     return;
 
   QString error;
-  QString aside;
+  QString kept;
+  bool damaged = false;
+  bool setAside = false;
   {
     const BusyCursor busy;
-    try {
-      diary_.ensureOpen();
-    } catch (const DatabaseError& failure) {
-      error = failure.message();
-    }
     diary_.ADO.close();
     diary_.ADO2.close();
     diary_.ADOI.close();
-    if (error.isEmpty())
-      aside = takeAsideCopy(diary_.Polacz, backupFolder(services_.programFolder),
-                            services_.clock.now(), &error);
+    // The diary as it stands goes aside first: a whole one as a checked copy, one that cannot
+    // be opened or fails its check byte for byte, as it is.
+    QString problem;
+    try {
+      diary_.ensureOpen();
+      problem = diary_.check(PageCheck::Full);
+    } catch (const DatabaseError& failure) {
+      problem = failure.message();
+    }
+    damaged = !problem.isEmpty();
+    if (!damaged) {
+      kept = takeAsideCopy(diary_.Polacz, backupFolder(services_.programFolder),
+                           services_.clock.now(), &error);
+      setAside = !kept.isEmpty();
+    } else {
+      diary_.Polacz.close();
+      // A diary file that is missing has nothing to keep.
+      setAside =
+          keepDamagedDiary(diary_.Polacz.databasePath(), backupFolder(services_.programFolder),
+                           services_.clock.now(), &kept, &error);
+    }
   }
-  if (aside.isEmpty()) {
+  if (!setAside) {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii obecnego "
                                                    "dziennika. Kopii nie przywrócono.\n") +
                                         error);
@@ -338,7 +354,20 @@ void TF_Kopie::przywrocClick() {
   bool restored = false;
   {
     const BusyCursor busy;
-    restored = restoreDatabase(diary_.Polacz, copy.path, &error);
+    if (!damaged) {
+      restored = restoreDatabase(diary_.Polacz, copy.path, &error);
+    } else {
+      // No connection can be trusted with the damaged file: the file itself is replaced, and
+      // the diary opened again through its check.
+      restored = replaceDiaryFile(diary_.Polacz.databasePath(), copy.path, &error);
+      if (restored) {
+        try {
+          diary_.ensureOpen();
+        } catch (const DatabaseError&) {
+          // The load that follows the window says what is wrong.
+        }
+      }
+    }
   }
   if (!restored) {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się przywrócić kopii. Dziennik "
@@ -348,10 +377,14 @@ void TF_Kopie::przywrocClick() {
     return;
   }
   diary_.announceReplaced();
-  services_.prompts.information(
-      kTitle, QStringLiteral("Przywrócono kopię z dnia %1.\nDziennik sprzed przywrócenia "
-                             "zapisano jako kopię %2.")
-                  .arg(copyCaption(copy), QFileInfo(aside).fileName()));
+  QString text = QStringLiteral("Przywrócono kopię z dnia %1.").arg(copyCaption(copy));
+  if (!damaged)
+    text += QStringLiteral("\nDziennik sprzed przywrócenia zapisano jako kopię %1.")
+                .arg(QFileInfo(kept).fileName());
+  else if (!kept.isEmpty())
+    text += QStringLiteral("\nUszkodzony dziennik zachowano bez zmian w pliku %1.")
+                .arg(QDir::toNativeSeparators(kept));
+  services_.prompts.information(kTitle, text);
   // Closing hands the window back to the main window, which reads the diary again.
   accept();
 }

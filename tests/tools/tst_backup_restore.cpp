@@ -1,6 +1,9 @@
 // The backup window: its list of copies checked while it answers, putting a copy back after the
-// diary is set aside, a damaged copy refused, a copy saved elsewhere; and a copy taken while
-// another program writes.
+// diary is set aside, a damaged or foreign copy refused, a copy saved elsewhere; a diary that
+// fails its check at start-up replaced by its copy; and a copy taken while another program
+// writes.
+#include "data/diary_check.h"
+#include "tests/support/crafted_diary.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/diary_rows.h"
@@ -17,6 +20,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include <sqlite3.h>
@@ -30,6 +35,7 @@ using vermilo::backupFolder;
 using vermilo::BackupOutcome;
 using vermilo::runDailyBackup;
 using vermilo::TF_Kopie;
+using vermilo::test::craftDiary;
 using vermilo::test::measurement;
 using vermilo::test::ScriptedPrompts;
 using vermilo::test::storedRows;
@@ -60,6 +66,59 @@ QStringList columnTexts(const QTreeWidget* list, int column) {
   for (int i = 0; i < list->topLevelItemCount(); ++i)
     texts << list->topLevelItem(i)->text(column);
   return texts;
+}
+
+// What PRAGMA integrity_check says of a file: "ok" when it is whole.
+QString integrityOf(const QString& path) {
+  QString verdict;
+  vermilo::test::withFile(path, [&](QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
+      verdict = query.value(0).toString();
+  });
+  return verdict;
+}
+
+// A copy of the day before in the folder of copies: the initial diary with two measurements.
+QString writeGoodCopy(const QString& programFolder) {
+  const QString folder = backupFolder(programFolder);
+  if (!QDir().mkpath(folder))
+    qFatal("cannot make %s", qPrintable(folder));
+  const QString copy = QDir(folder).filePath(backupFileName({2026, 12, 15}));
+  if (!QFile::copy(QStringLiteral(VERMILO_INITIAL_DB), copy))
+    qFatal("cannot write %s", qPrintable(copy));
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  vermilo::test::addMeasurements(copy,
+                                 {measurement({2026, 12, 14}, 111, 0, QStringLiteral("07:15")),
+                                  measurement({2026, 12, 15}, 150, 3, QStringLiteral("14:00"))});
+  return copy;
+}
+
+// Copies that a build of this program never writes, each with what its reason names.
+void addCraftedCopies() {
+  QTest::addColumn<QString>("recipe"); // see craftDiary; empty for a good copy
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("trigger deleting rows on insert")
+      << QStringLiteral("CREATE TRIGGER co_drugi AFTER INSERT ON Dane BEGIN DELETE FROM Dane "
+                        "WHERE id <> NEW.id; END")
+      << QStringLiteral("wyzwalacz „co_drugi”");
+  QTest::newRow("view") << QStringLiteral("CREATE VIEW Ostatnie AS SELECT * FROM Dane")
+                        << QStringLiteral("widok „Ostatnie”");
+  QTest::newRow("UTF-16") << QStringLiteral("utf-16") << QStringLiteral("UTF-8");
+  QTest::newRow("Dane of five columns")
+      << QStringLiteral("DROP TABLE Dane; CREATE TABLE Dane (id INTEGER PRIMARY KEY, Data TEXT, "
+                        "Godz TEXT, Wynik INTEGER, Pora INTEGER); INSERT INTO Dane VALUES (1, "
+                        "'2026-12-15', '08:00', 100, 0); CREATE INDEX Dane_Data_Pora ON Dane "
+                        "(Data, Pora)")
+      << QStringLiteral("tabela Dane");
+  QTest::newRow("date 9999-99-99") << QStringLiteral("UPDATE Dane SET Data='9999-99-99' WHERE id=1")
+                                   << QStringLiteral("„9999-99-99” nie jest datą");
+  QTest::newRow("result 6000") << QStringLiteral("UPDATE Dane SET Wynik=6000 WHERE id=2")
+                               << QStringLiteral("wynik 6000 poza zakresem");
+  QTest::newRow("time of day 9") << QStringLiteral("UPDATE Dane SET Pora=9 WHERE id=2")
+                                 << QStringLiteral("nieznana pora dnia „9”");
+  QTest::newRow("no settings row")
+      << QStringLiteral("DELETE FROM Ustawienia") << QStringLiteral("brak wiersza ustawień");
 }
 
 } // namespace
@@ -188,6 +247,250 @@ private slots:
     QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Ask).isEmpty());
     QCOMPARE(fileBytes(f.folder.databasePath()), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName({2026, 12, 15})});
+  }
+
+  // Copies another program made or changed are listed as damaged, with the reason in the tip,
+  // and cannot be restored; a good copy beside them still can. Either way the diary is whole
+  // and holds its old rows or exactly the copy's.
+  void craftedCopiesAreRefused_data() {
+    addCraftedCopies();
+    QTest::newRow("good copy") << QString() << QString();
+  }
+
+  void craftedCopiesAreRefused() {
+    QFETCH(QString, recipe);
+    QFETCH(QString, reason);
+    const bool good = reason.isEmpty();
+    ToolsFixture f;
+    vermilo::test::addMeasurements(f.folder.databasePath(),
+                                   {measurement({2026, 12, 16}, 222, 1, QStringLiteral("09:00"))});
+    const QString copy = writeGoodCopy(f.folder.path());
+    const QStringList copied = storedRows(copy);
+    craftDiary(copy, recipe);
+    const QString diaryPath = f.folder.databasePath();
+    const QByteArray before = fileBytes(diaryPath);
+    const QStringList rowsBefore = storedRows(diaryPath);
+    f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)));
+
+    TF_Kopie window(f.services, f.diary);
+    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    QTRY_VERIFY(!window.checking());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    const QTreeWidgetItem* item = list->topLevelItem(0);
+    QVERIFY(item->isSelected());
+    QCOMPARE(item->text(3), good ? QStringLiteral("sprawdzona")
+                                 : QStringLiteral("uszkodzona - nie można przywrócić"));
+    QVERIFY2(item->toolTip(3).contains(reason), qPrintable(item->toolTip(3)));
+    QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("przywroc"))->isEnabled(), good);
+
+    f.prompts.answerAsk(true);
+    window.przywrocClick();
+    QCOMPARE(integrityOf(diaryPath), QStringLiteral("ok"));
+    if (good) {
+      QCOMPARE(storedRows(diaryPath), copied);
+      QCOMPARE(storedRows(QDir(backupFolder(f.folder.path()))
+                              .filePath(QStringLiteral(
+                                  "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb"))),
+               rowsBefore);
+      QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Information));
+    } else {
+      QCOMPARE(fileBytes(diaryPath), before);
+      QCOMPARE(storedRows(diaryPath), rowsBefore);
+      QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Ask).isEmpty());
+      QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Warning));
+      QCOMPARE(QDir(backupFolder(f.folder.path())).entryList(QDir::Files),
+               QStringList{backupFileName({2026, 12, 15})});
+    }
+  }
+
+  // The copy of the diary set aside before a restore is checked as a copy to restore is: one
+  // that fails is not kept, and the restore does not go on.
+  void asideCopyIsChecked_data() {
+    QTest::addColumn<QString>("recipe");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("diary of this build") << QString() << QString();
+    QTest::newRow("trigger")
+        << QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON Dane BEGIN DELETE FROM Dane; END")
+        << QStringLiteral("wyzwalacz „t”");
+    QTest::newRow("result 6000") << QStringLiteral("UPDATE Dane SET Wynik=6000")
+                                 << QStringLiteral("wynik 6000 poza zakresem");
+    QTest::newRow("no settings row")
+        << QStringLiteral("DELETE FROM Ustawienia") << QStringLiteral("brak wiersza ustawień");
+  }
+
+  void asideCopyIsChecked() {
+    QFETCH(QString, recipe);
+    QFETCH(QString, reason);
+    ToolsFixture f;
+    vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2026, 12, 14}, 120)});
+    craftDiary(f.folder.databasePath(), recipe);
+    f.diary.Polacz.open();
+    const QString folder = backupFolder(f.folder.path());
+    QString error;
+    const QString aside = vermilo::takeAsideCopy(
+        f.diary.Polacz, folder, QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)), &error);
+    if (reason.isEmpty()) {
+      QCOMPARE(aside, QDir(folder).filePath(QStringLiteral(
+                          "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb")));
+      QCOMPARE(storedRows(aside), storedRows(f.folder.databasePath()));
+      return;
+    }
+    QCOMPARE(aside, QString());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+  }
+
+  // A diary that cannot be opened or fails its check at start-up is not loaded, and nothing of
+  // it runs or changes; the start page offers the backups window, whose restore keeps the
+  // damaged bytes aside and puts the copy in place of the file. The diary is then loaded.
+  void damagedDiaryIsReplacedByItsCopy_data() {
+    QTest::addColumn<QString>("recipe"); // see craftDiary; "missing" for no file at all
+    QTest::addColumn<bool>("opens");     // whether the engine opens it before the check
+    QTest::newRow("truncated") << QStringLiteral("truncated") << false;
+    QTest::newRow("torn pages") << QStringLiteral("torn") << true;
+    QTest::newRow("garbage bytes") << QStringLiteral("garbage") << false;
+    QTest::newRow("Dane of five columns")
+        << QStringLiteral("DROP TABLE Dane; CREATE TABLE Dane (id INTEGER PRIMARY KEY, Data TEXT, "
+                          "Godz TEXT, Wynik INTEGER, Pora INTEGER); CREATE INDEX Dane_Data_Pora "
+                          "ON Dane (Data, Pora)")
+        << true;
+    // The load fills missing dose bounds, an UPDATE: the trigger would empty the diary.
+    QTest::newRow("trigger on the load's write")
+        << QStringLiteral("INSERT INTO Dawkowanie (Krew, Dawka) VALUES ('od: 80 do: 99 (89)', "
+                          "1); CREATE TRIGGER pulapka AFTER UPDATE ON Dawkowanie BEGIN DELETE "
+                          "FROM Dane; END")
+        << true;
+    QTest::newRow("date 9999-99-99")
+        << QStringLiteral("UPDATE Dane SET Data='9999-99-99' WHERE id=1") << true;
+    QTest::newRow("no settings row") << QStringLiteral("DELETE FROM Ustawienia") << true;
+    QTest::newRow("missing") << QStringLiteral("missing") << false;
+  }
+
+  void damagedDiaryIsReplacedByItsCopy() {
+    QFETCH(QString, recipe);
+    QFETCH(bool, opens);
+    const bool missing = recipe == QLatin1String("missing");
+    vermilo::test::MainWindowFixture f(QDateTime(QDate(2026, 12, 16), QTime(9, 0)), !missing);
+    const QString diaryPath = f.folder.databasePath();
+    const QString copy = writeGoodCopy(f.folder.path());
+    const QStringList copied = storedRows(copy);
+    if (!missing) {
+      vermilo::test::addMeasurements(diaryPath, {measurement({2026, 12, 14}, 120),
+                                                 measurement({2026, 12, 15}, 130),
+                                                 measurement({2026, 12, 16}, 140)});
+      craftDiary(diaryPath, recipe);
+    }
+    const QByteArray damaged = fileBytes(diaryPath);
+    const QString folder = backupFolder(f.folder.path());
+
+    f.create();
+    auto* offer = f.child<QPushButton>("restoreFromBackup");
+    QTRY_VERIFY(offer->isVisible());
+    QVERIFY(f.child<QLabel>("connectionProblem")->isVisible());
+    QVERIFY(!f.child<QLabel>("connectionProblem")->text().isEmpty());
+    QVERIFY(f.form->findChild<QWidget*>(QStringLiteral("Pnel_przyciskow"))->isHidden());
+    QVERIFY(!f.diary->Polacz.isOpen());
+    // A diary the engine opens is refused by its check, with the reason in an error box.
+    const auto boxes = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+    QCOMPARE(boxes.size(), opens ? 1 : 0);
+    if (opens)
+      QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Dziennik nie przeszedł sprawdzenia: ")),
+               qPrintable(boxes[0].text));
+    // Nothing was written to it, and no copy of it was taken.
+    QCOMPARE(fileBytes(diaryPath), damaged);
+    QVERIFY(!QFile::exists(QDir(folder).filePath(backupFileName({2026, 12, 16}))));
+
+    f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 0)));
+    f.prompts.clear();
+    f.prompts.answerAsk(true);
+    QStringList listed;
+    f.prompts.answerDialog([&](QDialog& shown) {
+      std::ignore =
+          QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
+      auto* window = qobject_cast<TF_Kopie*>(&shown);
+      if (window == nullptr)
+        return 0;
+      std::ignore = QTest::qWaitFor([&] { return !window->checking(); });
+      listed = columnTexts(window->findChild<QTreeWidget*>(QStringLiteral("Lista_kopii")), 3);
+      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("przywroc")),
+                        Qt::LeftButton);
+      return window->result();
+    });
+    QTest::mouseClick(offer, Qt::LeftButton);
+    QCOMPARE(listed, QStringList{"sprawdzona"});
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Ask).size(), 1);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).first().detail,
+             int(vermilo::Prompts::Icon::Information));
+
+    // The copy is the diary now, whole, and it is loaded.
+    QTRY_COMPARE(f.status(), vermilo::test::MainWindowFixture::loadedText());
+    QCOMPARE(storedRows(diaryPath), copied);
+    QCOMPARE(integrityOf(diaryPath), QStringLiteral("ok"));
+    QVERIFY(!QFile::exists(diaryPath + QStringLiteral(".part")));
+    QCOMPARE(f.child<QLabel>("et_wynik")->text(), QStringLiteral("150"));
+    QVERIFY(!offer->isVisible());
+    QVERIFY(!f.child<QLabel>("connectionProblem")->isVisible());
+
+    // The damaged bytes are kept as they were, never offered for a restore nor pruned.
+    const QString kept =
+        QDir(folder).filePath(QStringLiteral("Vermilo_db-2026-12-16_09-30-00-uszkodzony.mdb"));
+    QCOMPARE(QFile::exists(kept), !missing);
+    if (!missing)
+      QCOMPARE(fileBytes(kept), damaged);
+    for (int day = 17; day < 17 + 30; ++day)
+      QCOMPARE(runDailyBackup(f.diary->Polacz, folder, QDate(2026, 12, 1).addDays(day)).kind,
+               BackupOutcome::Taken);
+    QCOMPARE(QFile::exists(kept), !missing);
+    const vermilo::Services services{f.prompts, f.shell,    f.printing,
+                                     f.clock,   f.regional, f.folder.path()};
+    TF_Kopie again(services, *f.diary);
+    for (const vermilo::BackupCopy& listedCopy : again.copies())
+      QVERIFY(!listedCopy.fileName.contains(QStringLiteral("uszkodzony")));
+  }
+
+  // The file itself replaced: the copy is checked where it is written and only then renamed
+  // over the diary, whose stale journal goes; a copy that fails leaves the diary as it was.
+  void diaryFileReplaced_data() {
+    QTest::addColumn<QString>("recipe"); // made of the copy
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("good copy") << QString() << true;
+    QTest::newRow("copy with a trigger")
+        << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Dane BEGIN DELETE FROM Dane; END")
+        << false;
+    QTest::newRow("torn copy") << QStringLiteral("torn") << false;
+    QTest::newRow("UTF-16 copy") << QStringLiteral("utf-16") << false;
+  }
+
+  void diaryFileReplaced() {
+    QFETCH(QString, recipe);
+    QFETCH(bool, replaced);
+    ToolsFixture f;
+    const QString diaryPath = f.folder.databasePath();
+    craftDiary(diaryPath, QStringLiteral("garbage"));
+    const QString journal = diaryPath + QStringLiteral("-journal");
+    QFile stale(journal);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(512, '\x7f'));
+    stale.close();
+    const QByteArray before = fileBytes(diaryPath);
+    const QString copy = writeGoodCopy(f.folder.path());
+    const QStringList copied = storedRows(copy);
+    craftDiary(copy, recipe);
+
+    QString error;
+    QCOMPARE(vermilo::replaceDiaryFile(diaryPath, copy, &error), replaced);
+    QVERIFY(!QFile::exists(diaryPath + QStringLiteral(".part")));
+    if (replaced) {
+      QCOMPARE(error, QString());
+      QCOMPARE(storedRows(diaryPath), copied);
+      QCOMPARE(integrityOf(diaryPath), QStringLiteral("ok"));
+      QVERIFY(!QFile::exists(journal));
+    } else {
+      QVERIFY2(error.startsWith(QStringLiteral("Kopia nie przeszła sprawdzenia")),
+               qPrintable(error));
+      QCOMPARE(fileBytes(diaryPath), before);
+      QVERIFY(QFile::exists(journal));
+    }
   }
 
   // The window lists the copies at once and checks them while it answers: until its copy is
