@@ -43,6 +43,14 @@ QString cellStart(QLatin1StringView width) {
   return QStringLiteral("<td width=%1 class=\"b1\"><div align=center><font size=3>").arg(width);
 }
 
+// A date split over two lines ("23.11.202" / "6") misreads; its column widens instead. The
+// office, the PDF and browsers all read the style.
+QString dateCellStart(QLatin1StringView width) {
+  return QStringLiteral("<td width=%1 class=\"b1\" style=\"white-space: nowrap\"><div "
+                        "align=center><font size=3>")
+      .arg(width);
+}
+
 QString fileUrl(const QString& path) {
   return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
@@ -164,7 +172,7 @@ void ReportLines::addMainTable(const ReportContent& content) {
   };
   for (int r = 0; r < table.rows.size(); ++r) {
     lines_ << QStringLiteral("<tr class=\"b1\">");
-    lines_ << start + text(r, 0) + QStringLiteral("</b></font></div></td>");
+    lines_ << dateCellStart(shape.width) + text(r, 0) + QStringLiteral("</b></font></div></td>");
     for (int v = 1; v <= values; ++v)
       lines_ << start + text(r, v) + QStringLiteral("</font></div></td>");
     const QString average = text(r, values + 1);
