@@ -338,7 +338,7 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
     if (const QString error = hooks.saveResultsChart ? hooks.saveResultsChart(path) : QString();
         !error.isEmpty())
       return failed(error);
-    page.addPicture(path, 700, 450);
+    page.addPicture(path, kReportResultsChartSize.width(), kReportResultsChartSize.height());
   }
 
   progress(3);
@@ -356,7 +356,8 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
             hooks.saveDistributionChart ? hooks.saveDistributionChart(path) : QString();
         !error.isEmpty())
       return failed(error);
-    page.addPicture(path, 650, 400);
+    page.addPicture(path, kReportDistributionChartSize.width(),
+                    kReportDistributionChartSize.height());
   }
 
   progress(5);

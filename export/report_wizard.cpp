@@ -8,6 +8,7 @@
 #include "data/work_folder.h"
 #include "export/export_pictures.h"
 #include "export/pdf_document.h"
+#include "export/report_pictures.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -323,9 +324,7 @@ void TF_kreator_exp::GenerujClick() {
 QString TF_kreator_exp::saveResultsChart(const QString& path) {
   if (source_.resultsChart == nullptr || source_.resultsChart->size().isEmpty())
     return QStringLiteral("Brak wykresu wyników do zapisania.");
-  if (!source_.resultsChart->toImage().save(path, "BMP"))
-    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
-  return {};
+  return saveChartPicture(*source_.resultsChart, kReportResultsChartSize, path);
 }
 
 void TF_kreator_exp::showBins(const ReportBins& bins) {
@@ -335,9 +334,7 @@ void TF_kreator_exp::showBins(const ReportBins& bins) {
 }
 
 QString TF_kreator_exp::saveDistributionChart(const QString& path) {
-  if (!Wykres->toImage().save(path, "BMP"))
-    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
-  return {};
+  return saveChartPicture(*Wykres, kReportDistributionChartSize, path);
 }
 
 QString TF_kreator_exp::saveProfileChart(const QString& path) {
