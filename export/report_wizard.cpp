@@ -381,8 +381,7 @@ void showReportWizard(Services& services, ReportWizardSource source, WordReportM
   const QString problem = maker.problem();
   wait.reset();
   if (!problem.isEmpty())
-    services.prompts.message(Prompts::Icon::Information, QString(),
-                             QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    services.prompts.error(kErrorTitle, QStringLiteral("Problem eksportu do MS Word! ") + problem);
   wizard.setWordProblem(problem);
   services.prompts.runDialog(wizard);
 }

@@ -2,6 +2,7 @@
 // choice, the BMI box, and Generuj handing the page or the document to the desktop.
 #include "app/services.h"
 #include "data/clock.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "data/work_folder.h"
 #include "export/report_wizard.h"
@@ -339,6 +340,8 @@ void TestReportWizard::openingWithoutWord() {
   } else {
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    QCOMPARE(messages.first().title, kErrorTitle);
+    QCOMPARE(messages.first().detail, int(Prompts::Icon::Error));
     QCOMPARE(entry, 1);
     QVERIFY(!choosable);
   }
