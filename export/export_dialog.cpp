@@ -396,6 +396,8 @@ void TF_Export::Cofnij_exportClick() {
 void TF_Export::AnulujClick() { reject(); }
 
 bool TF_Export::finish(const ExportOutcome& outcome) {
+  if (!outcome.note.isEmpty())
+    services_.prompts.warning(kErrorTitle, outcome.note);
   if (!outcome.fileToOpen.isEmpty() && !services_.shell.open(outcome.fileToOpen))
     services_.prompts.warning(kErrorTitle, QStringLiteral("Nie można otworzyć pliku %1.")
                                                .arg(QDir::toNativeSeparators(outcome.fileToOpen)));
@@ -407,6 +409,7 @@ bool TF_Export::finish(const ExportOutcome& outcome) {
 
 void TF_Export::exportCheckedFormat() {
   ExportJob job{tmp_lista_export, naglowek->text(), QString(), czy_kolorowac->isChecked()};
+  job.regional = services_.regional;
   QString code = QStringLiteral("HTML");
   if (r_word_ex->isChecked())
     code = QStringLiteral("DOC");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/progress.h"
+#include "data/regional_settings.h"
 #include "export/list_table.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ struct ExportJob {
   QString header;
   QString comment;        // under the table of the page, the document and the workbook
   bool highlight = false; // every second row in colour
+  // How the list writes its dates and numbers, for a workbook that reads them as such.
+  RegionalSettings regional = {};
 };
 
 enum class ExportStatus { Written, Stopped, Failed };
@@ -29,13 +32,16 @@ struct ExportOutcome {
   ExportStatus status = ExportStatus::Written;
   QString fileToOpen; // what the caller hands to the desktop; empty when nothing
   QString message;    // why it failed, for the person
+  QString note;       // what the person should know about a file that was written
 
-  static ExportOutcome written(const QString& file) { return {ExportStatus::Written, file, {}}; }
+  static ExportOutcome written(const QString& file, const QString& note = {}) {
+    return {ExportStatus::Written, file, {}, note};
+  }
   static ExportOutcome stopped(const QString& file = {}) {
-    return {ExportStatus::Stopped, file, {}};
+    return {ExportStatus::Stopped, file, {}, {}};
   }
   static ExportOutcome failed(const QString& message) {
-    return {ExportStatus::Failed, {}, message};
+    return {ExportStatus::Failed, {}, message, {}};
   }
 };
 

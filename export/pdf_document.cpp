@@ -13,7 +13,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace vermilo {
 
@@ -41,7 +44,33 @@ void fitPictures(QTextDocument& text, double width) {
   }
 }
 
+// Qt's rich text reads no border from the page's ".b1" rule, which gives every table of the
+// report its cell lines in a browser and in the office: without them a wrapped cell runs into
+// the next row. The tables get those lines here: one pixel, solid black, collapsed.
+void drawCellLines(QTextFrame* frame) {
+  for (QTextFrame* child : frame->childFrames()) {
+    if (auto* table = qobject_cast<QTextTable*>(child)) {
+      QTextTableFormat lines = table->format();
+      lines.setBorder(1);
+      lines.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      lines.setBorderBrush(Qt::black);
+      lines.setBorderCollapse(true);
+      lines.setCellSpacing(0);
+      lines.setCellPadding(std::max(lines.cellPadding(), 2.0));
+      table->setFormat(lines);
+    }
+    drawCellLines(child);
+  }
+}
+
 } // namespace
+
+void setReportPage(QTextDocument& text, const QString& html, const QString& folder) {
+  text.setBaseUrl(QUrl::fromLocalFile(QDir::cleanPath(folder) + QLatin1Char('/')));
+  text.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  text.setHtml(html);
+  drawCellLines(text.rootFrame());
+}
 
 QString pageFooter(int page, int pageCount) {
   return QStringLiteral("Strona %1 z %2").arg(page).arg(pageCount);
@@ -91,9 +120,7 @@ bool writePdfDocument(const PdfDocument& document, const QString& path, QString*
 
     QTextDocument text;
     text.documentLayout()->setPaintDevice(&cssPixels);
-    text.setBaseUrl(QUrl::fromLocalFile(QDir::cleanPath(document.folder) + QLatin1Char('/')));
-    text.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    text.setHtml(document.html);
+    setReportPage(text, document.html, document.folder);
     // Pictures are fitted before the page size is set: the size lays the whole document out
     // again, where a later change would leave what follows a picture without a place.
     fitPictures(text, pageBody.width() - 2 * text.documentMargin());

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 namespace vermilo {
 
 struct PdfDocument {
@@ -16,6 +18,10 @@ struct PdfDocument {
 // Writes `document` to `path`, replacing a file of that name. Returns false with `error` set
 // when the file cannot be written; a partial file is removed.
 bool writePdfDocument(const PdfDocument& document, const QString& path, QString* error);
+
+// Reads the page into `text` as the PDF lays it out: pictures found in `folder`, and every
+// table with the cell lines a browser draws for it.
+void setReportPage(QTextDocument& text, const QString& html, const QString& folder);
 
 // The second line of a page's footer: "Strona N z M".
 QString pageFooter(int page, int pageCount);

@@ -76,7 +76,7 @@ void ReportLines::addDoctorStatistics(const ReportContent& content,
                   QStringLiteral("</i></font></div>");
     return;
   }
-  addPicture(profilePicture, 700, 420);
+  addPicture(profilePicture, kReportProfileChartSize.width(), kReportProfileChartSize.height());
 }
 
 } // namespace vermilo

@@ -44,6 +44,14 @@ QString cellStart(QLatin1StringView width) {
   return QStringLiteral("<td width=%1 class=\"b1\"><div align=center><font size=3>").arg(width);
 }
 
+// A date split over two lines ("23.11.202" / "6") misreads; its column widens instead. The
+// office, the PDF and browsers all read the style.
+QString dateCellStart(QLatin1StringView width) {
+  return QStringLiteral("<td width=%1 class=\"b1\" style=\"white-space: nowrap\"><div "
+                        "align=center><font size=3>")
+      .arg(width);
+}
+
 QString fileUrl(const QString& path) {
   return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
@@ -174,7 +182,7 @@ void ReportLines::addMainTable(const ReportContent& content) {
   };
   for (int r = 0; r < table.rows.size(); ++r) {
     lines_ << QStringLiteral("<tr class=\"b1\">");
-    lines_ << start + text(r, 0) + QStringLiteral("</b></font></div></td>");
+    lines_ << dateCellStart(shape.width) + text(r, 0) + QStringLiteral("</b></font></div></td>");
     for (int v = 1; v <= values; ++v)
       lines_ << start + text(r, v) + QStringLiteral("</font></div></td>");
     const QString average = text(r, values + 1);
@@ -340,7 +348,7 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
     if (const QString error = hooks.saveResultsChart ? hooks.saveResultsChart(path) : QString();
         !error.isEmpty())
       return failed(error);
-    page.addPicture(path, 700, 450);
+    page.addPicture(path, kReportResultsChartSize.width(), kReportResultsChartSize.height());
   }
 
   progress(3);
@@ -358,7 +366,8 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
             hooks.saveDistributionChart ? hooks.saveDistributionChart(path) : QString();
         !error.isEmpty())
       return failed(error);
-    page.addPicture(path, 650, 400);
+    page.addPicture(path, kReportDistributionChartSize.width(),
+                    kReportDistributionChartSize.height());
   }
 
   progress(5);

@@ -7,6 +7,7 @@
 #include "export/list_table.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,11 @@ inline const QString kReportResultsChartFile = QStringLiteral("Wykres.bmp");
 inline const QString kReportDistributionChartFile = QStringLiteral("Wykres2.bmp");
 inline const QString kReportProfileChartFile = QStringLiteral("Wykres3.bmp");
 inline const QString kReportPdfFile = QStringLiteral("Raport.pdf");
+
+// The size the page shows each chart at, and so the size its picture is drawn at.
+constexpr QSize kReportResultsChartSize(700, 450);
+constexpr QSize kReportDistributionChartSize(650, 400);
+constexpr QSize kReportProfileChartSize(700, 420);
 
 // The fourteen bins of the report's distribution: below 60, 60..80, 81..100 and on in steps of
 // 20 up to 300, above 300; bounds inclusive.

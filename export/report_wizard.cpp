@@ -9,6 +9,7 @@
 #include "data/work_folder.h"
 #include "export/export_pictures.h"
 #include "export/pdf_document.h"
+#include "export/report_pictures.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -346,9 +347,7 @@ void TF_kreator_exp::GenerujClick() {
 QString TF_kreator_exp::saveResultsChart(const QString& path) {
   if (source_.resultsChart == nullptr || source_.resultsChart->size().isEmpty())
     return QStringLiteral("Brak wykresu wyników do zapisania.");
-  if (!source_.resultsChart->toImage().save(path, "BMP"))
-    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
-  return {};
+  return saveChartPicture(*source_.resultsChart, kReportResultsChartSize, path);
 }
 
 void TF_kreator_exp::showBins(const ReportBins& bins) {
@@ -358,9 +357,7 @@ void TF_kreator_exp::showBins(const ReportBins& bins) {
 }
 
 QString TF_kreator_exp::saveDistributionChart(const QString& path) {
-  if (!Wykres->toImage().save(path, "BMP"))
-    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
-  return {};
+  return saveChartPicture(*Wykres, kReportDistributionChartSize, path);
 }
 
 QString TF_kreator_exp::saveProfileChart(const QString& path) {
@@ -415,8 +412,7 @@ void showReportWizard(Services& services, ReportWizardSource source, WordReportM
   const QString problem = maker.problem();
   wait.reset();
   if (!problem.isEmpty())
-    services.prompts.message(Prompts::Icon::Information, QString(),
-                             QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    services.prompts.error(kErrorTitle, QStringLiteral("Problem eksportu do MS Word! ") + problem);
   wizard.setWordProblem(problem);
   services.prompts.runDialog(wizard);
 }

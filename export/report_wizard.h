@@ -26,7 +26,7 @@ class ToggleSwitch;
 // What the wizard reads of the main window when it opens.
 struct ReportWizardSource {
   ReportContent content;                 // the header and the BMI are the wizard's own
-  chart::Chart* resultsChart = nullptr;  // pictured at its current size
+  chart::Chart* resultsChart = nullptr;  // pictured at the report's size
   QString columnAverage;                 // the column view's average, for the title
   std::vector<ProfileHour> profile = {}; // the daily profile of the results, for the doctor
 };

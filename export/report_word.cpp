@@ -38,6 +38,31 @@ QString lastLines(const QByteArray& output) {
 
 } // namespace
 
+QString reportWordFailure(int exitCode, const QString& detail) {
+  QString polish;
+  switch (exitCode) {
+  case 3:
+    polish = QStringLiteral("Nie udało się uruchomić programu LibreOffice ani połączyć się z nim.");
+    break;
+  case 4:
+    polish = QStringLiteral("LibreOffice nie mógł odczytać strony raportu.");
+    break;
+  case 5:
+    polish = QStringLiteral("LibreOffice nie mógł wczytać obrazu wykresu.");
+    break;
+  case 6:
+    polish = QStringLiteral("LibreOffice nie mógł dodać stopki z numerami stron.");
+    break;
+  case 7:
+    polish = QStringLiteral("LibreOffice nie mógł zapisać dokumentu Word.");
+    break;
+  default:
+    polish =
+        QStringLiteral("LibreOffice nie utworzył dokumentu Word (kod wyjścia %1).").arg(exitCode);
+  }
+  return officeFailureText(polish, detail);
+}
+
 OfficeReportMaker::OfficeReportMaker(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 QString OfficeReportMaker::python() {
@@ -105,10 +130,8 @@ Conversion OfficeReportMaker::makeWordReport(const QString& page, const QString&
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
       QFileInfo(target).size() == 0) {
     QFile::remove(target);
-    if (!message.isEmpty())
-      return failure(message);
-    return failure(
-        QStringLiteral("LibreOffice nie utworzył pliku (kod wyjścia %1).").arg(process.exitCode()));
+    return failure(reportWordFailure(
+        process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, message));
   }
   return {true, {}};
 }

@@ -26,4 +26,8 @@ private:
   std::chrono::milliseconds timeout_;
 };
 
+// What the person reads when the script failed: a Polish sentence for the step its exit code
+// names, with the office's own words under it.
+QString reportWordFailure(int exitCode, const QString& detail);
+
 } // namespace vermilo

@@ -6,6 +6,10 @@ The page is read as HTML whatever its name says. The pictures it links are put i
 document itself, so that the document still shows them when it travels without its folder.
 Every page style in use gets a centred footer: the credit, a line break, then
 "Strona <page> z <pages>" with fields the word processor keeps up to date.
+
+On failure the office's own words go to standard error and the exit code names the step that
+failed, so that Vermilo can say it in Polish: 2 wrong arguments, 3 the office not reached,
+4 the page not read, 5 a picture not read, 6 the footer, 7 the document not stored.
 """
 
 import os
@@ -18,6 +22,8 @@ from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
 from com.sun.star.lang import DisposedException
 from com.sun.star.text.ControlCharacter import LINE_BREAK
+
+EXIT_CODES = {"connect": 3, "load": 4, "pictures": 5, "footer": 6, "store": 7}
 
 ARABIC = 4  # com.sun.star.style.NumberingType.ARABIC
 CENTER = uno.Enum("com.sun.star.style.ParagraphAdjust", "CENTER")
@@ -97,17 +103,21 @@ def add_footer(doc, credit):
         whole.ParaAdjust = CENTER
 
 
-def convert(ctx, page, target, credit):
+def convert(ctx, page, target, credit, step):
     desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     try:
+        step[0] = "load"
         doc = desktop.loadComponentFromURL(
             uno.systemPathToFileUrl(os.path.abspath(page)), "_blank", 0,
             (prop("FilterName", "HTML (StarWriter)"), prop("Hidden", True)))
         if doc is None:
             raise RuntimeError("LibreOffice could not read " + page)
         try:
+            step[0] = "pictures"
             embed_pictures(ctx, doc)
+            step[0] = "footer"
             add_footer(doc, credit)
+            step[0] = "store"
             doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
                            (prop("FilterName", "MS Word 97"), prop("Overwrite", True)))
         finally:
@@ -130,8 +140,10 @@ def main(argv):
          "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     done = False
+    step = ["connect"]
     try:
-        convert(connect(pipe, office), page, target, credit)
+        context = connect(pipe, office)
+        convert(context, page, target, credit, step)
         done = True
     except Exception as error:  # the caller shows the message; the office must end anyway
         message = getattr(error, "Message", "") or str(error)
@@ -142,7 +154,7 @@ def main(argv):
         except subprocess.TimeoutExpired:
             office.kill()
             office.wait()
-    return 0 if done else 1
+    return 0 if done else EXIT_CODES[step[0]]
 
 
 if __name__ == "__main__":

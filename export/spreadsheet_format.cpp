@@ -9,6 +9,10 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <clocale>
+#include <locale.h>
+#include <map>
+#include <tuple>
 
 namespace vermilo {
 
@@ -33,13 +37,13 @@ int alignmentIndex(Qt::Alignment alignment) {
 
 // The cell formats of one workbook, made once: libxlsxwriter keeps them until it closes.
 struct Formats {
+  lxw_workbook* book;
   lxw_format* title = nullptr;
-  std::array<lxw_format*, 3> header{};              // by alignment
-  std::array<std::array<lxw_format*, 3>, 3> cell{}; // by fill, then alignment
+  std::array<lxw_format*, 3> header{}; // by alignment
   lxw_format* commentLabel = nullptr;
   lxw_format* comment = nullptr;
 
-  explicit Formats(lxw_workbook* book) {
+  explicit Formats(lxw_workbook* workbook) : book(workbook) {
     title = workbook_add_format(book);
     format_set_bold(title);
     format_set_font_size(title, 10);
@@ -53,15 +57,6 @@ struct Formats {
       format_set_pattern(h, LXW_PATTERN_SOLID);
       format_set_bg_color(h, kHeaderGrey);
       format_set_align(h, alignmentOf(alignments[a]));
-      for (size_t fill = 0; fill < 3; ++fill) {
-        lxw_format* c = cell[fill][a] = workbook_add_format(book);
-        format_set_font_size(c, 8);
-        format_set_align(c, alignmentOf(alignments[a]));
-        if (fill != NoFill) {
-          format_set_pattern(c, LXW_PATTERN_SOLID);
-          format_set_bg_color(c, fill == YellowFill ? LXW_COLOR_YELLOW : LXW_COLOR_WHITE);
-        }
-      }
     }
     commentLabel = workbook_add_format(book);
     format_set_font_size(commentLabel, 8);
@@ -69,6 +64,111 @@ struct Formats {
     comment = workbook_add_format(book);
     format_set_font_size(comment, 8);
   }
+
+  // A list cell's format: its fill, its column's alignment and the number format of its value
+  // (empty for text).
+  lxw_format* cell(Fill fill, Qt::Alignment alignment, const QByteArray& numberFormat) {
+    const auto key = std::make_tuple(int(fill), int(alignmentOf(alignment)), numberFormat);
+    if (const auto found = cells_.find(key); found != cells_.end())
+      return found->second;
+    lxw_format* c = workbook_add_format(book);
+    format_set_font_size(c, 8);
+    format_set_align(c, alignmentOf(alignment));
+    if (fill != NoFill) {
+      format_set_pattern(c, LXW_PATTERN_SOLID);
+      format_set_bg_color(c, fill == YellowFill ? LXW_COLOR_YELLOW : LXW_COLOR_WHITE);
+    }
+    if (!numberFormat.isEmpty())
+      format_set_num_format(c, numberFormat.constData());
+    cells_.emplace(key, c);
+    return c;
+  }
+
+private:
+  std::map<std::tuple<int, int, QByteArray>, lxw_format*> cells_;
+};
+
+// What a list cell holds: a date or a number as the list writes them is stored as a value the
+// spreadsheet can count with, shown the same way; anything else (hours among them) stays text.
+struct CellValue {
+  enum Kind { Text, Number, Date } kind = Text;
+  double number = 0;
+  QDate date;
+  QByteArray numberFormat; // "0", "0.00", "yyyy-mm-dd"
+};
+
+// Only up to 15 digits: beyond that a double no longer holds every digit the list shows.
+constexpr int kMostDigits = 15;
+
+CellValue cellValue(const QString& text, const RegionalSettings& regional) {
+  CellValue value;
+  if (text.isEmpty() || text.size() > kMostDigits + 2)
+    return value;
+  if (const std::optional<QDate> date = regional.parseDate(text);
+      date && regional.formatDate(*date) == text) {
+    value.kind = CellValue::Date;
+    value.date = *date;
+    value.numberFormat = regional.shortDateFormat().toLower().toLatin1();
+    return value;
+  }
+  // A sign, digits, and the decimal separator with digits after it: nothing else.
+  int digits = 0;
+  int decimals = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      ++digits;
+      if (decimals >= 0)
+        ++decimals;
+    } else if (c == QLatin1Char('-') && i == 0) {
+      continue;
+    } else if (c == regional.decimalSeparator() && decimals < 0 && digits > 0) {
+      decimals = 0;
+    } else {
+      return value;
+    }
+  }
+  if (digits == 0 || digits > kMostDigits || decimals == 0)
+    return value;
+  const std::optional<double> number = regional.parseNumber(text);
+  // Read back as written, or left as text: "007" and "-0" keep their look.
+  if (!number || regional.formatNumber(*number, std::max(decimals, 0)) != text)
+    return value;
+  value.kind = CellValue::Number;
+  value.number = *number;
+  value.numberFormat = decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+  return value;
+}
+
+// libxlsxwriter writes its numbers (column widths, margins, cell values) with the C library's
+// printf, which follows LC_NUMERIC: under a Polish locale "20,7" would make the file damaged.
+// The writing thread uses the "C" numbers for as long as this lives; the process keeps its own.
+class CNumbers {
+public:
+  CNumbers() {
+    locale_t base = duplocale(uselocale(locale_t(nullptr)));
+    if (base == locale_t(nullptr))
+      return;
+    numbers_ = newlocale(LC_NUMERIC_MASK, "C", base);
+    if (numbers_ == locale_t(nullptr)) {
+      freelocale(base);
+      return;
+    }
+    previous_ = uselocale(numbers_);
+  }
+  ~CNumbers() {
+    if (numbers_ == locale_t(nullptr))
+      return;
+    uselocale(previous_);
+    freelocale(numbers_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+  bool ok() const { return numbers_ != locale_t(nullptr); }
+
+private:
+  locale_t numbers_ = locale_t(nullptr);
+  locale_t previous_ = locale_t(nullptr);
 };
 
 class Sheet {
@@ -77,6 +177,21 @@ public:
   void write(int row, int column, const QString& text, lxw_format* format) {
     const lxw_error error = worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
                                                    text.toUtf8().constData(), format);
+    if (error != LXW_NO_ERROR && error_ == LXW_NO_ERROR)
+      error_ = error;
+  }
+  void write(int row, int column, const CellValue& value, lxw_format* format) {
+    lxw_error error = LXW_NO_ERROR;
+    if (value.kind == CellValue::Number) {
+      error =
+          worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value.number, format);
+    } else {
+      lxw_datetime date{};
+      date.year = value.date.year();
+      date.month = value.date.month();
+      date.day = value.date.day();
+      error = worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &date, format);
+    }
     if (error != LXW_NO_ERROR && error_ == LXW_NO_ERROR)
       error_ = error;
   }
@@ -112,13 +227,17 @@ ExportOutcome SpreadsheetFormat::write(const ExportJob& job, const QString& work
   partial.close();
   const QByteArray partialName = QFile::encodeName(partial.fileName());
 
+  const CNumbers numbers;
+  if (!numbers.ok())
+    return ExportOutcome::failed(
+        cannotWriteMessage(*path, QStringLiteral("brak ustawień liczb „C”")));
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(partialName.constData(), &options);
   if (book == nullptr)
     return ExportOutcome::failed(cannotWriteMessage(*path, QString()));
   lxw_worksheet* worksheet = workbook_add_worksheet(book, nullptr);
-  const Formats formats(book);
+  Formats formats(book);
   Sheet sheet(worksheet);
 
   const ListTable& table = job.table;
@@ -147,8 +266,13 @@ ExportOutcome SpreadsheetFormat::write(const ExportJob& job, const QString& work
     const Fill fill = !job.highlight ? NoFill : r % 2 == 1 ? YellowFill : WhiteFill;
     for (int i = 0; i < shown.size(); ++i) {
       const int k = shown.at(i);
-      sheet.write(r + 2, i, table.text(r, k),
-                  formats.cell[fill][size_t(alignmentIndex(table.columns.at(k).alignment))]);
+      const QString text = table.text(r, k);
+      const CellValue value = cellValue(text, job.regional);
+      lxw_format* format = formats.cell(fill, table.columns.at(k).alignment, value.numberFormat);
+      if (value.kind == CellValue::Text)
+        sheet.write(r + 2, i, text, format);
+      else
+        sheet.write(r + 2, i, value, format);
     }
   }
   // The comment keeps its place under the whole list even when the export was stopped.

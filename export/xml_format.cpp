@@ -30,6 +30,44 @@ QString invalidNameMessage(const QString& text, const QString& name) {
       .arg(text, name);
 }
 
+bool isXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text with every character XML 1.0 cannot hold (control characters, half a surrogate
+// pair) as U+FFFD; `replaced` counts them. A clean text, the usual case, is not copied.
+QString xmlText(const QString& text, int& replaced) {
+  QString clean;
+  bool changed = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      if (changed)
+        clean += QStringView(text).sliced(i, 2);
+      ++i;
+    } else if (c.isSurrogate() || !isXmlChar(c.unicode())) {
+      if (!changed) {
+        clean = text.left(i);
+        changed = true;
+      }
+      clean += QChar(QChar::ReplacementCharacter);
+      ++replaced;
+    } else if (changed) {
+      clean += c;
+    }
+  }
+  return changed ? clean : text;
+}
+
+QString replacedNote(int replaced) {
+  return QStringLiteral("Lista zawierała znaki, których nie można zapisać w pliku XML (np. znaki "
+                        "sterujące). W pliku zastąpiono je znakiem „%1” (liczba zastąpionych "
+                        "znaków: %2).")
+      .arg(QChar(QChar::ReplacementCharacter))
+      .arg(replaced);
+}
+
 } // namespace
 
 QString xmlElementName(const QString& text) {
@@ -90,6 +128,7 @@ ExportOutcome XmlFormat::write(const ExportJob& job, const QString& workFolder,
     return ExportOutcome::failed(cannotWriteMessage(*path, file.errorString()));
   // The element tree alone: no declaration and no indentation.
   QXmlStreamWriter xml(&file);
+  int replaced = 0;
   xml.writeStartElement(QStringLiteral("xml"));
   for (int r = 0; r < rows; ++r) {
     if (progress && !progress(r, rows)) {
@@ -98,7 +137,7 @@ ExportOutcome XmlFormat::write(const ExportJob& job, const QString& workFolder,
     }
     xml.writeStartElement(rowName);
     for (int k = 0; k < columns; ++k)
-      xml.writeTextElement(columnNames.at(k), table.text(r, k));
+      xml.writeTextElement(columnNames.at(k), xmlText(table.text(r, k), replaced));
     xml.writeEndElement();
   }
   xml.writeEndElement();
@@ -108,7 +147,7 @@ ExportOutcome XmlFormat::write(const ExportJob& job, const QString& workFolder,
   }
   if (xml.hasError() || !file.commit())
     return ExportOutcome::failed(cannotWriteMessage(*path, file.errorString()));
-  return ExportOutcome::written(*path);
+  return ExportOutcome::written(*path, replaced > 0 ? replacedNote(replaced) : QString());
 }
 
 } // namespace vermilo

@@ -31,7 +31,28 @@ QString officeMessage(QProcess& process) {
 
 Conversion failure(const QString& message) { return {false, message}; }
 
+// What the office's own words of a failed conversion mean, said in Polish.
+QString conversionFailure(const QString& input, const QString& officeWords, int exitCode) {
+  QString polish;
+  if (officeWords.contains(QLatin1StringView("source file could not be loaded"),
+                           Qt::CaseInsensitive))
+    polish = QStringLiteral("LibreOffice nie mógł odczytać pliku %1.")
+                 .arg(QDir::toNativeSeparators(input));
+  else if (officeWords.contains(QLatin1StringView("no export filter"), Qt::CaseInsensitive))
+    polish = QStringLiteral("LibreOffice nie potrafi zapisać pliku w tym formacie.");
+  else
+    polish = QStringLiteral("LibreOffice nie utworzył pliku (kod wyjścia %1).").arg(exitCode);
+  return officeFailureText(polish, officeWords);
+}
+
 } // namespace
+
+QString officeFailureText(const QString& polish, const QString& detail) {
+  const QString words = detail.trimmed();
+  if (words.isEmpty())
+    return polish;
+  return polish + QStringLiteral("\nSzczegóły: ") + words;
+}
 
 OfficeRunner::OfficeRunner(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
@@ -91,12 +112,8 @@ Conversion OfficeRunner::convert(const QString& input, const QString& convertTo,
   const QString message = officeMessage(process);
   const QFileInfoList results = QDir(outDir).entryInfoList(QDir::Files);
   if (process.exitStatus() != QProcess::NormalExit || results.size() != 1 ||
-      results.first().size() == 0) {
-    if (!message.isEmpty())
-      return failure(message);
-    return failure(
-        QStringLiteral("LibreOffice nie utworzył pliku (kod wyjścia %1).").arg(process.exitCode()));
-  }
+      results.first().size() == 0)
+    return failure(conversionFailure(input, message, process.exitCode()));
   QFile::remove(target);
   if (!QFile::rename(results.first().filePath(), target)) {
     QFile::remove(target);

@@ -33,6 +33,10 @@ private:
   std::chrono::milliseconds timeout_;
 };
 
+// A failure of the office as the person reads it: the Polish sentence, and under it the
+// office's own words (English, as it writes them) for whoever looks into the problem.
+QString officeFailureText(const QString& polish, const QString& detail);
+
 // Whether the desktop has a program for .xlsx workbooks: the default handler of their type
 // with its desktop file present, or the office's spreadsheet. Starts nothing but a lookup.
 bool spreadsheetOpenerAvailable();

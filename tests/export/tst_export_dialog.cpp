@@ -2,11 +2,13 @@
 // handed to the desktop, printing, the single column, and what a failure leaves.
 #include "app/services.h"
 #include "data/clock.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "export/document_converter.h"
 #include "export/export_dialog.h"
 #include "platform/printing/printing.h"
 #include "tests/export/export_fixture.h"
+#include "tests/export/workbook_reader.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
@@ -451,6 +453,42 @@ private slots:
     QVERIFY(QFile::exists(f.work(QStringLiteral("report.htm"))));
     QCOMPARE(f.prompts.calls().size(), 1);
     QVERIFY(f.prompts.last().text.contains(QStringLiteral("report.htm")));
+  }
+
+  // Characters XML cannot hold are said once for the whole export, and the file is opened.
+  void xmlReplacedCharactersSaidOnce() {
+    ListTable table = test::smallList();
+    table.rows[0][4] = QStringLiteral("po\x1bposiłku");
+    table.rows[2][4] = QStringLiteral("\x07\x07");
+    Fixture f(table);
+    f.run(QStringLiteral("fwd xml fwd"));
+    QCOMPARE(f.prompts.calls().size(), 1);
+    QCOMPARE(f.prompts.last().kind, ScriptedPrompts::Kind::Message);
+    QCOMPARE(f.prompts.last().detail, int(Prompts::Icon::Warning));
+    QCOMPARE(f.prompts.last().title, kErrorTitle);
+    QVERIFY2(f.prompts.last().text.contains(QStringLiteral("XML")),
+             qPrintable(f.prompts.last().text));
+    QCOMPARE(f.opened(), QList<QString>{f.work(QStringLiteral("report.xml"))});
+    QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+  }
+
+  // The workbook reads the list's dates and numbers in the program's own formats.
+  void workbookFollowsTheProgramsFormats() {
+    ListTable table = test::smallList();
+    table.rows[0][1] = QStringLiteral("14.12.2026");
+    table.rows[0][2] = QStringLiteral("5,5");
+    Fixture f(table);
+    f.regional = RegionalSettings(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"),
+                                  QLatin1Char(','));
+    f.run(QStringLiteral("fwd excel fwd"));
+    QVERIFY(f.prompts.calls().isEmpty());
+    const QMap<QString, test::WorkbookCell> cells =
+        test::workbookCells(f.work(QStringLiteral("report.xlsx")));
+    QCOMPARE(cells.value("A3").format, QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(cells.value("A3").value,
+             QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 14))));
+    QCOMPARE(cells.value("B3").value, QStringLiteral("5.5"));
+    QCOMPARE(cells.value("B3").format, QStringLiteral("0.0"));
   }
 
   void singleColumn_data() {

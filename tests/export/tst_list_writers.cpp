@@ -130,6 +130,73 @@ private slots:
     QCOMPARE(rows, job.table.rows);
   }
 
+  // A description with a character XML 1.0 cannot hold is written with U+FFFD in its place,
+  // said once in the note, and the file still parses.
+  void xmlCharactersItCannotHold_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("replaced");
+    const QString mark(QChar::ReplacementCharacter);
+    QTest::newRow("start of heading")
+        << QStringLiteral("po\x01posiłku")
+        << QStringLiteral("po") + mark + QStringLiteral("posiłku") << 1;
+    QTest::newRow("escape and bell")
+        << QStringLiteral("\x1b[1m\x07") << mark + QStringLiteral("[1m") + mark << 2;
+    QTest::newRow("nul") << QString(QChar(0)) + 'a' << mark + 'a' << 1;
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + 'a' << mark + 'a' << 1;
+    QTest::newRow("lone low surrogate at the end")
+        << 'a' + QString(QChar(0xDE00)) << 'a' + mark << 1;
+    QTest::newRow("not a character") << QString(QChar(0xFFFE)) << mark << 1;
+    QTest::newRow("tab and line breaks stay")
+        << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc") << 0;
+    QTest::newRow("pair beyond the basic plane stays")
+        << QStringLiteral("x😀y") << QStringLiteral("x😀y") << 0;
+    QTest::newRow("Polish letters and signs stay")
+        << QStringLiteral("żółć & <b>") << QStringLiteral("żółć & <b>") << 0;
+  }
+  void xmlCharactersItCannotHold() {
+    QFETCH(QString, description);
+    QFETCH(QString, written);
+    QFETCH(int, replaced);
+    QTemporaryDir dir;
+    ExportJob job = test::smallJob();
+    job.header = QStringLiteral("Sample");
+    job.table.rows[1][4] = description;
+    // A second bad cell is counted, not said again.
+    if (replaced > 0)
+      job.table.rows[2][3] = QStringLiteral("\x02");
+    const ExportOutcome outcome =
+        ListFormats().find(QStringLiteral("XML"))->write(job, dir.path(), {});
+    QVERIFY2(outcome.status == ExportStatus::Written, qPrintable(outcome.message));
+
+    QFile file(outcome.fileToOpen);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QList<QStringList> rows;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      if (xml.name() == QLatin1StringView("Sample"))
+        rows.append(QStringList());
+      else if (xml.name() != QLatin1StringView("xml"))
+        rows.last() << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QList<QStringList> expected = job.table.rows;
+    expected[1][4] = written;
+    if (replaced > 0)
+      expected[2][3] = QString(QChar::ReplacementCharacter);
+    QCOMPARE(rows, expected);
+
+    if (replaced == 0) {
+      QVERIFY(outcome.note.isEmpty());
+    } else {
+      QVERIFY2(outcome.note.contains(QStringLiteral("XML")), qPrintable(outcome.note));
+      QVERIFY(outcome.note.contains(QChar(QChar::ReplacementCharacter)));
+      QVERIFY2(outcome.note.contains(QString::number(replaced + 1)), qPrintable(outcome.note));
+    }
+  }
+
   void textHeaderAndSeparator_data() {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QByteArray>("firstLine");

@@ -110,7 +110,7 @@ QMap<QString, CellLook> sheetCells(const QString& workbook, QList<double>* width
       const Font font = fonts.value(style.font);
       cells[cell] = {QString(), fills.value(style.fill), font.bold, font.italic,
                      font.size, style.alignment};
-    } else if (sheet.name() == QLatin1StringView("t")) {
+    } else if (sheet.name() == QLatin1StringView("t") || sheet.name() == QLatin1StringView("v")) {
       cells[cell].value = sheet.readElementText();
     }
   }
@@ -282,7 +282,10 @@ private slots:
     QVERIFY(outcome.status == ExportStatus::Stopped);
     QCOMPARE(outcome.fileToOpen, dir.filePath(QStringLiteral("report.xlsx")));
     const QMap<QString, CellLook> cells = sheetCells(outcome.fileToOpen);
-    QCOMPARE(cells.value(QStringLiteral("A4")).value, QStringLiteral("2026-12-15"));
+    // Its date is a date: the day's number.
+    QCOMPARE(cells.value(QStringLiteral("A4")).value,
+             QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 15))));
+    QCOMPARE(cells.value(QStringLiteral("D4")).value, QStringLiteral("zażółć"));
     QVERIFY(!cells.contains(QStringLiteral("A5")));
     QCOMPARE(cells.value(QStringLiteral("A7")).value, QStringLiteral("Komentarz:"));
   }

@@ -1,6 +1,8 @@
 // The report as a PDF, read back with the poppler tools: A4 pages, the footer's page numbers,
 // Polish letters, every font embedded, the picture kept; and a file that cannot be written.
 #include "export/pdf_document.h"
+#include "export/report_document.h"
+#include "tests/export/report_wizard_fixture.h"
 
 #include <QColor>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 using namespace vermilo;
@@ -44,6 +48,14 @@ QString tableOfDays(int rows) {
     table += QStringLiteral("<tr><td>2026-11-%1</td><td>120</td><td>&lt;Brak wyniku&gt;</td></tr>")
                  .arg(i % 30 + 1);
   return table + QStringLiteral("</table><br>");
+}
+
+void collectTables(QTextFrame* frame, QList<QTextTable*>& tables) {
+  for (QTextFrame* child : frame->childFrames()) {
+    if (auto* table = qobject_cast<QTextTable*>(child))
+      tables << table;
+    collectTables(child, tables);
+  }
 }
 
 } // namespace
@@ -133,6 +145,51 @@ private slots:
     // Shrunk to the page: A4 less the margins is 180 mm, 680 CSS pixels, for 1400 pixels.
     const QStringList first = images.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVERIFY2(first.value(12).toInt() > 180, qPrintable(images.at(2))); // x-ppi
+  }
+
+  // The day table and the distribution have their cell lines, as in a browser, and a date
+  // stays on one line however narrow its column.
+  void reportTablesHaveCellLines_data() {
+    QTest::addColumn<int>("zapis");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("full recording, nine columns") << 1 << "23.11.2026";
+    QTest::newRow("reduced recording, five columns") << 0 << "23.11.2026";
+    QTest::newRow("full recording, year first") << 1 << "2026-11-23";
+  }
+  void reportTablesHaveCellLines() {
+    QFETCH(int, zapis);
+    QFETCH(QString, date);
+    QTemporaryDir dir;
+    ReportContent content = test::reportContent(zapis);
+    content.columnTable.rows[0][0] = date;
+    ReportLines page;
+    page.start(QStringLiteral("Raport"));
+    page.addMainTable(content);
+    page.addDistributionTable(countReportBins(content.results));
+    page.endDocument();
+
+    QTextDocument text;
+    setReportPage(text, page.text(), dir.path());
+    QList<QTextTable*> tables;
+    collectTables(text.rootFrame(), tables);
+    QCOMPARE(tables.size(), 2);
+    for (const QTextTable* table : tables) {
+      const QTextTableFormat format = table->format();
+      QCOMPARE(format.border(), 1.0);
+      QCOMPARE(format.borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+      QCOMPARE(format.borderBrush().color(), QColor(Qt::black));
+      QVERIFY(format.borderCollapse());
+    }
+
+    const QString path = dir.filePath(QStringLiteral("Raport.pdf"));
+    QString error;
+    QVERIFY2(writePdfDocument({page.text(), dir.path(), reportCredit(), QStringLiteral("Raport")},
+                              path, &error),
+             qPrintable(error));
+    const QString written =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(written.contains(date), qPrintable(written.left(800)));
+    QVERIFY(written.contains(QStringLiteral("więcej niż 300")));
   }
 
   void unwritablePathFailsAndLeavesNothing() {

@@ -2,6 +2,7 @@
 // choice, the BMI box, and Generuj handing the page or the document to the desktop.
 #include "app/services.h"
 #include "data/clock.h"
+#include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "data/work_folder.h"
 #include "export/report_wizard.h"
@@ -436,6 +437,8 @@ void TestReportWizard::openingWithoutWord() {
   } else {
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, QStringLiteral("Problem eksportu do MS Word! ") + problem);
+    QCOMPARE(messages.first().title, kErrorTitle);
+    QCOMPARE(messages.first().detail, int(Prompts::Icon::Error));
     QCOMPARE(entry, 1);
     QVERIFY(!choosable);
   }
@@ -466,11 +469,14 @@ void TestReportWizard::generatesThePage() {
   const QByteArray bytes = test::contentsOf(page);
   QVERIFY(bytes.contains(toWindows1250(QStringLiteral("<b>Raport dla lekarza</b>"))));
   QVERIFY(bytes.contains(toWindows1250(reportCredit())));
-  // Both pictures are real bitmaps: the results chart at its size, the distribution at its own.
+  // Both pictures are real bitmaps, drawn at the sizes the page shows them; the charts keep
+  // their own sizes.
   const QImage results(f.work(kReportResultsChartFile), "BMP");
-  QCOMPARE(results.size(), QSize(400, 250));
+  QCOMPARE(results.size(), kReportResultsChartSize);
   const QImage distribution(f.work(kReportDistributionChartFile), "BMP");
-  QCOMPARE(distribution.size(), QSize(649, 351));
+  QCOMPARE(distribution.size(), kReportDistributionChartSize);
+  QCOMPARE(f.resultsChart.size(), QSize(400, 250));
+  QCOMPARE(f.wizard->Wykres->size(), QSize(649, 351));
   QCOMPARE(f.wizard->Wykres->series(0).points.size(), std::size_t(kReportBinCount));
   QCOMPARE(f.wizard->pasek->value(), 0);
   QVERIFY(f.wizard->isVisible());

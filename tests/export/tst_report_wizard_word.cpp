@@ -93,6 +93,8 @@ void TestReportWord::documentTravelsWithItsPictures() {
   QVERIFY2(text.contains(pageLine), qPrintable(text.right(400)));
   QVERIFY(text.contains(QStringLiteral("Gęstość rozkładu poziomów glukozy")));
   QVERIFY(text.contains(QStringLiteral("5,81 %")));
+  // The narrow date column keeps each date on one line.
+  QVERIFY2(text.contains(QStringLiteral("2026-12-14")), qPrintable(text.left(600)));
 
   // Header and rule lines of the listing, then one line per image.
   const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
