@@ -238,8 +238,9 @@ void TForm1::Timer1Timer() {
   setStatus(QStringLiteral("Odczyt ustawień..."));
   // Before the first statement of the load: a diary made elsewhere, damaged, or holding what no
   // start can read is not loaded, and nothing of it runs. It stays closed, like one that cannot
-  // be opened, until a copy replaces it.
-  if (const QString problem = opening ? diary_.check(PageCheck::Quick) : QString();
+  // be opened, until a copy replaces it. The full check of the pages costs about 50 ms of
+  // processor time on a 20-year diary (BM_DiaryCheck), little beside the daily copy that follows.
+  if (const QString problem = opening ? diary_.check(PageCheck::Full) : QString();
       !problem.isEmpty()) {
     const QString reason = QStringLiteral("Dziennik nie przeszedł sprawdzenia: ") + problem;
     stopWithoutDiary(reason);

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -87,34 +88,41 @@ void BM_DailyBackup(benchmark::State& state) {
 BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // The check of the diary at start-up, with the quick and with the full check of its pages,
-// beside the deferred load that follows it.
+// beside the deferred load that follows it. On a machine shared with other work the processor
+// time of this thread is the steadier figure; both are reported.
 void BM_DiaryCheck(benchmark::State& state) {
   QTemporaryDir dir;
   const QString diaryFile = dir.filePath(QStringLiteral("Vermilo_db.mdb"));
   const int rows = vermilo::bench::generateDiary(diaryFile);
   const vermilo::RegionalSettings regional;
   const vermilo::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
-  std::vector<double> loads, quick, full;
+  struct Times {
+    std::vector<double> wall, cpu;
+  } loads, quick, full;
+  const auto measure = [](Times& times, const std::function<void()>& work) {
+    const qint64 cpuStart = vermilo::bench::threadCpuNs();
+    times.wall.push_back(vermilo::bench::millisecondsOf(work));
+    times.cpu.push_back(double(vermilo::bench::threadCpuNs() - cpuStart) / 1e6);
+  };
   for (auto _ : state) {
-    loads.push_back(
-        vermilo::bench::millisecondsOf([&] { deferredLoad(dir.path(), regional, clock); }));
+    measure(loads, [&] { deferredLoad(dir.path(), regional, clock); });
     for (const auto& [pages, times] :
          {std::pair{vermilo::PageCheck::Quick, &quick}, std::pair{vermilo::PageCheck::Full, &full}})
-      times->push_back(vermilo::bench::millisecondsOf([&, pages = pages] {
+      measure(*times, [&, pages = pages] {
         if (!vermilo::diaryFileProblem(diaryFile, pages).isEmpty())
           state.SkipWithError("the generated diary fails its check");
-      }));
+      });
   }
-  const auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
+  using vermilo::bench::medianOf;
   state.counters["diary_rows"] = rows;
-  state.counters["deferred_load_ms"] = median(loads);
-  state.counters["quick_check_ms"] = median(quick);
-  state.counters["full_check_ms"] = median(full);
-  state.counters["quick_ratio_to_load"] = median(quick) / median(loads);
-  state.counters["full_ratio_to_load"] = median(full) / median(loads);
+  state.counters["load_ms"] = medianOf(loads.wall);
+  state.counters["load_cpu_ms"] = medianOf(loads.cpu);
+  state.counters["quick_ms"] = medianOf(quick.wall);
+  state.counters["quick_cpu_ms"] = medianOf(quick.cpu);
+  state.counters["full_ms"] = medianOf(full.wall);
+  state.counters["full_cpu_ms"] = medianOf(full.cpu);
+  state.counters["quick_cpu_ratio_to_load"] = medianOf(quick.cpu) / medianOf(loads.cpu);
+  state.counters["full_cpu_ratio_to_load"] = medianOf(full.cpu) / medianOf(loads.cpu);
 }
 BENCHMARK(BM_DiaryCheck)->Unit(benchmark::kMillisecond)->Iterations(7);
 

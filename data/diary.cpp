@@ -31,7 +31,7 @@ void Diary::ensureOpen() {
   Polacz.open();
   if (refusal_.isEmpty())
     return;
-  if (const QString problem = check(PageCheck::Quick); !problem.isEmpty())
+  if (const QString problem = check(PageCheck::Full); !problem.isEmpty())
     throw DatabaseError(QStringLiteral("Dziennik nie przeszedł sprawdzenia: ") + problem);
 }
 
