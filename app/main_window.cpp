@@ -285,6 +285,10 @@ void TForm1::diaryReplaced() {
   // a page that showed them gives way to the start page.
   resultsPage_->clearResults();
   global_srednia->clear();
+  // A diary that could not be used took the navigation away; the copy put in its place was
+  // checked, and the load that follows takes it away again should it fail all the same.
+  Pnel_przyciskow->setEnabled(true);
+  Pnel_przyciskow->show();
   if (currentPage() == PageResults || currentPage() == PageColumns)
     showPage(PageStart);
   // The header and the settings are read again at once, not at the next activation, which the
