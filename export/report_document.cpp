@@ -44,8 +44,8 @@ QString cellStart(QLatin1StringView width) {
   return QStringLiteral("<td width=%1 class=\"b1\"><div align=center><font size=3>").arg(width);
 }
 
-// A date split over two lines ("23.11.202" / "6") misreads; its column widens instead. The
-// office, the PDF and browsers all read the style.
+// A date split over two lines ("23.11.202" / "6") misreads: in the PDF, whose tables Qt lays
+// out, its column widens instead. Browsers and the office read the style too.
 QString dateCellStart(QLatin1StringView width) {
   return QStringLiteral("<td width=%1 class=\"b1\" style=\"white-space: nowrap\"><div "
                         "align=center><font size=3>")
@@ -160,8 +160,10 @@ void ReportLines::addMainTable(const ReportContent& content) {
   const int values = int(shape.titles.size()) - 2; // without the date and the average
   lines_ << QStringLiteral("<div align=center><font size=2><b>Wyniki ") + content.description +
                 QStringLiteral("</b></font></div>");
+  // Without padding the office fixes each column at its percentage, and in the full mode's 11 %
+  // a date broke in two ("23.11.202" / "6"); with it, the columns fit what they hold.
   lines_ << QStringLiteral(
-      "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" WIDTH=100% class=\"b1\">");
+      "<table border=\"0\" cellpadding=\"2\" cellspacing=\"0\" WIDTH=100% class=\"b1\">");
   lines_ << QStringLiteral("<tr bgcolor=silver class=\"b1\">");
   for (int i = 0; i < shape.titles.size(); ++i) {
     QString cell =

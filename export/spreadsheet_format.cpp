@@ -9,7 +9,6 @@
 #include <xlsxwriter.h>
 
 #include <array>
-#include <clocale>
 #include <locale.h>
 #include <map>
 #include <tuple>

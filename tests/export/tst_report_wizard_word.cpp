@@ -57,9 +57,11 @@ void TestReportWord::documentTravelsWithItsPictures() {
       [](const QString& path) { return savePicture(path, Qt::red, QSize(400, 250)); },
       {},
       [](const QString& path) { return savePicture(path, Qt::blue, QSize(649, 351)); }};
-  const ReportRun result =
-      generateReport(test::reportContent(1), ReportSections{}, ReportOutput::Word, work.path(),
-                     RegionalSettings(), hooks, &maker);
+  // A day-first date, the widest the day table holds.
+  ReportContent content = test::reportContent(1);
+  content.columnTable.rows[0][0] = QStringLiteral("23.11.2026");
+  const ReportRun result = generateReport(content, ReportSections{}, ReportOutput::Word,
+                                          work.path(), RegionalSettings(), hooks, &maker);
   QVERIFY2(result.ok, qPrintable(result.error));
   const QDir folder(work.path());
   QCOMPARE(result.file, folder.filePath(kReportDocumentFile));
@@ -94,7 +96,7 @@ void TestReportWord::documentTravelsWithItsPictures() {
   QVERIFY(text.contains(QStringLiteral("Gęstość rozkładu poziomów glukozy")));
   QVERIFY(text.contains(QStringLiteral("5,81 %")));
   // The narrow date column keeps each date on one line.
-  QVERIFY2(text.contains(QStringLiteral("2026-12-14")), qPrintable(text.left(600)));
+  QVERIFY2(text.contains(QStringLiteral("23.11.2026")), qPrintable(text.left(600)));
 
   // Header and rule lines of the listing, then one line per image.
   const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
