@@ -145,7 +145,11 @@ void TF_Kopie::build() {
   Lista_kopii->setHeaderLabels({QStringLiteral("Data kopii"), QStringLiteral("Liczba wyników"),
                                 QStringLiteral("Najnowszy wynik"), QStringLiteral("Stan")});
   Lista_kopii->header()->setFont(style::tahoma(12, true));
-  Lista_kopii->setColumnWidth(0, 150);
+  // Wide enough for the longest caption a row has: a copy set aside before a restore.
+  Lista_kopii->setColumnWidth(0, Lista_kopii->fontMetrics().horizontalAdvance(
+                                     services_.regional.formatDate(QDate(2026, 12, 31)) +
+                                     QStringLiteral(" 23:59 (przed przywróceniem)")) +
+                                     2 * Lista_kopii->indentation());
   Lista_kopii->setColumnWidth(1, 110);
   Lista_kopii->setColumnWidth(2, 220);
   body->addWidget(Lista_kopii, 1);
@@ -182,7 +186,7 @@ void TF_Kopie::build() {
   connect(eksport_csv, &QPushButton::clicked, this, &TF_Kopie::eksport_csvClick);
   connect(import_csv, &QPushButton::clicked, this, &TF_Kopie::import_csvClick);
   connect(zamknij, &QPushButton::clicked, this, &QDialog::reject);
-  resize(780, 420);
+  resize(900, 420);
 }
 
 QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
