@@ -2,9 +2,9 @@
 #include "analysis/deletion_page.h"
 
 #include "analysis/deletion_logic.h"
-#include "app/guarded_action.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"

@@ -1,7 +1,7 @@
 // The deletion wizard page of the main window: choosing, counting and deleting in bulk.
 #pragma once
 
-#include "app/services.h"
+#include "ui/services.h"
 
 #include <QWidget>
 

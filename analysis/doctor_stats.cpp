@@ -1,7 +1,7 @@
 #include "analysis/doctor_stats.h"
 
 #include "data/polish_plural.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 #include <algorithm>
 #include <cmath>

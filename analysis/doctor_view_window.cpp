@@ -2,14 +2,14 @@
 
 #include "analysis/doctor_stats_texts.h"
 #include "analysis/level_distribution_window.h"
-#include "app/chart_actions.h"
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/chart_actions.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 #include <QBoxLayout>
 #include <QChart>

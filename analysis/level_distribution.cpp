@@ -1,7 +1,7 @@
 #include "analysis/level_distribution.h"
 
 #include "data/diary_terms.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 namespace vermilo {
 

@@ -1,14 +1,14 @@
 #include "analysis/level_distribution_window.h"
 
-#include "app/chart_actions.h"
-#include "app/page_host.h"
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/chart_actions.h"
+#include "ui/page_host.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 #include <QBoxLayout>
 #include <QChart>

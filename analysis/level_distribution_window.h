@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analysis/level_distribution.h"
-#include "export/list_table.h"
+#include "data/list_table.h"
 
 #include <QDialog>
 

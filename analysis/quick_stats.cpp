@@ -2,7 +2,7 @@
 
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 namespace vermilo {
 

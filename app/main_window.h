@@ -1,8 +1,8 @@
 // The main window: header, navigation panel and the pages of the diary.
 #pragma once
 
-#include "app/page_host.h"
-#include "app/services.h"
+#include "ui/page_host.h"
+#include "ui/services.h"
 
 #include <QMainWindow>
 

@@ -1,10 +1,10 @@
 // The layout of the main window: header, navigation panel and the six pages.
 #include "analysis/deletion_page.h"
 #include "analysis/doctor_stats.h"
-#include "app/artwork.h"
+#include "ui/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_view.h"
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "entry/editor_page.h"
 #include "export/export_dialog.h"

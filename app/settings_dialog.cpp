@@ -1,10 +1,10 @@
 #include "app/settings_dialog.h"
 
-#include "app/guarded_action.h"
+#include "ui/guarded_action.h"
 #include "data/diary_terms.h"
 
 #include "app/settings_update.h"
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/focus_highlight.h"

@@ -1,7 +1,7 @@
 // The daily copy at start-up on the 20-year diary, against the deferred load it follows; the
 // check of the diary before that load; the backups window over a fortnight of its copies.
 #include "app/header_summary.h"
-#include "app/services.h"
+#include "ui/services.h"
 #include "bench/diary_generator.h"
 #include "bench/window_support.h"
 #include "data/clock.h"

@@ -12,7 +12,7 @@
 #include "platform/widgets/date_picker.h"
 #include "results/column_view_page.h"
 #include "results/results_page.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 #include "results/search_page.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // query per day, on the generated diary, run alternately in the same process: the search alone,
 // and from the click to the painted results page.
 #include "app/main_window.h"
-#include "app/page_host.h"
+#include "ui/page_host.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
 #include "data/diary.h"
@@ -11,7 +11,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/date_picker.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 #include "results/search_page.h"
 
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "bench/bare_fetch.h"
 #include "bench/window_support.h"
 
 #include <benchmark/benchmark.h>
@@ -38,36 +39,6 @@ namespace {
 
 using namespace vermilo;
 using namespace vermilo::bench;
-
-// The rows between two date texts with every field read, and one AVG query per date.
-int bareFetch(QSqlDatabase& db, const QString& from, const QString& to) {
-  QSqlQuery rows(db);
-  rows.setForwardOnly(true);
-  rows.prepare(
-      QStringLiteral("SELECT * FROM Dane WHERE Data BETWEEN ? AND ? ORDER BY Data,Godz,Pora"));
-  rows.addBindValue(from);
-  rows.addBindValue(to);
-  rows.exec();
-  std::vector<QString> dates;
-  int count = 0;
-  while (rows.next()) {
-    for (int i = 0; i < 8; ++i)
-      benchmark::DoNotOptimize(rows.value(i));
-    const QString date = rows.value(1).toString();
-    if (dates.empty() || dates.back() != date)
-      dates.push_back(date);
-    ++count;
-  }
-  QSqlQuery average(db);
-  average.prepare(QStringLiteral("SELECT AVG(Wynik) FROM Dane WHERE Data=?"));
-  for (const QString& date : dates) {
-    average.addBindValue(date);
-    average.exec();
-    average.next();
-    benchmark::DoNotOptimize(average.value(0).toDouble());
-  }
-  return count;
-}
 
 // A main window on the generated diary with a search mode chosen, and a bare connection to the
 // same file for the baseline.

@@ -61,9 +61,23 @@ int generateDiary(const QString& path, const DiaryShape& shape) {
           throw std::runtime_error(insert.lastError().text().toStdString());
         ++rows;
       };
-      for (int code = 0; code < shape.measurementsPerDay; ++code)
-        if (unit(random) >= shape.missingShare)
-          add(code, QString::fromLatin1(kHours[code % std::size(kHours)]));
+      if (shape.measurementsPerDay <= int(std::size(kHours))) {
+        for (int code = 0; code < shape.measurementsPerDay; ++code)
+          if (unit(random) >= shape.missingShare)
+            add(code, QString::fromLatin1(kHours[code % std::size(kHours)]));
+      } else {
+        // A sensor's day: readings spread evenly over the day, each given the time of day of
+        // the hour it falls in.
+        for (int reading = 0; reading < shape.measurementsPerDay; ++reading) {
+          if (unit(random) < shape.missingShare)
+            continue;
+          const int minute = reading * 1440 / shape.measurementsPerDay;
+          const int code = std::min(6, minute / 206);
+          add(code, QStringLiteral("%1:%2")
+                        .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                        .arg(minute % 60, 2, 10, QLatin1Char('0')));
+        }
+      }
       if (unit(random) < shape.noTimeOfDayShare)
         add(7, QStringLiteral("15:45"));
     }

@@ -9,7 +9,8 @@ namespace vermilo::bench {
 struct DiaryShape {
   QDate lastDay = QDate(2026, 12, 14);
   int years = 20;
-  int measurementsPerDay = 7; // codes 0..6
+  // Up to 7: one of each time of day 0..6. More: spread over the day, as a sensor reads.
+  int measurementsPerDay = 7;
   double missingShare = 0.02; // measurements the person forgot
   double noTimeOfDayShare = 0.01; // extra rows of code 7
   unsigned randomState = 20261214;

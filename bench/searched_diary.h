@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "app/services.h"
+#include "ui/services.h"
 #include "bench/diary_generator.h"
 #include "bench/window_support.h"
 #include "data/clock.h"
@@ -12,7 +12,7 @@
 #include "platform/printing/printing.h"
 #include "platform/widgets/date_picker.h"
 #include "results/results_page.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 #include "results/search_page.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The measurement editor page: its layout, its hidden state fields and the save-mode caption.
 #include "entry/editor_page.h"
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"

@@ -1,8 +1,8 @@
 // The measurement editor page of the main window: a new measurement, or a change of a listed one.
 #pragma once
 
-#include "app/page_host.h"
-#include "app/services.h"
+#include "ui/page_host.h"
+#include "ui/services.h"
 #include "data/list_row.h"
 #include "entry/measurement_logic.h"
 

@@ -1,5 +1,5 @@
 // The measurement editor page: opening, the fields' handlers, saving and leaving.
-#include "app/guarded_action.h"
+#include "ui/guarded_action.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"

@@ -1,7 +1,7 @@
 #include "export/export_dialog.h"
 
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/work_folder.h"
 #include "export/export_pictures.h"

@@ -1,7 +1,7 @@
 // TF_Export: the wizard that prints a list or saves it in one of the export formats.
 #pragma once
 
-#include "export/list_table.h"
+#include "data/list_table.h"
 
 #include <QDialog>
 

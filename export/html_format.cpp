@@ -1,6 +1,6 @@
 #include "export/html_format.h"
 
-#include "export/document_converter.h"
+#include "data/document_converter.h"
 #include "export/export_files.h"
 #include "export/windows1250.h"
 

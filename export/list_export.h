@@ -3,7 +3,7 @@
 
 #include "data/progress.h"
 #include "data/regional_settings.h"
-#include "export/list_table.h"
+#include "data/list_table.h"
 
 #include <QString>
 #include <QStringList>

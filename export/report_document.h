@@ -3,8 +3,8 @@
 #pragma once
 
 #include "analysis/doctor_stats.h"
-#include "export/document_converter.h"
-#include "export/list_table.h"
+#include "data/document_converter.h"
+#include "data/list_table.h"
 
 #include <QList>
 #include <QSize>

@@ -1,9 +1,9 @@
 #include "export/report_wizard.h"
 
 #include "analysis/doctor_view_window.h"
-#include "app/guarded_action.h"
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/guarded_action.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "data/work_folder.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/settings_record.h"
-#include "export/list_table.h"
+#include "data/list_table.h"
 
 #include <QString>
 #include <QStringList>

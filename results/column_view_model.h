@@ -2,7 +2,7 @@
 // twenty years of days costs no more to open than one of a month.
 #pragma once
 
-#include "export/list_table.h"
+#include "data/list_table.h"
 
 #include <QAbstractTableModel>
 

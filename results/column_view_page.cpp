@@ -1,9 +1,9 @@
 // The column view page of the main window: days by time of day.
 #include "results/column_view_page.h"
 
-#include "app/guarded_action.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"

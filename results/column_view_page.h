@@ -1,8 +1,8 @@
 // The column view page of the main window: the days of the last search by time of day.
 #pragma once
 
-#include "app/services.h"
-#include "export/list_table.h"
+#include "ui/services.h"
+#include "data/list_table.h"
 #include "results/column_view.h"
 
 #include <QWidget>

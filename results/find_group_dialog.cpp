@@ -1,6 +1,6 @@
 #include "results/find_group_dialog.h"
 
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>

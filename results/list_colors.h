@@ -2,9 +2,9 @@
 // when it is painted, on a light grid.
 #pragma once
 
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/settings_record.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 
 #include <QStyledItemDelegate>
 

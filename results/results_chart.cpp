@@ -1,9 +1,9 @@
 // The results chart of the results page: its series, its tool bar and the modelling window.
 #include "results/results_page.h"
 
-#include "app/chart_actions.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/chart_actions.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "platform/chart/chart.h"
 #include "results/chart_options_window.h"
 #include "results/results_list_model.h"

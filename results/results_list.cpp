@@ -2,9 +2,9 @@
 // single deletion, folding and the find-group dialog.
 #include "results/results_page.h"
 
-#include "app/guarded_action.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "results/find_group_dialog.h"

@@ -1,7 +1,7 @@
 #include "results/results_list_model.h"
 
-#include "app/window_style.h"
-#include "results/results_search.h"
+#include "ui/window_style.h"
+#include "data/results_search.h"
 
 #include <QColor>
 

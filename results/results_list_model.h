@@ -3,7 +3,7 @@
 // view asks only for what it shows, so a twenty-year list costs no more to open than a week.
 #pragma once
 
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 #include <QAbstractItemModel>
 

@@ -1,9 +1,9 @@
 // The results page of the main window: the list above, the chart below.
 #include "results/results_page.h"
 
-#include "app/artwork.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/artwork.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "platform/chart/chart.h"
 #include "results/results_list_model.h"
 

@@ -1,10 +1,10 @@
 // The results page of the main window: the list of the last search above, its chart below.
 #pragma once
 
-#include "app/services.h"
+#include "ui/services.h"
 #include "data/list_row.h"
-#include "export/list_table.h"
-#include "results/results_snapshot.h"
+#include "data/list_table.h"
+#include "data/results_snapshot.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -1,10 +1,10 @@
 // The results search wizard page of the main window and the search itself.
 #include "results/search_page.h"
 
-#include "app/artwork.h"
-#include "app/guarded_action.h"
-#include "app/page_host.h"
-#include "app/window_style.h"
+#include "ui/artwork.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"
@@ -12,7 +12,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 #include "results/results_page.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 
 #include <QAction>
 #include <QApplication>

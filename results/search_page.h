@@ -2,7 +2,7 @@
 // that fills the results page.
 #pragma once
 
-#include "app/services.h"
+#include "ui/services.h"
 
 #include <QString>
 #include <QStringList>

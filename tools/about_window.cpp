@@ -1,8 +1,8 @@
 #include "tools/about_window.h"
 
-#include "app/artwork.h"
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/artwork.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "tools/about_texts.h"

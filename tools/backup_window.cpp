@@ -1,7 +1,7 @@
 #include "tools/backup_window.h"
 
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_check.h"

@@ -1,6 +1,6 @@
 #include "tools/calculators_window.h"
 
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"

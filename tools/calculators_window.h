@@ -1,7 +1,7 @@
 // TF_WW: the calculators of HbA1c, body mass index and ideal body mass.
 #pragma once
 
-#include "app/services.h"
+#include "ui/services.h"
 #include "tools/calculators_logic.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "tools/csv_import_window.h"
 
-#include "app/window_style.h"
+#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 

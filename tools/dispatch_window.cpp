@@ -1,7 +1,7 @@
 #include "tools/dispatch_window.h"
 
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"

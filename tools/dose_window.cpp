@@ -1,7 +1,7 @@
 #include "tools/dose_window.h"
 
-#include "app/guarded_action.h"
-#include "app/window_style.h"
+#include "ui/guarded_action.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"

@@ -1,7 +1,7 @@
 #include "tools/write_test_window.h"
 
-#include "app/services.h"
-#include "app/window_style.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/office/office_runner.h"
 #include "platform/prompts/prompts.h"

@@ -1,7 +1,7 @@
 // The office suite run headless as a converter of documents, and what the desktop can open.
 #pragma once
 
-#include "export/document_converter.h"
+#include "data/document_converter.h"
 
 #include <QString>
 

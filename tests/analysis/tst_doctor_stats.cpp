@@ -5,7 +5,7 @@
 #include "analysis/doctor_stats.h"
 #include "analysis/doctor_stats_texts.h"
 #include "data/regional_settings.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 
 #include <QTest>
 

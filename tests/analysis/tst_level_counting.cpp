@@ -4,8 +4,8 @@
 #include "analysis/quick_stats.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
-#include "results/results_search.h"
-#include "results/results_snapshot.h"
+#include "data/results_search.h"
+#include "data/results_snapshot.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 

@@ -1,10 +1,10 @@
 // The export dialog driven as a person would: its pages, the format choices, each export
 // handed to the desktop, printing, the single column, and what a failure leaves.
-#include "app/services.h"
+#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
-#include "export/document_converter.h"
+#include "data/document_converter.h"
 #include "export/export_dialog.h"
 #include "platform/printing/printing.h"
 #include "tests/export/export_fixture.h"

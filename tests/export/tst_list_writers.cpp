@@ -1,6 +1,6 @@
 // The list writers without a window: the files they write, byte for byte, and how they stop
 // and fail.
-#include "export/document_converter.h"
+#include "data/document_converter.h"
 #include "export/html_format.h"
 #include "export/list_export.h"
 #include "export/windows1250.h"

@@ -1,6 +1,6 @@
 // The report wizard driven as a person would: its controls and texts, the switches, the output
 // choice, the BMI box, and Generuj handing the page or the document to the desktop.
-#include "app/services.h"
+#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
@@ -10,7 +10,7 @@
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/toggle_switch.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 #include "tests/support/program_folder.h"

@@ -4,7 +4,7 @@
 #include "data/regional_settings.h"
 #include "export/report_document.h"
 #include "export/windows1250.h"
-#include "results/results_snapshot.h"
+#include "data/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 

@@ -1,7 +1,7 @@
 // The results search without its window: statements, captions, averages, colours and the fetch.
 #include "data/database.h"
 #include "data/regional_settings.h"
-#include "results/results_search.h"
+#include "data/results_search.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 

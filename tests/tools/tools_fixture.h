@@ -2,7 +2,7 @@
 // given.
 #pragma once
 
-#include "app/services.h"
+#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"

@@ -1,4 +1,4 @@
-#include "results/chart_feed.h"
+#include "data/chart_feed.h"
 
 namespace vermilo {
 

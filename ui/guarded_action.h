@@ -1,7 +1,7 @@
 // Runs a step that talks to the diary and reports a database failure in the program's one way.
 #pragma once
 
-#include "app/page_host.h"
+#include "ui/page_host.h"
 #include "data/database.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"

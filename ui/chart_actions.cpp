@@ -1,6 +1,6 @@
-#include "app/chart_actions.h"
+#include "ui/chart_actions.h"
 
-#include "app/services.h"
+#include "ui/services.h"
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"

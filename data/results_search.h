@@ -3,9 +3,9 @@
 #pragma once
 
 #include "data/settings_record.h"
-#include "export/list_table.h"
-#include "results/chart_feed.h"
-#include "results/results_snapshot.h"
+#include "data/list_table.h"
+#include "data/chart_feed.h"
+#include "data/results_snapshot.h"
 
 #include <QDate>
 #include <QList>

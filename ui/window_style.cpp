@@ -1,8 +1,8 @@
-#include "app/window_style.h"
+#include "ui/window_style.h"
 
 #include "data/diary_terms.h"
 
-#include "app/artwork.h"
+#include "ui/artwork.h"
 #include "platform/widgets/date_picker.h"
 
 #include <QFrame>

@@ -3,8 +3,8 @@
 // table for the export is derived from it.
 #pragma once
 
-#include "export/list_table.h"
-#include "results/chart_feed.h"
+#include "data/list_table.h"
+#include "data/chart_feed.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "results/results_search.h"
+#include "data/results_search.h"
 #include "data/diary_terms.h"
 
 #include "data/database.h"
