@@ -1,7 +1,5 @@
 #include "tools/backup_window.h"
 
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_check.h"
@@ -11,6 +9,8 @@
 #include "tools/csv_import_window.h"
 #include "tools/diary_csv.h"
 #include "tools/diary_file_guard.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,22 +88,22 @@ bool copyFile(const QString& from, const QString& to, QString* error) {
 
 } // namespace
 
-TF_Kopie::TF_Kopie(const Services& services, Diary& diary, QWidget* parent)
+BackupWindow::BackupWindow(const Services& services, Diary& diary, QWidget* parent)
     : QDialog(parent), services_(services), diary_(diary) {
-  setObjectName(QStringLiteral("F_Kopie"));
+  setObjectName(QStringLiteral("BackupWindow"));
   setWindowTitle(kTitle);
   build();
-  wczytaj_kopie();
+  listCopies();
 }
 
-TF_Kopie::~TF_Kopie() { stopChecks(); }
+BackupWindow::~BackupWindow() { stopChecks(); }
 
-void TF_Kopie::open(const Services& services, Diary& diary, QWidget* parent) {
-  TF_Kopie window(services, diary, parent);
+void BackupWindow::open(const Services& services, Diary& diary, QWidget* parent) {
+  BackupWindow window(services, diary, parent);
   services.prompts.runDialog(window);
 }
 
-void TF_Kopie::build() {
+void BackupWindow::build() {
   style::whiteBackground(this);
 
   auto* column = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ void TF_Kopie::build() {
   column->setSpacing(6);
 
   auto* title = new QLabel(QStringLiteral("  Kopie zapasowe dziennika"), this);
-  title->setObjectName(QStringLiteral("Panel_tytul"));
+  title->setObjectName(QStringLiteral("titleLabel"));
   title->setFont(style::tahoma(15, true));
   title->setAutoFillBackground(true);
   title->setMinimumHeight(34);
@@ -124,42 +124,42 @@ void TF_Kopie::build() {
   auto* body = new QVBoxLayout;
   body->setContentsMargins(8, 0, 8, 0);
   body->setSpacing(6);
-  et_opis = new QLabel(
+  explanationLabel = new QLabel(
       QStringLiteral("Kopia dziennika powstaje codziennie przy uruchomieniu programu. Przed "
                      "przywróceniem kopii obecny dziennik zostaje zapisany jako osobna kopia."),
       this);
-  et_opis->setObjectName(QStringLiteral("et_opis"));
-  et_opis->setWordWrap(true);
-  et_opis->setFont(style::tahoma(12, false));
-  QPalette grey = et_opis->palette();
+  explanationLabel->setObjectName(QStringLiteral("explanationLabel"));
+  explanationLabel->setWordWrap(true);
+  explanationLabel->setFont(style::tahoma(12, false));
+  QPalette grey = explanationLabel->palette();
   grey.setColor(QPalette::WindowText, QColor(96, 96, 96));
-  et_opis->setPalette(grey);
-  body->addWidget(et_opis);
+  explanationLabel->setPalette(grey);
+  body->addWidget(explanationLabel);
 
-  Lista_kopii = new QTreeWidget(this);
-  Lista_kopii->setObjectName(QStringLiteral("Lista_kopii"));
-  Lista_kopii->setRootIsDecorated(false);
-  Lista_kopii->setUniformRowHeights(true);
-  Lista_kopii->setAlternatingRowColors(true);
-  Lista_kopii->setFont(style::tahoma(12, false));
-  Lista_kopii->setHeaderLabels({QStringLiteral("Data kopii"), QStringLiteral("Liczba wyników"),
-                                QStringLiteral("Najnowszy wynik"), QStringLiteral("Stan")});
-  Lista_kopii->header()->setFont(style::tahoma(12, true));
+  backupList = new QTreeWidget(this);
+  backupList->setObjectName(QStringLiteral("backupList"));
+  backupList->setRootIsDecorated(false);
+  backupList->setUniformRowHeights(true);
+  backupList->setAlternatingRowColors(true);
+  backupList->setFont(style::tahoma(12, false));
+  backupList->setHeaderLabels({QStringLiteral("Data kopii"), QStringLiteral("Liczba wyników"),
+                               QStringLiteral("Najnowszy wynik"), QStringLiteral("Stan")});
+  backupList->header()->setFont(style::tahoma(12, true));
   // Wide enough for the longest caption a row has: a copy set aside before a restore.
-  Lista_kopii->setColumnWidth(0, Lista_kopii->fontMetrics().horizontalAdvance(
-                                     services_.regional.formatDate(QDate(2026, 12, 31)) +
-                                     QStringLiteral(" 23:59 (przed przywróceniem)")) +
-                                     2 * Lista_kopii->indentation());
-  Lista_kopii->setColumnWidth(1, 110);
-  Lista_kopii->setColumnWidth(2, 220);
-  body->addWidget(Lista_kopii, 1);
+  backupList->setColumnWidth(0, backupList->fontMetrics().horizontalAdvance(
+                                    services_.regional.formatDate(QDate(2026, 12, 31)) +
+                                    QStringLiteral(" 23:59 (przed przywróceniem)")) +
+                                    2 * backupList->indentation());
+  backupList->setColumnWidth(1, 110);
+  backupList->setColumnWidth(2, 220);
+  body->addWidget(backupList, 1);
 
   auto* copyButtons = new QHBoxLayout;
-  przywroc = button("przywroc", QStringLiteral("Przywróć kopię"), this);
-  przywroc->setFont(style::tahoma(12, true));
-  zapisz_jako = button("zapisz_jako", QStringLiteral("Zapisz kopię jako..."), this);
-  copyButtons->addWidget(przywroc);
-  copyButtons->addWidget(zapisz_jako);
+  restoreButton = button("restoreButton", QStringLiteral("Przywróć kopię"), this);
+  restoreButton->setFont(style::tahoma(12, true));
+  saveAsButton = button("saveAsButton", QStringLiteral("Zapisz kopię jako..."), this);
+  copyButtons->addWidget(restoreButton);
+  copyButtons->addWidget(saveAsButton);
   copyButtons->addStretch(1);
   body->addLayout(copyButtons);
 
@@ -169,27 +169,27 @@ void TF_Kopie::build() {
   body->addWidget(line);
 
   auto* csvButtons = new QHBoxLayout;
-  eksport_csv = button("eksport_csv", QStringLiteral("Eksportuj do CSV..."), this);
-  import_csv = button("import_csv", QStringLiteral("Importuj z CSV..."), this);
-  zamknij = button("zamknij", QStringLiteral("Zamknij"), this);
-  csvButtons->addWidget(eksport_csv);
-  csvButtons->addWidget(import_csv);
+  exportCsvButton = button("exportCsvButton", QStringLiteral("Eksportuj do CSV..."), this);
+  importCsvButton = button("importCsvButton", QStringLiteral("Importuj z CSV..."), this);
+  closeButton = button("closeButton", QStringLiteral("Zamknij"), this);
+  csvButtons->addWidget(exportCsvButton);
+  csvButtons->addWidget(importCsvButton);
   csvButtons->addStretch(1);
-  csvButtons->addWidget(zamknij);
+  csvButtons->addWidget(closeButton);
   body->addLayout(csvButtons);
   column->addLayout(body, 1);
 
-  connect(Lista_kopii, &QTreeWidget::itemSelectionChanged, this,
-          &TF_Kopie::Lista_kopiiSelectionChanged);
-  connect(przywroc, &QPushButton::clicked, this, &TF_Kopie::przywrocClick);
-  connect(zapisz_jako, &QPushButton::clicked, this, &TF_Kopie::zapisz_jakoClick);
-  connect(eksport_csv, &QPushButton::clicked, this, &TF_Kopie::eksport_csvClick);
-  connect(import_csv, &QPushButton::clicked, this, &TF_Kopie::import_csvClick);
-  connect(zamknij, &QPushButton::clicked, this, &QDialog::reject);
+  connect(backupList, &QTreeWidget::itemSelectionChanged, this,
+          &BackupWindow::backupListSelectionChanged);
+  connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreClicked);
+  connect(saveAsButton, &QPushButton::clicked, this, &BackupWindow::saveAsClicked);
+  connect(exportCsvButton, &QPushButton::clicked, this, &BackupWindow::exportCsvClicked);
+  connect(importCsvButton, &QPushButton::clicked, this, &BackupWindow::importCsvClicked);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
   resize(900, 420);
 }
 
-QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
+QString BackupWindow::copyCaption(const BackupCopy& copy) const {
   const QString day = services_.regional.formatDate(copy.taken.date());
   // A copy taken aside before a restore carries its moment; a daily copy only its day.
   if (copy.fileName.endsWith(QStringLiteral("-przed-przywroceniem.mdb")))
@@ -198,25 +198,25 @@ QString TF_Kopie::copyCaption(const BackupCopy& copy) const {
   return day;
 }
 
-void TF_Kopie::wczytaj_kopie() {
+void BackupWindow::listCopies() {
   stopChecks();
   copies_ = findBackupCopies(backupFolder(services_.programFolder));
-  Lista_kopii->clear();
+  backupList->clear();
   for (int row = 0; row < copies_.size(); ++row) {
-    auto* item = new QTreeWidgetItem(Lista_kopii);
+    auto* item = new QTreeWidgetItem(backupList);
     item->setText(0, copyCaption(copies_[row]));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     showCopy(row);
   }
   if (!copies_.isEmpty())
-    Lista_kopii->setCurrentItem(Lista_kopii->topLevelItem(0));
-  Lista_kopiiSelectionChanged();
+    backupList->setCurrentItem(backupList->topLevelItem(0));
+  backupListSelectionChanged();
   startChecks();
 }
 
-void TF_Kopie::showCopy(int row) {
+void BackupWindow::showCopy(int row) {
   const BackupCopy& copy = copies_[row];
-  QTreeWidgetItem* item = Lista_kopii->topLevelItem(row);
+  QTreeWidgetItem* item = backupList->topLevelItem(row);
   if (!copy.checked) {
     item->setText(1, QString());
     item->setText(2, QString());
@@ -241,7 +241,7 @@ void TF_Kopie::showCopy(int row) {
   }
 }
 
-void TF_Kopie::startChecks() {
+void BackupWindow::startChecks() {
   if (copies_.isEmpty())
     return;
   // Each check reads a whole copy (a 20-year diary takes tens of milliseconds); the thread
@@ -260,7 +260,7 @@ void TF_Kopie::startChecks() {
   checker_->start();
 }
 
-void TF_Kopie::stopChecks() {
+void BackupWindow::stopChecks() {
   if (checker_ == nullptr)
     return;
   // The copy being read is finished; its result, like any still on its way, is for a listing
@@ -271,34 +271,34 @@ void TF_Kopie::stopChecks() {
   ++listing_;
 }
 
-void TF_Kopie::copyChecked(std::uint64_t listing, int row, const BackupCopy& copy) {
+void BackupWindow::copyChecked(std::uint64_t listing, int row, const BackupCopy& copy) {
   if (listing != listing_ || row >= copies_.size() || copies_[row].path != copy.path)
     return;
   copies_[row] = copy;
   showCopy(row);
-  Lista_kopiiSelectionChanged();
+  backupListSelectionChanged();
 }
 
-bool TF_Kopie::checking() const {
+bool BackupWindow::checking() const {
   return std::any_of(copies_.begin(), copies_.end(),
                      [](const BackupCopy& copy) { return !copy.checked; });
 }
 
-const BackupCopy* TF_Kopie::selectedCopy() const {
-  QTreeWidgetItem* item = Lista_kopii->currentItem();
+const BackupCopy* BackupWindow::selectedCopy() const {
+  QTreeWidgetItem* item = backupList->currentItem();
   if (item == nullptr || !item->isSelected())
     return nullptr;
-  const int row = Lista_kopii->indexOfTopLevelItem(item);
+  const int row = backupList->indexOfTopLevelItem(item);
   return row >= 0 && row < copies_.size() ? &copies_[row] : nullptr;
 }
 
-void TF_Kopie::Lista_kopiiSelectionChanged() {
+void BackupWindow::backupListSelectionChanged() {
   const BackupCopy* copy = selectedCopy();
-  przywroc->setEnabled(copy != nullptr && copy->checked && copy->intact);
-  zapisz_jako->setEnabled(copy != nullptr);
+  restoreButton->setEnabled(copy != nullptr && copy->checked && copy->intact);
+  saveAsButton->setEnabled(copy != nullptr);
 }
 
-void TF_Kopie::przywrocClick() {
+void BackupWindow::restoreClicked() {
   const BackupCopy* selected = selectedCopy();
   if (selected == nullptr)
     return;
@@ -308,7 +308,7 @@ void TF_Kopie::przywrocClick() {
     services_.prompts.warning(kTitle, QStringLiteral("Kopia z dnia %1 nie przeszła sprawdzenia i "
                                                      "nie może zostać przywrócona.")
                                           .arg(copyCaption(copy)));
-    wczytaj_kopie();
+    listCopies();
     return;
   }
   if (!services_.prompts.ask(
@@ -352,7 +352,7 @@ void TF_Kopie::przywrocClick() {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii obecnego "
                                                    "dziennika. Kopii nie przywrócono.\n") +
                                         error);
-    wczytaj_kopie();
+    listCopies();
     return;
   }
   bool restored = false;
@@ -377,7 +377,7 @@ void TF_Kopie::przywrocClick() {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się przywrócić kopii. Dziennik "
                                                    "pozostał bez zmian.\n") +
                                         error);
-    wczytaj_kopie();
+    listCopies();
     return;
   }
   diary_.announceReplaced();
@@ -407,7 +407,7 @@ bool refusedAsDiaryFile(const Services& services, const Diary& diary, const QStr
 
 } // namespace
 
-void TF_Kopie::zapisz_jakoClick() {
+void BackupWindow::saveAsClicked() {
   const BackupCopy* copy = selectedCopy();
   if (copy == nullptr)
     return;
@@ -429,7 +429,7 @@ void TF_Kopie::zapisz_jakoClick() {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii.\n") + error);
 }
 
-void TF_Kopie::eksport_csvClick() {
+void BackupWindow::exportCsvClicked() {
   const QString target = services_.prompts.saveFileName(
       QStringLiteral("Eksportuj do CSV"), QStringLiteral("Plik CSV (*.csv)"),
       QStringLiteral("Vermilo_dziennik-") + services_.clock.today().toString(Qt::ISODate) +
@@ -456,7 +456,7 @@ void TF_Kopie::eksport_csvClick() {
                             QStringLiteral("Nie udało się zapisać pliku CSV.\n") + error);
 }
 
-void TF_Kopie::import_csvClick() {
+void BackupWindow::importCsvClicked() {
   const QString source = services_.prompts.openFileName(
       QStringLiteral("Importuj z CSV"), QStringLiteral("Plik CSV (*.csv);;Wszystkie pliki (*)"));
   if (source.isEmpty())
@@ -490,7 +490,7 @@ void TF_Kopie::import_csvClick() {
     return;
   }
   {
-    TF_Import_CSV preview(plan, QFileInfo(source).fileName(), services_.regional, this);
+    CsvImportWindow preview(plan, QFileInfo(source).fileName(), services_.regional, this);
     if (services_.prompts.runDialog(preview) != QDialog::Accepted || plan.rows.isEmpty())
       return;
   }

@@ -1,4 +1,4 @@
-// TF_Kopie: the copies of the diary, putting one back, and the diary to and from a CSV file.
+// BackupWindow: the copies of the diary, putting one back, and the diary to and from a CSV file.
 #pragma once
 
 #include "tools/backup_restore.h"
@@ -19,25 +19,25 @@ namespace vermilo {
 class Diary;
 struct Services;
 
-class TF_Kopie : public QDialog {
+class BackupWindow : public QDialog {
   Q_OBJECT
 public:
-  TF_Kopie(const Services& services, Diary& diary, QWidget* parent = nullptr);
-  ~TF_Kopie() override;
+  BackupWindow(const Services& services, Diary& diary, QWidget* parent = nullptr);
+  ~BackupWindow() override;
 
   // Shows the window modally; the main window reads the diary again once it closes.
   static void open(const Services& services, Diary& diary, QWidget* parent);
 
   // Lists the folder of copies again at once, and checks them one by one, newest first, while
   // the window answers; each row shows its figures once its copy is checked.
-  void wczytaj_kopie();
+  void listCopies();
   // Whether some listed copy is still being checked.
   bool checking() const;
-  void Lista_kopiiSelectionChanged();
-  void przywrocClick();
-  void zapisz_jakoClick();
-  void eksport_csvClick();
-  void import_csvClick();
+  void backupListSelectionChanged();
+  void restoreClicked();
+  void saveAsClicked();
+  void exportCsvClicked();
+  void importCsvClicked();
 
   const QList<BackupCopy>& copies() const { return copies_; }
 
@@ -59,13 +59,13 @@ private:
   std::shared_ptr<std::atomic<bool>> stopChecker_;
   std::uint64_t listing_ = 0;
 
-  QLabel* et_opis = nullptr;
-  QTreeWidget* Lista_kopii = nullptr;
-  QPushButton* przywroc = nullptr;
-  QPushButton* zapisz_jako = nullptr;
-  QPushButton* eksport_csv = nullptr;
-  QPushButton* import_csv = nullptr;
-  QPushButton* zamknij = nullptr;
+  QLabel* explanationLabel = nullptr;
+  QTreeWidget* backupList = nullptr;
+  QPushButton* restoreButton = nullptr;
+  QPushButton* saveAsButton = nullptr;
+  QPushButton* exportCsvButton = nullptr;
+  QPushButton* importCsvButton = nullptr;
+  QPushButton* closeButton = nullptr;
 };
 
 } // namespace vermilo

@@ -1,8 +1,8 @@
 #include "tools/csv_import_window.h"
 
-#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
+#include "ui/window_style.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -52,10 +52,10 @@ QString realText(const QVariant& value, const RegionalSettings& regional) {
 
 } // namespace
 
-TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
-                             const RegionalSettings& regional, QWidget* parent)
+CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileName,
+                                 const RegionalSettings& regional, QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Import_CSV"));
+  setObjectName(QStringLiteral("CsvImportWindow"));
   setWindowTitle(QStringLiteral("Import z pliku CSV"));
   style::whiteBackground(this);
 
@@ -63,28 +63,28 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(6);
 
-  et_podsumowanie = new QLabel(this);
-  et_podsumowanie->setObjectName(QStringLiteral("et_podsumowanie"));
-  et_podsumowanie->setWordWrap(true);
-  et_podsumowanie->setFont(style::tahoma(13, true));
-  et_podsumowanie->setText(
+  summaryLabel = new QLabel(this);
+  summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+  summaryLabel->setWordWrap(true);
+  summaryLabel->setFont(style::tahoma(13, true));
+  summaryLabel->setText(
       QStringLiteral("Plik: %1\nDo dodania: %2    Pominięte powtórzenia: %3    Błędne wiersze: %4")
           .arg(fileName)
           .arg(plan.rows.size())
           .arg(plan.duplicateCount)
           .arg(plan.badLineCount));
-  column->addWidget(et_podsumowanie);
+  column->addWidget(summaryLabel);
 
   const qsizetype shown = std::min<qsizetype>(plan.rows.size(), kPreviewRows);
   QString added = QStringLiteral("Wyniki do dodania");
   if (shown < plan.rows.size())
     added += QStringLiteral(" (pierwsze %1)").arg(shown);
   column->addWidget(caption(added, this));
-  Lista_nowych = list("Lista_nowych",
-                      {QStringLiteral("Wiersz"), QStringLiteral("Data"), QStringLiteral("Godz."),
-                       QStringLiteral("Wynik"), QStringLiteral("Pora dnia"), QStringLiteral("Opis"),
-                       QStringLiteral("Insulina")},
-                      this);
+  addedList = list("addedList",
+                   {QStringLiteral("Wiersz"), QStringLiteral("Data"), QStringLiteral("Godz."),
+                    QStringLiteral("Wynik"), QStringLiteral("Pora dnia"), QStringLiteral("Opis"),
+                    QStringLiteral("Insulina")},
+                   this);
   QList<QTreeWidgetItem*> items;
   for (qsizetype i = 0; i < shown; ++i) {
     const CsvMeasurement row = plan.rows[i];
@@ -98,14 +98,14 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
       item->setToolTip(5, row.description);
     items << item;
   }
-  Lista_nowych->addTopLevelItems(items);
-  Lista_nowych->setColumnWidth(0, 60);
-  Lista_nowych->setColumnWidth(1, 95);
-  Lista_nowych->setColumnWidth(2, 55);
-  Lista_nowych->setColumnWidth(3, 60);
-  Lista_nowych->setColumnWidth(4, 110);
-  Lista_nowych->setColumnWidth(5, 200);
-  column->addWidget(Lista_nowych, 2);
+  addedList->addTopLevelItems(items);
+  addedList->setColumnWidth(0, 60);
+  addedList->setColumnWidth(1, 95);
+  addedList->setColumnWidth(2, 55);
+  addedList->setColumnWidth(3, 60);
+  addedList->setColumnWidth(4, 110);
+  addedList->setColumnWidth(5, 200);
+  column->addWidget(addedList, 2);
 
   // Each kind of skipped line lists its first lines only; where one list ends, the merged list
   // ends too, so that no line of the other kind seems missing.
@@ -118,8 +118,8 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
   if (listedUpTo != std::numeric_limits<int>::max())
     skippedCaption += QStringLiteral(" (do wiersza %1)").arg(listedUpTo);
   column->addWidget(caption(skippedCaption, this));
-  Lista_pominietych =
-      list("Lista_pominietych",
+  skippedList =
+      list("skippedList",
            {QStringLiteral("Wiersz"), QStringLiteral("Rodzaj"), QStringLiteral("Powód")}, this);
   struct Skipped {
     CsvLineNote note;
@@ -146,10 +146,10 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
         item->setForeground(c, QColor(192, 0, 0));
     notes << item;
   }
-  Lista_pominietych->addTopLevelItems(notes);
-  Lista_pominietych->setColumnWidth(0, 60);
-  Lista_pominietych->setColumnWidth(1, 100);
-  column->addWidget(Lista_pominietych, 1);
+  skippedList->addTopLevelItems(notes);
+  skippedList->setColumnWidth(0, 60);
+  skippedList->setColumnWidth(1, 100);
+  column->addWidget(skippedList, 1);
 
   auto* buttons = new QHBoxLayout;
   auto* note = new QLabel(QStringLiteral("Nic nie zostanie zapisane, dopóki nie wybierzesz "
@@ -157,19 +157,19 @@ TF_Import_CSV::TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
                           this);
   note->setFont(style::tahoma(12, false));
   buttons->addWidget(note, 1);
-  importuj = new QPushButton(QStringLiteral("Importuj"), this);
-  importuj->setObjectName(QStringLiteral("importuj"));
-  importuj->setFont(style::tahoma(12, true));
-  importuj->setEnabled(!plan.rows.isEmpty());
-  anuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-  anuluj->setObjectName(QStringLiteral("anuluj"));
-  anuluj->setFont(style::tahoma(12, false));
-  buttons->addWidget(importuj);
-  buttons->addWidget(anuluj);
+  importButton = new QPushButton(QStringLiteral("Importuj"), this);
+  importButton->setObjectName(QStringLiteral("importButton"));
+  importButton->setFont(style::tahoma(12, true));
+  importButton->setEnabled(!plan.rows.isEmpty());
+  cancelButton = new QPushButton(QStringLiteral("Anuluj"), this);
+  cancelButton->setObjectName(QStringLiteral("cancelButton"));
+  cancelButton->setFont(style::tahoma(12, false));
+  buttons->addWidget(importButton);
+  buttons->addWidget(cancelButton);
   column->addLayout(buttons);
 
-  connect(importuj, &QPushButton::clicked, this, &QDialog::accept);
-  connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
+  connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   resize(760, 520);
 }
 

@@ -1,4 +1,4 @@
-// TF_Import_CSV: what a CSV file would add to the diary, shown before anything is stored; and the
+// CsvImportWindow: what a CSV file would add to the diary, shown before anything is stored; and the
 // small window that shows the file being checked and stored.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace vermilo {
 
 class RegionalSettings;
 
-class TF_Import_CSV : public QDialog {
+class CsvImportWindow : public QDialog {
   Q_OBJECT
 public:
   // The preview shows at most this many of the rows to add; the count covers all of them.
@@ -23,15 +23,15 @@ public:
 
   // Numbers are shown with the decimal separator of `regional` and dates in its short date
   // format, as everywhere in the program.
-  TF_Import_CSV(const CsvImportPlan& plan, const QString& fileName,
-                const RegionalSettings& regional, QWidget* parent = nullptr);
+  CsvImportWindow(const CsvImportPlan& plan, const QString& fileName,
+                  const RegionalSettings& regional, QWidget* parent = nullptr);
 
 private:
-  QLabel* et_podsumowanie = nullptr;
-  QTreeWidget* Lista_nowych = nullptr;
-  QTreeWidget* Lista_pominietych = nullptr;
-  QPushButton* importuj = nullptr;
-  QPushButton* anuluj = nullptr;
+  QLabel* summaryLabel = nullptr;
+  QTreeWidget* addedList = nullptr;
+  QTreeWidget* skippedList = nullptr;
+  QPushButton* importButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 };
 
 // What is being done with the file, how far it has come, and a stop. Other windows wait while

@@ -33,8 +33,8 @@
 using vermilo::backupFileName;
 using vermilo::backupFolder;
 using vermilo::BackupOutcome;
+using vermilo::BackupWindow;
 using vermilo::runDailyBackup;
-using vermilo::TF_Kopie;
 using vermilo::test::craftDiary;
 using vermilo::test::measurement;
 using vermilo::test::ScriptedPrompts;
@@ -136,7 +136,7 @@ private slots:
     QCOMPARE(button->text(), QStringLiteral("    Kopie zapasowe"));
     int listed = -1;
     f.prompts.answerDialog([&](QDialog& shown) {
-      listed = shown.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"))->topLevelItemCount();
+      listed = shown.findChild<QTreeWidget*>(QStringLiteral("backupList"))->topLevelItemCount();
       return 0;
     });
     QTest::mouseClick(button, Qt::LeftButton);
@@ -172,15 +172,15 @@ private slots:
       // As on the desktop, the window has the focus before anyone works in it.
       std::ignore =
           QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
-      auto* window = qobject_cast<TF_Kopie*>(&shown);
+      auto* window = qobject_cast<BackupWindow*>(&shown);
       if (window == nullptr)
         return 0;
       std::ignore = QTest::qWaitFor([&] { return !window->checking(); });
-      const auto* list = window->findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+      const auto* list = window->findChild<QTreeWidget*>(QStringLiteral("backupList"));
       dates = columnTexts(list, 0);
       counts = columnTexts(list, 1);
       newest = columnTexts(list, 2);
-      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("przywroc")),
+      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("restoreButton")),
                         Qt::LeftButton);
       return window->result();
     });
@@ -207,7 +207,7 @@ private slots:
     // The copy set aside is listed too, and can be put back in its turn.
     const vermilo::Services services{f.prompts, f.shell,    f.printing,
                                      f.clock,   f.regional, f.folder.path()};
-    TF_Kopie again(services, *f.diary);
+    BackupWindow again(services, *f.diary);
     QTRY_VERIFY(!again.checking());
     QCOMPARE(again.copies().size(), 2);
     QCOMPARE(again.copies().first().resultCount, 3);
@@ -231,16 +231,16 @@ private slots:
     QVERIFY(!vermilo::restoreDatabase(f.diary.Polacz, damaged, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Kopia nie przeszła sprawdzenia")), qPrintable(error));
 
-    TF_Kopie window(f.services, f.diary);
-    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    BackupWindow window(f.services, f.diary);
+    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
     QCOMPARE(list->topLevelItemCount(), 1);
     QTRY_VERIFY(!window.checking());
     QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("uszkodzona - nie można przywrócić"));
     QVERIFY(list->topLevelItem(0)->isSelected());
-    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("przywroc"))->isEnabled());
-    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako"))->isEnabled());
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("saveAsButton"))->isEnabled());
     f.prompts.answerAsk(true);
-    window.przywrocClick();
+    window.restoreClicked();
     const auto boxes = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].detail, int(vermilo::Prompts::Icon::Warning));
@@ -272,8 +272,8 @@ private slots:
     const QStringList rowsBefore = storedRows(diaryPath);
     f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)));
 
-    TF_Kopie window(f.services, f.diary);
-    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    BackupWindow window(f.services, f.diary);
+    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
     QTRY_VERIFY(!window.checking());
     QCOMPARE(list->topLevelItemCount(), 1);
     const QTreeWidgetItem* item = list->topLevelItem(0);
@@ -281,10 +281,10 @@ private slots:
     QCOMPARE(item->text(3), good ? QStringLiteral("sprawdzona")
                                  : QStringLiteral("uszkodzona - nie można przywrócić"));
     QVERIFY2(item->toolTip(3).contains(reason), qPrintable(item->toolTip(3)));
-    QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("przywroc"))->isEnabled(), good);
+    QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled(), good);
 
     f.prompts.answerAsk(true);
-    window.przywrocClick();
+    window.restoreClicked();
     QCOMPARE(integrityOf(diaryPath), QStringLiteral("ok"));
     if (good) {
       QCOMPARE(storedRows(diaryPath), copied);
@@ -407,12 +407,12 @@ private slots:
     f.prompts.answerDialog([&](QDialog& shown) {
       std::ignore =
           QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == shown.windowHandle(); });
-      auto* window = qobject_cast<TF_Kopie*>(&shown);
+      auto* window = qobject_cast<BackupWindow*>(&shown);
       if (window == nullptr)
         return 0;
       std::ignore = QTest::qWaitFor([&] { return !window->checking(); });
-      listed = columnTexts(window->findChild<QTreeWidget*>(QStringLiteral("Lista_kopii")), 3);
-      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("przywroc")),
+      listed = columnTexts(window->findChild<QTreeWidget*>(QStringLiteral("backupList")), 3);
+      QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("restoreButton")),
                         Qt::LeftButton);
       return window->result();
     });
@@ -443,7 +443,7 @@ private slots:
     QCOMPARE(QFile::exists(kept), !missing);
     const vermilo::Services services{f.prompts, f.shell,    f.printing,
                                      f.clock,   f.regional, f.folder.path()};
-    TF_Kopie again(services, *f.diary);
+    BackupWindow again(services, *f.diary);
     for (const vermilo::BackupCopy& listedCopy : again.copies())
       QVERIFY(!listedCopy.fileName.contains(QStringLiteral("uszkodzony")));
   }
@@ -509,20 +509,20 @@ private slots:
     const QStringList days = {"2026-12-16", "2026-12-15", "2026-12-14",
                               "2026-12-13", "2026-12-12", "2026-12-11"};
 
-    TF_Kopie window(f.services, f.diary);
-    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
-    const auto* restore = window.findChild<QPushButton*>(QStringLiteral("przywroc"));
+    BackupWindow window(f.services, f.diary);
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
+    const auto* restore = window.findChild<QPushButton*>(QStringLiteral("restoreButton"));
     QCOMPARE(columnTexts(list, 0), days);
     QCOMPARE(columnTexts(list, 3), QStringList(6, QStringLiteral("sprawdzanie...")));
     QVERIFY(window.checking());
     QVERIFY(list->topLevelItem(0)->isSelected());
     QVERIFY(!restore->isEnabled());
-    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako"))->isEnabled());
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("saveAsButton"))->isEnabled());
 
     // Listed again, one copy fewer, as soon as the first copy is checked.
     QTRY_VERIFY(window.copies().first().checked);
     QVERIFY(QFile::remove(QDir(folder).filePath(backupFileName({2026, 12, 16}))));
-    window.wczytaj_kopie();
+    window.listCopies();
     QCOMPARE(columnTexts(list, 0), days.mid(1));
     QCOMPARE(columnTexts(list, 3), QStringList(5, QStringLiteral("sprawdzanie...")));
     QTRY_VERIFY(!window.checking());
@@ -535,7 +535,7 @@ private slots:
 
     // Closed while its copies are checked: the thread stops, and nothing arrives afterwards.
     {
-      TF_Kopie closed(f.services, f.diary);
+      BackupWindow closed(f.services, f.diary);
       QTRY_VERIFY(closed.copies().first().checked);
     }
     QTest::qWait(50);
@@ -552,9 +552,9 @@ private slots:
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older file of that name");
     old.close();
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerSaveFileName(target);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("zapisz_jako")),
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("saveAsButton")),
                       Qt::LeftButton);
     QCOMPARE(fileBytes(target), fileBytes(QDir(folder).filePath(backupFileName({2026, 12, 16}))));
     QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::SaveFileName).first().text,

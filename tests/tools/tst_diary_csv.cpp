@@ -17,11 +17,11 @@
 #include <QStringEncoder>
 #include <QTreeWidget>
 
+using vermilo::BackupWindow;
 using vermilo::checkDiaryCsv;
 using vermilo::CsvImportPlan;
 using vermilo::CsvRows;
 using vermilo::storeDiaryCsv;
-using vermilo::TF_Kopie;
 using vermilo::test::DiaryRow;
 using vermilo::test::ScriptedPrompts;
 using vermilo::test::storedRows;
@@ -432,22 +432,22 @@ private slots:
     writeFile(file, content);
     const QByteArray before = fileBytes(f.folder.databasePath());
 
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     QStringList shown;
     bool previewed = false;
     int listed = -1;
     f.prompts.answerOpenFileName(file);
     f.prompts.answerDialog([&](QDialog& preview) {
       previewed = true;
-      listed = preview.findChild<QTreeWidget*>(QStringLiteral("Lista_nowych"))->topLevelItemCount();
-      const auto* skipped = preview.findChild<QTreeWidget*>(QStringLiteral("Lista_pominietych"));
+      listed = preview.findChild<QTreeWidget*>(QStringLiteral("addedList"))->topLevelItemCount();
+      const auto* skipped = preview.findChild<QTreeWidget*>(QStringLiteral("skippedList"));
       for (int i = 0; skipped != nullptr && i < skipped->topLevelItemCount(); ++i)
         shown << skipped->topLevelItem(i)->text(0) + QLatin1Char('|') +
                      skipped->topLevelItem(i)->text(2);
       preview.reject();
       return int(QDialog::Rejected);
     });
-    window.import_csvClick();
+    window.importCsvClicked();
 
     if (!fileError.isEmpty()) {
       QVERIFY(!previewed);
@@ -621,9 +621,9 @@ private slots:
     QVERIFY2(why.contains(QStringLiteral("import przyjmuje pliki do 200 MB")), qPrintable(why));
 
     const QStringList before = storedRows(f.folder.databasePath());
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerOpenFileName(path);
-    window.import_csvClick();
+    window.importCsvClicked();
     QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 0);
     QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Warning));
     QVERIFY2(f.prompts.last().text.contains(why), qPrintable(f.prompts.last().text));
@@ -682,7 +682,7 @@ private slots:
     const QString file = f.folder.filePath(QStringLiteral("dobry.csv"));
     writeFile(file, fileOfDays(200));
     const QStringList before = storedRows(f.folder.databasePath());
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerOpenFileName(file);
     bool pressed = false;
     // Posted before the check starts, so the window hears it before the check's end.
@@ -695,7 +695,7 @@ private slots:
           pressed = true;
         },
         Qt::QueuedConnection);
-    window.import_csvClick();
+    window.importCsvClicked();
     QVERIFY(pressed);
     QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 0);
     QCOMPARE(f.prompts.last().text, QStringLiteral("Import przerwano. Nie zapisano niczego."));
@@ -753,13 +753,12 @@ private slots:
     QCOMPARE(plan.badLines.size(), vermilo::kListedCsvNotes);
     QCOMPARE(plan.badLines.last().line, vermilo::kListedCsvNotes + 1);
 
-    vermilo::TF_Import_CSV preview(plan, QStringLiteral("zly.csv"), f.regional);
-    QVERIFY(preview.findChild<QLabel*>(QStringLiteral("et_podsumowanie"))
+    vermilo::CsvImportWindow preview(plan, QStringLiteral("zly.csv"), f.regional);
+    QVERIFY(preview.findChild<QLabel*>(QStringLiteral("summaryLabel"))
                 ->text()
                 .contains(QStringLiteral("Błędne wiersze: %1").arg(vermilo::kListedCsvNotes + 5)));
-    QCOMPARE(
-        preview.findChild<QTreeWidget*>(QStringLiteral("Lista_pominietych"))->topLevelItemCount(),
-        vermilo::kListedCsvNotes);
+    QCOMPARE(preview.findChild<QTreeWidget*>(QStringLiteral("skippedList"))->topLevelItemCount(),
+             vermilo::kListedCsvNotes);
   }
 
   // The preview shows dates as the program does, numbers with its separator, and the whole of
@@ -775,14 +774,14 @@ private slots:
                       f.diary.Polacz, f.clock.today());
     const vermilo::RegionalSettings polish(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"),
                                            QLatin1Char(','));
-    vermilo::TF_Import_CSV preview(plan, QStringLiteral("dziennik.csv"), polish);
+    vermilo::CsvImportWindow preview(plan, QStringLiteral("dziennik.csv"), polish);
     const QTreeWidgetItem* row =
-        preview.findChild<QTreeWidget*>(QStringLiteral("Lista_nowych"))->topLevelItem(0);
+        preview.findChild<QTreeWidget*>(QStringLiteral("addedList"))->topLevelItem(0);
     QCOMPARE(row->text(1), QStringLiteral("14.12.2026"));
     QCOMPARE(row->text(6), QStringLiteral("2,5"));
     QCOMPARE(row->toolTip(5), description);
     const QTreeWidgetItem* skipped =
-        preview.findChild<QTreeWidget*>(QStringLiteral("Lista_pominietych"))->topLevelItem(0);
+        preview.findChild<QTreeWidget*>(QStringLiteral("skippedList"))->topLevelItem(0);
     QCOMPARE(skipped->toolTip(2), plan.badLines[0].reason);
     QVERIFY(skipped->toolTip(2).contains(QStringLiteral("pole Insulina")));
 
@@ -807,16 +806,16 @@ private slots:
     const QString file = f.folder.filePath(QStringLiteral("dobry.csv"));
     writeFile(file, kHeader + "1,2026-12-14,07:30,120,6.6,0,\"kawa, ciastko\",2.5\r\n"
                               "2,2026-12-14,07:40,121,6.7,0,,0\r\n");
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerOpenFileName(file);
     int listed = -1;
     f.prompts.answerDialog([&](QDialog& preview) {
-      listed = preview.findChild<QTreeWidget*>(QStringLiteral("Lista_nowych"))->topLevelItemCount();
-      QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("importuj")),
+      listed = preview.findChild<QTreeWidget*>(QStringLiteral("addedList"))->topLevelItemCount();
+      QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("importButton")),
                         Qt::LeftButton);
       return preview.result();
     });
-    window.import_csvClick();
+    window.importCsvClicked();
     QCOMPARE(listed, 1);
     QCOMPARE(f.prompts.last().text, QStringLiteral("Dodano do dziennika wyników: 1."));
     QCOMPARE(storedRows(f.folder.databasePath()),

@@ -19,9 +19,9 @@
 using vermilo::backupFileName;
 using vermilo::backupFolder;
 using vermilo::BackupOutcome;
+using vermilo::BackupWindow;
 using vermilo::isDiaryFile;
 using vermilo::runDailyBackup;
-using vermilo::TF_Kopie;
 using vermilo::test::ScriptedPrompts;
 using vermilo::test::ToolsFixture;
 
@@ -151,8 +151,8 @@ private slots:
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("target");
-    for (const char* button : {"zapisz_jako", "eksport_csv"}) {
-      const QString title = QLatin1String(button) == QLatin1String("zapisz_jako")
+    for (const char* button : {"saveAsButton", "exportCsvButton"}) {
+      const QString title = QLatin1String(button) == QLatin1String("saveAsButton")
                                 ? QStringLiteral("Kopie zapasowe")
                                 : QStringLiteral("Eksport i import CSV");
       for (const char* target : {"diary", "journal", "copy", "link to the diary"})
@@ -188,7 +188,7 @@ private slots:
       QVERIFY(QFile::link(f.folder.databasePath(), chosen));
     }
 
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerSaveFileName(chosen);
     QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
 
@@ -220,9 +220,9 @@ private slots:
   void savingElsewhereStillWorks_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
-    QTest::newRow("copy") << "zapisz_jako"
+    QTest::newRow("copy") << "saveAsButton"
                           << "kopia.mdb";
-    QTest::newRow("CSV") << "eksport_csv"
+    QTest::newRow("CSV") << "exportCsvButton"
                          << "dziennik.csv";
   }
 
@@ -235,7 +235,7 @@ private slots:
              BackupOutcome::Taken);
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(name);
-    TF_Kopie window(f.services, f.diary);
+    BackupWindow window(f.services, f.diary);
     f.prompts.answerSaveFileName(target);
     QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::SaveFileName).first().folder,

@@ -18,7 +18,7 @@
 
 using vermilo::backupFileName;
 using vermilo::backupFolder;
-using vermilo::TF_Kopie;
+using vermilo::BackupWindow;
 using vermilo::test::measurement;
 
 class TestDiaryReplaced : public QObject {
@@ -54,13 +54,13 @@ void TestDiaryReplaced::restoreEmptiesTheResultsAndReadsTheDiaryAgain() {
                                    f.clock,   f.regional, f.folder.path()};
   f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)));
   {
-    TF_Kopie window(services, *f.diary);
+    BackupWindow window(services, *f.diary);
     QTRY_VERIFY(!window.checking());
-    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lista_kopii"));
+    const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
     QCOMPARE(list->topLevelItemCount(), 1);
     QVERIFY(list->topLevelItem(0)->isSelected());
     f.prompts.answerAsk(true);
-    window.przywrocClick();
+    window.restoreClicked();
   }
   QCOMPARE(vermilo::test::storedRows(f.folder.databasePath()),
            vermilo::test::storedRows(
