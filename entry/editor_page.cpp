@@ -1,6 +1,5 @@
 // The measurement editor page: its layout, its hidden state fields and the save-mode caption.
 #include "entry/editor_page.h"
-#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
@@ -8,6 +7,7 @@
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/focus_highlight.h"
 #include "platform/widgets/hour_edit.h"
+#include "ui/window_style.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -178,7 +178,7 @@ EditorPage::EditorPage(Services services, Diary& diary, PageHost& host, QFrame* 
 
 void EditorPage::buildButtonBar() {
   auto* bar = new QFrame(this);
-  bar->setObjectName(QStringLiteral("Panel_przyciski_nowy"));
+  bar->setObjectName(QStringLiteral("editorButtonBar"));
   bar->setFrameShape(QFrame::NoFrame);
   bar->setAutoFillBackground(true);
   QPalette barPalette = bar->palette();
@@ -208,7 +208,7 @@ void EditorPage::buildButtonBar() {
 
 QWidget* EditorPage::buildEditorFields() {
   auto* fields = new QWidget(this);
-  fields->setObjectName(QStringLiteral("Panel_pola_nowy"));
+  fields->setObjectName(QStringLiteral("editorFields"));
   auto* grid = new QGridLayout(fields);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(24);
