@@ -38,7 +38,6 @@ public:
   // "Provider=...;Data Source=<folder>\Vermilo_db.mdb;Persist Security Info=False"
   static QString connectionTextFor(const QString& programFolder);
   void setConnectionString(const QString& text);
-  const QString& connectionString() const { return connectionString_; }
   // The file named by Data Source, with '/' separators.
   QString databasePath() const;
 
@@ -119,8 +118,6 @@ public:
   // the field of every row.
   int fieldIndex(const QString& name) const;
   FieldValue field(int index) const;
-  // Names of the result's fields, in order.
-  const QStringList& fieldNames() const { return columns_; }
 
 private:
   Connection& connection_;

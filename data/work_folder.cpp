@@ -3,8 +3,6 @@
 #include "data/private_files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace vermilo {
 
@@ -18,14 +16,5 @@ bool WorkFolder::ensure(QString* error) const {
 }
 
 QString WorkFolder::file(const QString& name) const { return QDir(path_).filePath(name); }
-
-bool WorkFolder::prepare(const QString& name) const {
-  if (!ensure())
-    return false;
-  const QString target = file(name);
-  // A link under the name goes as a link (even one pointing nowhere), so that the new file is
-  // written here and not where the link points.
-  return (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) || QFile::remove(target);
-}
 
 } // namespace vermilo

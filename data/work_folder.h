@@ -15,9 +15,6 @@ public:
   bool ensure(QString* error = nullptr) const;
   // The full path of a file of the folder.
   QString file(const QString& name) const;
-  // Makes room for a new file of that name: the folder exists and an older file (or a link of
-  // that name) is gone. False when the folder cannot be made or the old file cannot be removed.
-  bool prepare(const QString& name) const;
 
 private:
   QString path_;

@@ -25,8 +25,6 @@ public:
   // Empties the bar and hides the window.
   void end();
 
-  bool stopRequested() const { return zatrzymaj; }
-
   QLabel* et;
   QProgressBar* pasek;
   QPushButton* przycisk;

@@ -12,8 +12,6 @@ class MessageWindow : public QDialog {
 public:
   MessageWindow(const QString& title, const QString& text, int kind, QWidget* parent = nullptr);
 
-  bool isQuestion() const { return question_; }
-
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 

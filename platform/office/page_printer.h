@@ -10,9 +10,4 @@ namespace vermilo {
 // Lays the page out to the device's page size and prints all its pages.
 void printHtmlPage(const QString& html, QPagedPaintDevice& device);
 
-enum class PagePrint { Printed, NoPrinter, Failed };
-
-// Prints on the default printer without asking anything.
-PagePrint printHtmlPageOnDefaultPrinter(const QString& html);
-
 } // namespace vermilo
