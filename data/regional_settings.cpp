@@ -129,10 +129,6 @@ std::optional<QDate> RegionalSettings::parseDate(const QString& text) const {
   return date;
 }
 
-QString RegionalSettings::formatTime(const QTime& time) const {
-  return time.toString(longTimeFormat_);
-}
-
 QString RegionalSettings::formatNumber(double value, int decimals) const {
   if (!std::isfinite(value))
     return QString::number(value);

@@ -35,7 +35,6 @@ public:
   // Parses a date text of the short date format (its order and separator; one-digit days and
   // months are read too); nothing when it does not parse.
   std::optional<QDate> parseDate(const QString& text) const;
-  QString formatTime(const QTime& time) const;
 
   // "##0.0" and "##0.00": at least one digit before the separator, exactly `decimals` after,
   // rounded half away from zero.

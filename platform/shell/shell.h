@@ -20,7 +20,6 @@ struct RunResult {
   int exitCode = -1;
   QString output;      // standard output, as UTF-8
   QString errorOutput; // standard error, as UTF-8
-  bool succeeded() const { return started && finished && exitCode == 0; }
 };
 
 class Shell {

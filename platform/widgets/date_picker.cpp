@@ -107,8 +107,6 @@ void DatePicker::onEditDateChanged(const QDate& date) {
 
 void DatePicker::setDisplayFormat(const QString& format) { edit_->setDisplayFormat(format); }
 
-QString DatePicker::displayFormat() const { return edit_->displayFormat(); }
-
 QString DatePicker::displayText() const { return isEmpty() ? hintText() : edit_->text(); }
 
 QDate DatePicker::startDate() const {

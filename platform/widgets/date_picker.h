@@ -25,10 +25,8 @@ public:
   void clear() { setDate(QDate()); }
 
   void setDisplayFormat(const QString& format);
-  QString displayFormat() const;
   // The month the popup opens on while the picker is empty (today, as the caller knows it).
   void setReferenceDate(const QDate& date) { referenceDate_ = date; }
-  QDate referenceDate() const { return referenceDate_; }
 
   // The text shown in the field: the date in the display format, or the hint when empty.
   QString displayText() const;

@@ -16,15 +16,6 @@ void FocusHighlight::watch(QWidget* field) {
   paint(field, field->hasFocus());
 }
 
-void FocusHighlight::unwatch(QWidget* field) {
-  if (!normal_.contains(field))
-    return;
-  paint(field, false);
-  field->removeEventFilter(this);
-  disconnect(field, &QObject::destroyed, this, nullptr);
-  normal_.remove(field);
-}
-
 void FocusHighlight::paint(QWidget* field, bool focused) {
   QPalette pal = field->palette();
   pal.setColor(QPalette::Base, focused ? pal.color(QPalette::ToolTipBase) : normal_.value(field));

@@ -18,7 +18,6 @@ public:
   explicit FocusHighlight(QObject* parent = nullptr);
 
   void watch(QWidget* field);
-  void unwatch(QWidget* field);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
