@@ -9,6 +9,10 @@ namespace vermilo {
 WorkFolder::WorkFolder(const QString& programFolder)
     : path_(QDir(programFolder).filePath(QStringLiteral("tmp_obj"))) {}
 
+WorkFolder::WorkFolder(AtPath, const QString& path) : path_(path) {}
+
+WorkFolder WorkFolder::at(const QString& path) { return WorkFolder(AtPath{}, path); }
+
 bool WorkFolder::ensure(QString* error) const {
   // Exports hold a person's measurements: readable by the user alone, also when the folder was
   // made wider before. A link in its place is not followed.

@@ -5,9 +5,14 @@
 
 namespace vermilo {
 
+// The one maker of the work folder: whoever needs it on disk asks ensure(), so that it is always
+// made the same way, private to the user.
 class WorkFolder {
 public:
   explicit WorkFolder(const QString& programFolder);
+  // The work folder at `path` itself, for code that is handed the folder rather than the program
+  // folder (the list writers and the report).
+  static WorkFolder at(const QString& path);
 
   const QString& path() const { return path_; }
   // Creates the folder when it is missing and makes it private to the user (0700) also when it
@@ -17,6 +22,9 @@ public:
   QString file(const QString& name) const;
 
 private:
+  struct AtPath {};
+  WorkFolder(AtPath, const QString& path);
+
   QString path_;
 };
 

@@ -1,5 +1,7 @@
 #include "export/export_files.h"
 
+#include "data/work_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,7 +16,7 @@ bool removeIfPresent(const QString& path) {
 
 std::optional<QString> prepareTarget(const QString& workFolder, const QString& name,
                                      QString& error) {
-  if (!QDir().mkpath(workFolder)) {
+  if (!WorkFolder::at(workFolder).ensure()) {
     error =
         QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(workFolder));
     return std::nullopt;

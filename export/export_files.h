@@ -7,7 +7,7 @@
 
 namespace vermilo {
 
-// Creates the work folder when it is missing and deletes an earlier `name` in it.
+// Makes sure of the work folder (see WorkFolder) and deletes an earlier `name` in it.
 // Returns the full path of `name`, or nothing with `error` set.
 std::optional<QString> prepareTarget(const QString& workFolder, const QString& name,
                                      QString& error);

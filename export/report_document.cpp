@@ -1,6 +1,7 @@
 #include "export/report_document.h"
 
 #include "data/regional_settings.h"
+#include "data/work_folder.h"
 #include "export/export_files.h"
 #include "export/html_format.h"
 #include "export/windows1250.h"
@@ -323,7 +324,7 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
                          ReportOutput output, const QString& workFolder,
                          const RegionalSettings& regional, const ReportHooks& hooks,
                          WordReportMaker* maker) {
-  if (!QDir().mkpath(workFolder))
+  if (!WorkFolder::at(workFolder).ensure())
     return failed(
         QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(workFolder)));
   const QDir folder(workFolder);

@@ -1,7 +1,6 @@
 #include "tools/dispatch_files.h"
 
 #include "data/private_files.h"
-#include "data/work_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +9,7 @@
 namespace vermilo {
 
 DispatchFiles::DispatchFiles(const QString& programFolder)
-    : workFolder_(WorkFolder(programFolder).path()),
-      folder_(WorkFolder(programFolder).file(QStringLiteral("wysylka"))) {}
+    : workFolder_(programFolder), folder_(workFolder_.file(QStringLiteral("wysylka"))) {}
 
 QString DispatchFiles::copyPath() const {
   return QDir(folder_).filePath(QStringLiteral("Vermilo_back.mdb"));
@@ -24,7 +22,7 @@ QString DispatchFiles::archivePath() const {
 bool DispatchFiles::prepare() const {
   // The copy is the whole diary: nobody but its owner may read it, whatever the folders were.
   // Neither folder is followed when a link stands in its place.
-  if (!makePrivateFolder(workFolder_) || !makePrivateFolder(folder_))
+  if (!workFolder_.ensure() || !makePrivateFolder(folder_))
     return false;
   // The copy and the compressed copy are written new. A link left under either name goes as a
   // link, so nothing is written to the file it points to.
@@ -38,7 +36,7 @@ bool DispatchFiles::removeCopy() const { return removeFileOrLink(copyPath()); }
 void DispatchFiles::removeStale(const QDateTime& now) const {
   // Run at every start: folders made wider since are tightened again; a link in place of
   // either folder is not entered.
-  if (!tightenFolderIfPresent(workFolder_) || !tightenFolderIfPresent(folder_))
+  if (!tightenFolderIfPresent(workFolder_.path()) || !tightenFolderIfPresent(folder_))
     return;
   removeCopy();
   const QFileInfo archive(archivePath());

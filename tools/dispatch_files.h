@@ -1,6 +1,8 @@
 // The working files of a dispatch of the diary: where they go and how long they stay.
 #pragma once
 
+#include "data/work_folder.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -31,7 +33,7 @@ public:
   void removeStale(const QDateTime& now) const;
 
 private:
-  QString workFolder_;
+  WorkFolder workFolder_;
   QString folder_;
 };
 
