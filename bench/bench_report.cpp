@@ -47,6 +47,11 @@ ReportWizardSource sourceOf(const SearchedDiary& searched) {
   return source;
 }
 
+// The wizard's "Generuj", looked up once so that the lookup stays out of the times.
+QPushButton* generateButton(const TF_kreator_exp& wizard) {
+  return wizard.findChild<QPushButton*>(QStringLiteral("Generuj"));
+}
+
 void BM_ReportPage(benchmark::State& state, int mode) {
   SearchedDiary diary(mode);
   diary.form->columnViewPage()->wykres2Click();
@@ -55,13 +60,14 @@ void BM_ReportPage(benchmark::State& state, int mode) {
   const ReportWizardSource source = sourceOf(diary);
   TF_kreator_exp wizard(diary.services, source, &office);
   wizard.setWordProblem(QStringLiteral("only the page is measured here"));
+  QPushButton* generate = generateButton(wizard);
   const QString page = WorkFolder(diary.dir.path()).file(kReportPageFile);
 
   std::vector<double> search;
   std::vector<double> report;
   for (auto _ : state) {
     search.push_back(millisecondsOf([&] { diary.search(); }));
-    report.push_back(millisecondsOf([&] { wizard.Generuj->click(); }));
+    report.push_back(millisecondsOf([&] { generate->click(); }));
     if (!QFileInfo::exists(page)) {
       state.SkipWithError("no report page was written");
       return;
@@ -92,10 +98,11 @@ void BM_ReportWordDocument(benchmark::State& state) {
   QApplication::processEvents();
   TF_kreator_exp wizard(diary.services, sourceOf(diary), &office);
   wizard.setWordProblem({});
+  QPushButton* generate = generateButton(wizard);
   const QString document = WorkFolder(diary.dir.path()).file(kReportDocumentFile);
   std::vector<double> times;
   for (auto _ : state) {
-    times.push_back(millisecondsOf([&] { wizard.Generuj->click(); }));
+    times.push_back(millisecondsOf([&] { generate->click(); }));
     if (!QFileInfo::exists(document)) {
       state.SkipWithError("no Word document was written");
       return;
@@ -117,14 +124,15 @@ void BM_ReportPdf(benchmark::State& state) {
   QApplication::processEvents();
   TF_kreator_exp wizard(diary.services, sourceOf(diary), nullptr);
   wizard.setWordProblem(QStringLiteral("the PDF is measured here"));
-  wizard.cmb->setCurrentIndex(2);
-  wizard.ch_lekarz->setChecked(true);
+  wizard.findChild<QComboBox*>(QStringLiteral("cmb"))->setCurrentIndex(2);
+  wizard.findChild<ToggleSwitch*>(QStringLiteral("ch_lekarz"))->setChecked(true);
+  QPushButton* generate = generateButton(wizard);
   const QString pdf = WorkFolder(diary.dir.path()).file(kReportPdfFile);
   std::vector<double> search;
   std::vector<double> report;
   for (auto _ : state) {
     search.push_back(millisecondsOf([&] { diary.search(); }));
-    report.push_back(millisecondsOf([&] { wizard.Generuj->click(); }));
+    report.push_back(millisecondsOf([&] { generate->click(); }));
     if (!QFileInfo::exists(pdf)) {
       state.SkipWithError("no PDF was written");
       return;

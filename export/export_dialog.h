@@ -59,6 +59,11 @@ public:
   void Lista_kolumnDblClick();
   void AnulujClick();
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
   QStackedWidget* Pc1;
   QWidget* A_Pocz;
   QWidget* A_Export;
@@ -98,11 +103,6 @@ public:
 
   QListWidget* Lista_kolumn;
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
-private:
   void buildStartPage();
   void buildFormatPage();
   void buildColumnPage();

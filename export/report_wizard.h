@@ -47,6 +47,10 @@ public:
   void GenerujClick();
   void AnulujClick();
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
   QStackedWidget* PC1;
   QWidget* aPocz;
   QWidget* a_wykres;
@@ -79,10 +83,6 @@ public:
   QPushButton* Generuj;
   QPushButton* Anuluj;
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
   void buildOptions();
   void buildBmi();
   void buildBottom();

@@ -17,16 +17,24 @@ struct Opened {
   int rows = -1;
 };
 
+// The header either export dialog shows; a dialog without one ends the test run.
+QString headerOf(const QDialog& dialog) {
+  const auto* header = dialog.findChild<QLineEdit*>(QStringLiteral("naglowek"));
+  if (header == nullptr)
+    qFatal("no control naglowek in %s", qPrintable(dialog.objectName()));
+  return header->text();
+}
+
 // Answers the next dialog by noting what it is and, for the export dialog, what it was given.
 void noteNextDialog(Fixture& f, Opened& opened) {
   f.prompts.answerDialog([&opened](QDialog& dialog) {
     opened.window = dialog.objectName();
     if (auto* dialogExport = qobject_cast<vermilo::TF_Export*>(&dialog)) {
-      opened.header = dialogExport->naglowek->text();
+      opened.header = headerOf(*dialogExport);
       opened.rows = int(dialogExport->list().rows.size());
     }
     if (auto* wizard = qobject_cast<vermilo::TF_kreator_exp*>(&dialog))
-      opened.header = wizard->naglowek->text();
+      opened.header = headerOf(*wizard);
     return 0;
   });
 }

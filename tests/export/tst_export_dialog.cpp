@@ -49,6 +49,14 @@ public:
   }
 };
 
+// A control of a window by its name; a missing control ends the test run with its name.
+template <typename T> T* childOf(const QObject& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (found == nullptr)
+    qFatal("no control %s", name);
+  return found;
+}
+
 const QString kHeader = QStringLiteral("Wyniki");
 
 // The column view's shape: the date first, then the times of day.
@@ -93,35 +101,36 @@ class TestExportDialog : public QObject {
     QString work(const QString& name) const {
       return QDir(folder.path()).filePath(QStringLiteral("tmp_obj/") + name);
     }
-    int page() const { return dialog.Pc1->currentIndex(); }
+    template <typename T> T* child(const char* name) const { return childOf<T>(dialog, name); }
+    int page() const { return child<QStackedWidget>("Pc1")->currentIndex(); }
 
     // Runs a person's steps, separated by blanks.
     void run(const QString& steps) {
       for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (step == QLatin1StringView("fwd"))
-          dialog.Dalej_export->click();
+          child<QToolButton>("Dalej_export")->click();
         else if (step == QLatin1StringView("back"))
-          dialog.Cofnij_export->click();
+          child<QPushButton>("Cofnij_export")->click();
         else if (step == QLatin1StringView("esc"))
-          QTest::keyClick(dialog.Pc1->currentWidget(), Qt::Key_Escape);
+          QTest::keyClick(child<QStackedWidget>("Pc1")->currentWidget(), Qt::Key_Escape);
         else if (step == QLatin1StringView("print"))
-          dialog.r_drukuj->click();
+          child<QRadioButton>("r_drukuj")->click();
         else if (step == QLatin1StringView("save"))
-          dialog.r_export->click();
+          child<QRadioButton>("r_export")->click();
         else if (step == QLatin1StringView("html"))
-          dialog.r_html_ex->click();
+          child<QRadioButton>("r_html_ex")->click();
         else if (step == QLatin1StringView("xml"))
-          dialog.r_xml_ex->click();
+          child<QRadioButton>("r_xml_ex")->click();
         else if (step == QLatin1StringView("txt"))
-          dialog.r_txt_ex->click();
+          child<QRadioButton>("r_txt_ex")->click();
         else if (step == QLatin1StringView("word"))
-          dialog.r_word_ex->click();
+          child<QRadioButton>("r_word_ex")->click();
         else if (step == QLatin1StringView("excel"))
-          dialog.r_excel_ex->click();
+          child<QRadioButton>("r_excel_ex")->click();
         else if (step.startsWith(QLatin1StringView("sep")))
-          dialog.cmb_format->setCurrentIndex(step.mid(3).toInt());
+          child<QComboBox>("cmb_format")->setCurrentIndex(step.mid(3).toInt());
         else if (step == QLatin1StringView("col"))
-          dialog.cmb_format->setCurrentIndex(8);
+          child<QComboBox>("cmb_format")->setCurrentIndex(8);
         else
           qFatal("unknown step %s", qPrintable(step));
       }
@@ -197,17 +206,17 @@ private slots:
     QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Drukuj / Eksportuj..."));
     QCOMPARE(f.dialog.objectName(), QStringLiteral("F_Export"));
     QCOMPARE(f.dialog.size(), QSize(480, 326));
-    QCOMPARE(f.dialog.Pc1->geometry(), QRect(0, 0, 480, 225));
-    QCOMPARE(f.dialog.Komentarz->size(), QSize(480, 51));
-    QCOMPARE(f.dialog.naglowek->text(), kHeader);
-    QVERIFY(f.dialog.r_export->isChecked());
-    QVERIFY(f.dialog.r_html_ex->isChecked());
-    QVERIFY(f.dialog.img_zapisz->isVisibleTo(&f.dialog));
-    QVERIFY(f.dialog.img_druk->isHidden());
-    QVERIFY(f.dialog.cmb_format->isHidden());
-    QCOMPARE(f.dialog.cmb_format->count(), 9);
-    QCOMPARE(f.dialog.cmb_format->itemText(5), QStringLiteral(" & "));
-    QCOMPARE(f.dialog.cmb_format->itemText(8), QStringLiteral("Wybierz kolumnę..."));
+    QCOMPARE(f.child<QStackedWidget>("Pc1")->geometry(), QRect(0, 0, 480, 225));
+    QCOMPARE(f.child<QPlainTextEdit>("Komentarz")->size(), QSize(480, 51));
+    QCOMPARE(f.child<QLineEdit>("naglowek")->text(), kHeader);
+    QVERIFY(f.child<QRadioButton>("r_export")->isChecked());
+    QVERIFY(f.child<QRadioButton>("r_html_ex")->isChecked());
+    QVERIFY(f.child<QLabel>("img_zapisz")->isVisibleTo(&f.dialog));
+    QVERIFY(f.child<QLabel>("img_druk")->isHidden());
+    QVERIFY(f.child<QComboBox>("cmb_format")->isHidden());
+    QCOMPARE(f.child<QComboBox>("cmb_format")->count(), 9);
+    QCOMPARE(f.child<QComboBox>("cmb_format")->itemText(5), QStringLiteral(" & "));
+    QCOMPARE(f.child<QComboBox>("cmb_format")->itemText(8), QStringLiteral("Wybierz kolumnę..."));
     QVERIFY(QFileInfo(f.work(QString())).isDir());
   }
 
@@ -248,16 +257,16 @@ private slots:
     f.run(steps);
     QCOMPARE(f.dialog.isVisible(), open);
     QCOMPARE(f.page(), page);
-    QCOMPARE(f.dialog.Dalej_export->text(), forward);
-    QCOMPARE(!f.dialog.Cofnij_export->isHidden(), backShown);
-    QCOMPARE(!f.dialog.Dalej_export->isHidden(), forwardShown);
-    QCOMPARE(f.dialog.Drukuj_export->isHidden(), forwardShown);
+    QCOMPARE(f.child<QToolButton>("Dalej_export")->text(), forward);
+    QCOMPARE(!f.child<QPushButton>("Cofnij_export")->isHidden(), backShown);
+    QCOMPARE(!f.child<QToolButton>("Dalej_export")->isHidden(), forwardShown);
+    QCOMPARE(f.child<QToolButton>("Drukuj_export")->isHidden(), forwardShown);
     // The slid groups are back home, so a page looks the same when shown again.
-    QCOMPARE(f.dialog.Grupa5->pos(), QPoint(0, 36));
-    QCOMPARE(f.dialog.Grupa7->pos(), QPoint(8, 36));
-    QCOMPARE(f.dialog.Lista_kolumn->pos(), QPoint(0, 0));
+    QCOMPARE(f.child<QGroupBox>("Grupa5")->pos(), QPoint(0, 36));
+    QCOMPARE(f.child<QGroupBox>("Grupa7")->pos(), QPoint(8, 36));
+    QCOMPARE(f.child<QListWidget>("Lista_kolumn")->pos(), QPoint(0, 0));
     if (page != 2)
-      QCOMPARE(f.dialog.cmb_format->currentIndex(), steps.endsWith("sep3") ? 3 : 0);
+      QCOMPARE(f.child<QComboBox>("cmb_format")->currentIndex(), steps.endsWith("sep3") ? 3 : 0);
     QVERIFY(f.shell.calls().isEmpty());
   }
 
@@ -265,7 +274,7 @@ private slots:
   void escapeFromComment() {
     Fixture f;
     f.run(QStringLiteral("fwd"));
-    QTest::keyClick(f.dialog.Komentarz, Qt::Key_Escape);
+    QTest::keyClick(f.child<QPlainTextEdit>("Komentarz"), Qt::Key_Escape);
     QCOMPARE(f.page(), 0);
   }
 
@@ -290,15 +299,15 @@ private slots:
     QFETCH(QString, picture);
     Fixture f;
     f.run(steps);
-    QCOMPARE(f.dialog.Komentarz->isEnabled(), comment);
-    QCOMPARE(!f.dialog.czy_kolorowac->isHidden(), highlight);
-    QCOMPARE(!f.dialog.cmb_format->isHidden(), separator);
-    QCOMPARE(!f.dialog.et_format->isHidden(), separator);
-    for (QLabel* image : f.dialog.Grupa7->findChildren<QLabel*>())
+    QCOMPARE(f.child<QPlainTextEdit>("Komentarz")->isEnabled(), comment);
+    QCOMPARE(!f.child<QCheckBox>("czy_kolorowac")->isHidden(), highlight);
+    QCOMPARE(!f.child<QComboBox>("cmb_format")->isHidden(), separator);
+    QCOMPARE(!f.child<QLabel>("et_format")->isHidden(), separator);
+    for (QLabel* image : f.child<QGroupBox>("Grupa7")->findChildren<QLabel*>())
       if (image->objectName().startsWith(QLatin1StringView("im"), Qt::CaseInsensitive))
         QCOMPARE(!image->isHidden(), image->objectName() == picture);
     // Only the chosen format is underlined.
-    for (QRadioButton* radio : f.dialog.Grupa7->findChildren<QRadioButton*>())
+    for (QRadioButton* radio : f.child<QGroupBox>("Grupa7")->findChildren<QRadioButton*>())
       QCOMPARE(radio->font().underline(), radio->isChecked());
   }
 
@@ -312,11 +321,12 @@ private slots:
     Fixture f;
     if (!onStartPage)
       f.run(QStringLiteral("fwd"));
-    QCheckBox* box = onStartPage ? f.dialog.czy_kolorowac2 : f.dialog.czy_kolorowac;
+    QCheckBox* box =
+        onStartPage ? f.child<QCheckBox>("czy_kolorowac2") : f.child<QCheckBox>("czy_kolorowac");
     for (bool expected : {true, false}) {
       box->click();
-      QCOMPARE(f.dialog.czy_kolorowac->isChecked(), expected);
-      QCOMPARE(f.dialog.czy_kolorowac2->isChecked(), expected);
+      QCOMPARE(f.child<QCheckBox>("czy_kolorowac")->isChecked(), expected);
+      QCOMPARE(f.child<QCheckBox>("czy_kolorowac2")->isChecked(), expected);
     }
   }
 
@@ -334,14 +344,14 @@ private slots:
     f.word = word;
     f.spreadsheet = spreadsheet;
     f.run(QStringLiteral("fwd"));
-    QCOMPARE(f.dialog.r_word_ex->isEnabled(), word);
-    QCOMPARE(f.dialog.r_excel_ex->isEnabled(), spreadsheet);
+    QCOMPARE(f.child<QRadioButton>("r_word_ex")->isEnabled(), word);
+    QCOMPARE(f.child<QRadioButton>("r_excel_ex")->isEnabled(), spreadsheet);
     QCOMPARE(f.checks, 1);
     // Every time page 0 is left forward, the programs are looked for again.
     f.word = !word;
     f.run(QStringLiteral("back fwd"));
     QCOMPARE(f.checks, 2);
-    QCOMPARE(f.dialog.r_word_ex->isEnabled(), !word);
+    QCOMPARE(f.child<QRadioButton>("r_word_ex")->isEnabled(), !word);
   }
 
   // A Word choice whose office has gone since falls back to the page.
@@ -350,7 +360,7 @@ private slots:
     f.run(QStringLiteral("fwd word back"));
     f.word = false;
     f.run(QStringLiteral("fwd"));
-    QVERIFY(f.dialog.r_html_ex->isChecked());
+    QVERIFY(f.child<QRadioButton>("r_html_ex")->isChecked());
     f.run(QStringLiteral("fwd"));
     QCOMPARE(f.opened(), QList<QString>{f.work(QStringLiteral("report.htm"))});
   }
@@ -382,7 +392,7 @@ private slots:
     QFETCH(QString, file);
     QFETCH(QByteArray, begins);
     Fixture f;
-    f.dialog.Komentarz->setPlainText(QStringLiteral("po <b>kolacji</b>"));
+    f.child<QPlainTextEdit>("Komentarz")->setPlainText(QStringLiteral("po <b>kolacji</b>"));
     f.run(steps);
     const QByteArray written = test::contentsOf(f.work(file));
     QVERIFY2(written.startsWith(begins), written.left(80).constData());
@@ -427,10 +437,10 @@ private slots:
       QFile blocker(f.work(QString()).chopped(1));
       QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    f.dialog.Komentarz->setPlainText(QStringLiteral("ważne"));
+    f.child<QPlainTextEdit>("Komentarz")->setPlainText(QStringLiteral("ważne"));
     f.run(steps);
     if (f.page() == 2) {
-      f.dialog.Lista_kolumn->setCurrentRow(0);
+      f.child<QListWidget>("Lista_kolumn")->setCurrentRow(0);
       f.run(QStringLiteral("fwd"));
     }
     QCOMPARE(f.prompts.calls().size(), 1);
@@ -439,8 +449,8 @@ private slots:
     QVERIFY2(f.prompts.last().text.contains(said), qPrintable(f.prompts.last().text));
     QVERIFY(f.shell.calls().isEmpty());
     QVERIFY(f.dialog.isVisible());
-    QCOMPARE(f.dialog.naglowek->text(), kHeader);
-    QCOMPARE(f.dialog.Komentarz->toPlainText(), QStringLiteral("ważne"));
+    QCOMPARE(f.child<QLineEdit>("naglowek")->text(), kHeader);
+    QCOMPARE(f.child<QPlainTextEdit>("Komentarz")->toPlainText(), QStringLiteral("ważne"));
     for (const char* name : {"report.htm", "report.xml", "report.doc", "export_report.doc"})
       QVERIFY(!QFile::exists(f.work(QString::fromLatin1(name))));
   }
@@ -508,7 +518,7 @@ private slots:
     QFETCH(QByteArray, expected);
     Fixture f(columnViewList ? columnView() : test::smallList());
     f.run(QStringLiteral("fwd txt col"));
-    const QListWidget* list = f.dialog.Lista_kolumn;
+    const QListWidget* list = f.child<QListWidget>("Lista_kolumn");
     const int columns = columnViewList ? 3 : 5;
     QCOMPARE(list->count(), columns - 1);
     QCOMPARE(list->item(0)->text(),
@@ -522,7 +532,7 @@ private slots:
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
     } else {
-      f.dialog.Lista_kolumn->setCurrentRow(0);
+      f.child<QListWidget>("Lista_kolumn")->setCurrentRow(0);
       f.run(QStringLiteral("fwd"));
     }
     QCOMPARE(test::contentsOf(f.work(QStringLiteral("report.txt"))), expected);
@@ -540,9 +550,9 @@ private slots:
     QFETCH(int, printers);
     Fixture f;
     f.prompts.setPrinterCount(printers);
-    f.dialog.naglowek->setText(QStringLiteral("Wydruk grudzień"));
+    f.child<QLineEdit>("naglowek")->setText(QStringLiteral("Wydruk grudzień"));
     f.run(QStringLiteral("print"));
-    f.dialog.Drukuj_export->click();
+    f.child<QToolButton>("Drukuj_export")->click();
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.page(), 0);
     QVERIFY(f.shell.calls().isEmpty());
@@ -568,7 +578,7 @@ private slots:
   void cancel() {
     Fixture f;
     f.run(QStringLiteral("fwd"));
-    f.dialog.Anuluj->click();
+    f.child<QPushButton>("Anuluj")->click();
     QVERIFY(!f.dialog.isVisible());
     QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
     QVERIFY(f.shell.calls().isEmpty());
@@ -595,7 +605,7 @@ private slots:
     qsizetype copied = -1;
     prompts.answerDialog([&](QDialog& dialog) {
       auto& form = dynamic_cast<TF_Export&>(dialog);
-      header = form.naglowek->text();
+      header = childOf<QLineEdit>(form, "naglowek")->text();
       copied = form.list().rows.size();
       return int(QDialog::Rejected);
     });

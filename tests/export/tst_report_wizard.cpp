@@ -36,6 +36,14 @@ using test::ScriptedShell;
 
 namespace {
 
+// A control of a window by its name; a missing control ends the test run with its name.
+template <typename T> T* childOf(const QObject& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (found == nullptr)
+    qFatal("no control %s", name);
+  return found;
+}
+
 struct Fixture {
   test::ProgramFolder folder{false};
   ScriptedPrompts prompts;
@@ -60,13 +68,12 @@ struct Fixture {
     wizard->show();
   }
   QString work(const QString& name) const { return WorkFolder(folder.path()).file(name); }
-  template <typename T> T* find(const char* name) const {
-    return wizard->findChild<T*>(QString::fromLatin1(name));
-  }
+  template <typename T> T* child(const char* name) const { return childOf<T>(*wizard, name); }
 };
 
 bool wordEntryChoosable(const TF_kreator_exp& wizard) {
-  const auto* model = qobject_cast<const QStandardItemModel*>(wizard.cmb->model());
+  const auto* model =
+      qobject_cast<const QStandardItemModel*>(childOf<QComboBox>(wizard, "cmb")->model());
   return model != nullptr && model->item(0)->isEnabled();
 }
 
@@ -107,13 +114,13 @@ void TestReportWizard::window() {
   QCOMPARE(f.wizard->minimumSize(), f.wizard->maximumSize());
   QCOMPARE(f.wizard->palette().color(QPalette::Window), QColor(Qt::white));
   QCOMPARE(f.wizard->font().pixelSize(), 11);
-  QCOMPARE(f.wizard->Wykres->size(), QSize(649, 351));
-  QVERIFY(!f.wizard->a_wykres->isVisible());
-  QCOMPARE(f.wizard->naglowek->text(), QStringLiteral("Średnia - Średnia: 143"));
-  QCOMPARE(f.wizard->wynik->palette().color(QPalette::Base), QColor(229, 229, 229));
-  QVERIFY(f.wizard->wynik->isReadOnly());
-  QVERIFY(f.wizard->Generuj->font().bold());
-  QCOMPARE(f.wizard->pasek->maximum(), 5);
+  QCOMPARE(f.child<chart::Chart>("Wykres")->size(), QSize(649, 351));
+  QVERIFY(!f.child<QWidget>("a_wykres")->isVisible());
+  QCOMPARE(f.child<QLineEdit>("naglowek")->text(), QStringLiteral("Średnia - Średnia: 143"));
+  QCOMPARE(f.child<QLineEdit>("wynik")->palette().color(QPalette::Base), QColor(229, 229, 229));
+  QVERIFY(f.child<QLineEdit>("wynik")->isReadOnly());
+  QVERIFY(f.child<QPushButton>("Generuj")->font().bold());
+  QCOMPARE(f.child<QProgressBar>("pasek")->maximum(), 5);
 }
 
 void TestReportWizard::texts_data() {
@@ -147,9 +154,9 @@ void TestReportWizard::texts() {
   QFETCH(QString, text);
   Fixture f;
   if (name.startsWith(QLatin1String("cmb:"))) {
-    QCOMPARE(f.wizard->cmb->count(), 3);
-    QCOMPARE(f.wizard->cmb->itemText(name.mid(4).toInt()), text);
-    QVERIFY(!f.wizard->cmb->itemIcon(name.mid(4).toInt()).isNull());
+    QCOMPARE(f.child<QComboBox>("cmb")->count(), 3);
+    QCOMPARE(f.child<QComboBox>("cmb")->itemText(name.mid(4).toInt()), text);
+    QVERIFY(!f.child<QComboBox>("cmb")->itemIcon(name.mid(4).toInt()).isNull());
     return;
   }
   QObject* control = f.wizard->findChild<QObject*>(name);
@@ -169,54 +176,57 @@ void TestReportWizard::texts() {
 
 void TestReportWizard::switchesStartOn() {
   Fixture f;
-  for (ToggleSwitch* toggle : {f.wizard->ch_lista, f.wizard->ch_wykres, f.wizard->ch_lista2,
-                               f.wizard->ch_wykres2, f.wizard->ch_stat}) {
+  for (ToggleSwitch* toggle :
+       {f.child<ToggleSwitch>("ch_lista"), f.child<ToggleSwitch>("ch_wykres"),
+        f.child<ToggleSwitch>("ch_lista2"), f.child<ToggleSwitch>("ch_wykres2"),
+        f.child<ToggleSwitch>("ch_stat")}) {
     QVERIFY(toggle->isChecked());
     QCOMPARE(toggle->onCaption(), QStringLiteral("TAK"));
     QCOMPARE(toggle->offCaption(), QStringLiteral("NIE"));
     QCOMPARE(toggle->frameColor(), QColor(0, 0, 128));
   }
   // The doctor's section is asked for.
-  QVERIFY(!f.wizard->ch_lekarz->isChecked());
-  QCOMPARE(f.wizard->Label8->text(), QStringLiteral("Statystyki dla lekarza"));
+  QVERIFY(!f.child<ToggleSwitch>("ch_lekarz")->isChecked());
+  QCOMPARE(f.child<QLabel>("Label8")->text(), QStringLiteral("Statystyki dla lekarza"));
 }
 
 void TestReportWizard::settingsSwitchShowsTheBmiBox() {
   Fixture f;
-  QVERIFY(f.wizard->GroupBox1->isVisible());
-  QTest::mouseClick(f.wizard->ch_stat, Qt::LeftButton);
-  QVERIFY(!f.wizard->ch_stat->isChecked());
-  QVERIFY(!f.wizard->GroupBox1->isVisible());
-  QTest::mouseClick(f.wizard->ch_stat, Qt::LeftButton);
-  QVERIFY(f.wizard->GroupBox1->isVisible());
+  QVERIFY(f.child<QGroupBox>("GroupBox1")->isVisible());
+  QTest::mouseClick(f.child<ToggleSwitch>("ch_stat"), Qt::LeftButton);
+  QVERIFY(!f.child<ToggleSwitch>("ch_stat")->isChecked());
+  QVERIFY(!f.child<QGroupBox>("GroupBox1")->isVisible());
+  QTest::mouseClick(f.child<ToggleSwitch>("ch_stat"), Qt::LeftButton);
+  QVERIFY(f.child<QGroupBox>("GroupBox1")->isVisible());
 }
 
 void TestReportWizard::outputChoice() {
   Fixture f;
-  QCOMPARE(f.wizard->cmb->currentIndex(), 0);
-  QVERIFY(f.wizard->cmb->isEnabled());
-  f.wizard->cmb->setCurrentIndex(1);
-  QCOMPARE(f.wizard->Panel1->text(),
+  QCOMPARE(f.child<QComboBox>("cmb")->currentIndex(), 0);
+  QVERIFY(f.child<QComboBox>("cmb")->isEnabled());
+  f.child<QComboBox>("cmb")->setCurrentIndex(1);
+  QCOMPARE(f.child<QLabel>("Panel1")->text(),
            QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)"));
-  f.wizard->cmb->setCurrentIndex(0);
-  QCOMPARE(f.wizard->Panel1->text(), QStringLiteral("Eksportuj wyniki do Microsoft Word (DOC)"));
+  f.child<QComboBox>("cmb")->setCurrentIndex(0);
+  QCOMPARE(f.child<QLabel>("Panel1")->text(),
+           QStringLiteral("Eksportuj wyniki do Microsoft Word (DOC)"));
 }
 
 void TestReportWizard::withoutWordOnlyHtml() {
   Fixture f(QStringLiteral("Nie znaleziono programu LibreOffice."));
-  QCOMPARE(f.wizard->cmb->currentIndex(), 1);
+  QCOMPARE(f.child<QComboBox>("cmb")->currentIndex(), 1);
   // The Word entry cannot be chosen; the PDF, made without the office, can.
   QVERIFY(!wordEntryChoosable(*f.wizard));
-  QVERIFY(f.wizard->cmb->isEnabled());
-  QCOMPARE(f.wizard->Panel1->text(),
+  QVERIFY(f.child<QComboBox>("cmb")->isEnabled());
+  QCOMPARE(f.child<QLabel>("Panel1")->text(),
            QStringLiteral("Eksportuj wyniki jako stronę internetową (HTML)"));
-  QCOMPARE(f.wizard->naglowek->text(), QStringLiteral("Średnia - Średnia: 143"));
+  QCOMPARE(f.child<QLineEdit>("naglowek")->text(), QStringLiteral("Średnia - Średnia: 143"));
 }
 
 void TestReportWizard::escapeCloses() {
   Fixture f;
   QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
-  QTest::keyClick(f.wizard->Generuj, Qt::Key_Escape);
+  QTest::keyClick(f.child<QPushButton>("Generuj"), Qt::Key_Escape);
   QVERIFY(!f.wizard->isVisible());
   QCOMPARE(f.wizard->result(), int(QDialog::Rejected));
 }
@@ -249,11 +259,11 @@ void TestReportWizard::enterLosesNothing() {
   Fixture f;
   QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
   const QString title = QStringLiteral("Wyniki z grudnia dla dr Nowak");
-  f.wizard->naglowek->clear();
-  QTest::keyClicks(f.wizard->naglowek, title);
-  f.wizard->edt_wzrost->setText(QStringLiteral("1,75"));
-  f.wizard->edt_masa->setText(QStringLiteral("72"));
-  QTest::mouseClick(f.wizard->ch_wykres, Qt::LeftButton);
+  f.child<QLineEdit>("naglowek")->clear();
+  QTest::keyClicks(f.child<QLineEdit>("naglowek"), title);
+  f.child<QLineEdit>("edt_wzrost")->setText(QStringLiteral("1,75"));
+  f.child<QLineEdit>("edt_masa")->setText(QStringLiteral("72"));
+  QTest::mouseClick(f.child<ToggleSwitch>("ch_wykres"), Qt::LeftButton);
   auto* target = f.wizard->findChild<QWidget*>(focus);
   QVERIFY(target != nullptr);
   target->setFocus();
@@ -261,12 +271,12 @@ void TestReportWizard::enterLosesNothing() {
   if (!closed)
     QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(!f.wizard->isVisible(), closed);
-  QCOMPARE(f.wizard->naglowek->text(), title);
-  QVERIFY(!f.wizard->ch_wykres->isChecked());
-  QVERIFY(f.wizard->ch_lista->isChecked());
-  QCOMPARE(f.wizard->edt_wzrost->text(), QStringLiteral("1,75"));
-  QCOMPARE(f.wizard->edt_masa->text(), QStringLiteral("72"));
-  QTEST(f.wizard->wynik->text(), "result");
+  QCOMPARE(f.child<QLineEdit>("naglowek")->text(), title);
+  QVERIFY(!f.child<ToggleSwitch>("ch_wykres")->isChecked());
+  QVERIFY(f.child<ToggleSwitch>("ch_lista")->isChecked());
+  QCOMPARE(f.child<QLineEdit>("edt_wzrost")->text(), QStringLiteral("1,75"));
+  QCOMPARE(f.child<QLineEdit>("edt_masa")->text(), QStringLiteral("72"));
+  QTEST(f.child<QLineEdit>("wynik")->text(), "result");
   // Nothing was generated and nothing asked.
   QVERIFY(f.shell.calls().isEmpty());
   QVERIFY(f.prompts.calls().isEmpty());
@@ -367,13 +377,13 @@ void TestReportWizard::bmi() {
   QFETCH(QString, result);
   Fixture f;
   QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
-  QTest::keyClicks(f.wizard->edt_wzrost, height);
-  QTest::keyClicks(f.wizard->edt_masa, mass);
+  QTest::keyClicks(f.child<QLineEdit>("edt_wzrost"), height);
+  QTest::keyClicks(f.child<QLineEdit>("edt_masa"), mass);
   // Enter in the field computes, as the button does.
-  QTest::keyClick(f.wizard->edt_masa, Qt::Key_Return);
+  QTest::keyClick(f.child<QLineEdit>("edt_masa"), Qt::Key_Return);
   QVERIFY(f.wizard->isVisible());
-  QCOMPARE(f.wizard->edt_wzrost->text(), shownHeight);
-  QCOMPARE(f.wizard->wynik->text(), result);
+  QCOMPARE(f.child<QLineEdit>("edt_wzrost")->text(), shownHeight);
+  QCOMPARE(f.child<QLineEdit>("wynik")->text(), result);
   const QList<ScriptedPrompts::Call> messages = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
   QCOMPARE(messages.size(), message.isEmpty() ? 0 : 1);
   if (!message.isEmpty())
@@ -384,23 +394,23 @@ void TestReportWizard::bmi() {
 
 void TestReportWizard::bmiFieldChangeClearsResult() {
   Fixture f;
-  f.wizard->edt_wzrost->setText(QStringLiteral("1,75"));
-  f.wizard->edt_masa->setText(QStringLiteral("72"));
-  f.wizard->Button1->click();
-  QCOMPARE(f.wizard->wynik->text(), QStringLiteral("23,51"));
-  QTest::keyClicks(f.wizard->edt_masa, QStringLiteral("0"));
-  QVERIFY(f.wizard->wynik->text().isEmpty());
+  f.child<QLineEdit>("edt_wzrost")->setText(QStringLiteral("1,75"));
+  f.child<QLineEdit>("edt_masa")->setText(QStringLiteral("72"));
+  f.child<QPushButton>("Button1")->click();
+  QCOMPARE(f.child<QLineEdit>("wynik")->text(), QStringLiteral("23,51"));
+  QTest::keyClicks(f.child<QLineEdit>("edt_masa"), QStringLiteral("0"));
+  QVERIFY(f.child<QLineEdit>("wynik")->text().isEmpty());
 }
 
 void TestReportWizard::fieldInFocusIsBold() {
   Fixture f;
   QVERIFY(QTest::qWaitForWindowActive(f.wizard.get()));
-  f.wizard->edt_wzrost->setFocus();
-  QVERIFY(f.wizard->edt_wzrost->font().bold());
-  QVERIFY(!f.wizard->edt_masa->font().bold());
-  f.wizard->edt_masa->setFocus();
-  QVERIFY(!f.wizard->edt_wzrost->font().bold());
-  QVERIFY(f.wizard->edt_masa->font().bold());
+  f.child<QLineEdit>("edt_wzrost")->setFocus();
+  QVERIFY(f.child<QLineEdit>("edt_wzrost")->font().bold());
+  QVERIFY(!f.child<QLineEdit>("edt_masa")->font().bold());
+  f.child<QLineEdit>("edt_masa")->setFocus();
+  QVERIFY(!f.child<QLineEdit>("edt_wzrost")->font().bold());
+  QVERIFY(f.child<QLineEdit>("edt_masa")->font().bold());
 }
 
 void TestReportWizard::openingWithoutWord_data() {
@@ -424,7 +434,7 @@ void TestReportWizard::openingWithoutWord() {
   bool choosable = false;
   prompts.answerDialog([&](QDialog& dialog) {
     auto* wizard = qobject_cast<TF_kreator_exp*>(&dialog);
-    entry = wizard->cmb->currentIndex();
+    entry = childOf<QComboBox>(*wizard, "cmb")->currentIndex();
     choosable = wordEntryChoosable(*wizard);
     return 0;
   });
@@ -446,10 +456,12 @@ void TestReportWizard::openingWithoutWord() {
 
 void TestReportWizard::nothingChosen() {
   Fixture f;
-  for (ToggleSwitch* toggle : {f.wizard->ch_lista, f.wizard->ch_wykres, f.wizard->ch_lista2,
-                               f.wizard->ch_wykres2, f.wizard->ch_stat})
+  for (ToggleSwitch* toggle :
+       {f.child<ToggleSwitch>("ch_lista"), f.child<ToggleSwitch>("ch_wykres"),
+        f.child<ToggleSwitch>("ch_lista2"), f.child<ToggleSwitch>("ch_wykres2"),
+        f.child<ToggleSwitch>("ch_stat")})
     toggle->setChecked(false);
-  f.wizard->Generuj->click();
+  f.child<QPushButton>("Generuj")->click();
   QCOMPARE(f.prompts.last().title, QStringLiteral("Wybierz opcję..."));
   QCOMPARE(f.prompts.last().text, QStringLiteral("Nie wybrano żadnej opcji do eksportu"));
   QVERIFY(f.shell.calls().isEmpty());
@@ -458,9 +470,9 @@ void TestReportWizard::nothingChosen() {
 
 void TestReportWizard::generatesThePage() {
   Fixture f;
-  f.wizard->cmb->setCurrentIndex(1);
-  f.wizard->naglowek->setText(QStringLiteral("Raport dla lekarza"));
-  f.wizard->Generuj->click();
+  f.child<QComboBox>("cmb")->setCurrentIndex(1);
+  f.child<QLineEdit>("naglowek")->setText(QStringLiteral("Raport dla lekarza"));
+  f.child<QPushButton>("Generuj")->click();
   QVERIFY(f.prompts.calls().isEmpty());
   const QString page = f.work(kReportPageFile);
   QCOMPARE(f.shell.calls().size(), 1);
@@ -476,15 +488,15 @@ void TestReportWizard::generatesThePage() {
   const QImage distribution(f.work(kReportDistributionChartFile), "BMP");
   QCOMPARE(distribution.size(), kReportDistributionChartSize);
   QCOMPARE(f.resultsChart.size(), QSize(400, 250));
-  QCOMPARE(f.wizard->Wykres->size(), QSize(649, 351));
-  QCOMPARE(f.wizard->Wykres->series(0).points.size(), std::size_t(kReportBinCount));
-  QCOMPARE(f.wizard->pasek->value(), 0);
+  QCOMPARE(f.child<chart::Chart>("Wykres")->size(), QSize(649, 351));
+  QCOMPARE(f.child<chart::Chart>("Wykres")->series(0).points.size(), std::size_t(kReportBinCount));
+  QCOMPARE(f.child<QProgressBar>("pasek")->value(), 0);
   QVERIFY(f.wizard->isVisible());
 }
 
 void TestReportWizard::generatesTheDocument() {
   Fixture f;
-  f.wizard->Generuj->click();
+  f.child<QPushButton>("Generuj")->click();
   QVERIFY(f.prompts.calls().isEmpty());
   QVERIFY(QFile::exists(f.work(kReportDocumentFile)));
   QVERIFY(!QFile::exists(f.work(kReportWordPageFile)));
@@ -496,11 +508,11 @@ void TestReportWizard::generatesTheDocument() {
 void TestReportWizard::failureIsShown() {
   Fixture f;
   f.maker.failure = QStringLiteral("LibreOffice odmówił.");
-  f.wizard->Generuj->click();
+  f.child<QPushButton>("Generuj")->click();
   QCOMPARE(f.prompts.calls().size(), 1);
   QVERIFY(f.prompts.last().text.contains(f.maker.failure));
   QVERIFY(f.shell.calls().isEmpty());
-  QCOMPARE(f.wizard->pasek->value(), 0);
+  QCOMPARE(f.child<QProgressBar>("pasek")->value(), 0);
   QVERIFY(QFile::exists(f.work(kReportResultsChartFile)));
 }
 
@@ -532,10 +544,10 @@ void TestReportWizard::generatesThePdfForTheDoctor() {
   f.wizard = std::make_unique<TF_kreator_exp>(f.services, source, &f.maker);
   f.wizard->setWordProblem({});
   f.wizard->show();
-  f.wizard->cmb->setCurrentIndex(2);
-  QCOMPARE(f.wizard->Panel1->text(), QStringLiteral("Eksportuj wyniki jako dokument PDF"));
-  f.wizard->ch_lekarz->setChecked(true);
-  f.wizard->Generuj->click();
+  f.child<QComboBox>("cmb")->setCurrentIndex(2);
+  QCOMPARE(f.child<QLabel>("Panel1")->text(), QStringLiteral("Eksportuj wyniki jako dokument PDF"));
+  f.child<ToggleSwitch>("ch_lekarz")->setChecked(true);
+  f.child<QPushButton>("Generuj")->click();
   QVERIFY(f.prompts.calls().isEmpty());
   const QString pdf = f.work(kReportPdfFile);
   QCOMPARE(f.shell.calls().size(), 1);
