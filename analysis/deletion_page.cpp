@@ -2,14 +2,14 @@
 #include "analysis/deletion_page.h"
 
 #include "analysis/deletion_logic.h"
-#include "ui/guarded_action.h"
-#include "ui/page_host.h"
-#include "ui/window_style.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 
 #include <QComboBox>
 #include <QEvent>

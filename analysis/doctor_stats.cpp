@@ -63,16 +63,6 @@ QString tooFewReadings(int needed) {
   return QStringLiteral("Za mało odczytów: potrzeba co najmniej %1.").arg(needed);
 }
 
-// The hour of an hour text "hh:mm", or nothing for a text that is none.
-std::optional<int> hourOf(const QString& text) {
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  bool ok = false;
-  const int hour = colon > 0 ? text.left(colon).toInt(&ok) : -1;
-  if (!ok || hour < 0 || hour > 23)
-    return std::nullopt;
-  return hour;
-}
-
 } // namespace
 
 PeriodStatistics periodStatistics(const ResultsSnapshot& snapshot, const SettingsRecord& ust) {
@@ -173,8 +163,8 @@ std::vector<ProfileHour> dailyProfile(const ResultsSnapshot& snapshot) {
   for (const ResultRow& row : snapshot.rows) {
     if (!row.result)
       continue;
-    if (const auto hour = hourOf(row.hour))
-      byHour[std::size_t(*hour)].push_back(*row.result);
+    if (!row.hour.isNull())
+      byHour[std::size_t(row.hour.hour())].push_back(*row.result);
   }
   std::vector<ProfileHour> profile;
   for (int hour = 0; hour < 24; ++hour) {

@@ -2,14 +2,14 @@
 
 #include "analysis/doctor_stats_texts.h"
 #include "analysis/level_distribution_window.h"
+#include "data/regional_settings.h"
+#include "data/results_snapshot.h"
+#include "data/settings_record.h"
+#include "platform/chart/chart.h"
+#include "platform/prompts/prompts.h"
 #include "ui/chart_actions.h"
 #include "ui/services.h"
 #include "ui/window_style.h"
-#include "data/diary.h"
-#include "data/regional_settings.h"
-#include "platform/chart/chart.h"
-#include "platform/prompts/prompts.h"
-#include "data/results_snapshot.h"
 
 #include <QBoxLayout>
 #include <QChart>
@@ -86,7 +86,7 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
                                    const ResultsSnapshot& snapshot, QWidget* parent)
     : QDialog(parent), services_(services), stats_(periodStatistics(snapshot, ust)),
       profile_(dailyProfile(snapshot)) {
-  setObjectName(QStringLiteral("F_lekarz"));
+  setObjectName(QStringLiteral("DoctorViewWindow"));
   setWindowTitle(QStringLiteral("Statystyki dla lekarza"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
@@ -113,21 +113,21 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   column->addWidget(toolBar_);
 
   auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("Panel_tresc"));
+  content->setObjectName(QStringLiteral("content"));
   style::whiteBackground(content);
   auto* body = new QVBoxLayout(content);
   body->setContentsMargins(10, 6, 10, 6);
   QString period = snapshot.description;
   period.replace(QLatin1Char('\n'), QLatin1Char(' '));
   QLabel* heading = sectionTitle(period.simplified());
-  heading->setObjectName(QStringLiteral("et_okres"));
+  heading->setObjectName(QStringLiteral("periodHeading"));
   heading->setContentsMargins(0, 0, 0, 0);
   body->addWidget(heading);
   body->addWidget(hintLabel(readingsNote()));
   body->addWidget(buildFigures(ust));
   body->addStretch(1);
   figuresArea_ = new FiguresArea(this);
-  figuresArea_->setObjectName(QStringLiteral("Przewijanie"));
+  figuresArea_->setObjectName(QStringLiteral("figuresArea"));
   figuresArea_->setFrameShape(QFrame::NoFrame);
   figuresArea_->setWidgetResizable(true);
   figuresArea_->setWidget(content);
@@ -145,7 +145,7 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   column->addLayout(below, 1);
   if (profile_.empty()) {
     QLabel* none = hintLabel(noProfileNote());
-    none->setObjectName(QStringLiteral("et_brak_profilu"));
+    none->setObjectName(QStringLiteral("noProfileLabel"));
     none->setContentsMargins(10, 2, 10, 6);
     column->addWidget(none);
   }
@@ -156,13 +156,13 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   connect(zamknij, &QToolButton::clicked, this, &QDialog::reject);
 }
 
-void DoctorViewWindow::open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                            QWidget* parent) {
+void DoctorViewWindow::open(Services& services, const SettingsRecord& ust,
+                            const ResultsSnapshot& snapshot, QWidget* parent) {
   if (snapshot.rows.isEmpty()) {
     tellListIsEmpty(services);
     return;
   }
-  DoctorViewWindow window(services, diary.Ust, snapshot, parent);
+  DoctorViewWindow window(services, ust, snapshot, parent);
   services.prompts.runDialog(window);
 }
 
@@ -181,7 +181,7 @@ void DoctorViewWindow::addRow(QGridLayout* grid, const DoctorRow& figure) {
     valueLabel->setToolTip(figure.detail);
   if (!figure.target.isEmpty()) {
     QLabel* target = hintLabel(figure.target, false);
-    target->setObjectName(QStringLiteral("cel"));
+    target->setObjectName(QStringLiteral("targetLabel"));
     grid->addWidget(target, row, 3);
   }
   if (!figure.note.isEmpty())
@@ -190,7 +190,7 @@ void DoctorViewWindow::addRow(QGridLayout* grid, const DoctorRow& figure) {
 
 QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
   auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("Panel_liczby"));
+  panel->setObjectName(QStringLiteral("figuresPanel"));
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(12);
@@ -207,7 +207,7 @@ QWidget* DoctorViewWindow::buildFigures(const SettingsRecord& ust) {
 
 QWidget* DoctorViewWindow::buildTimesOfDay() {
   auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("Panel_pory"));
+  panel->setObjectName(QStringLiteral("timesOfDayPanel"));
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(0, 6, 0, 0);
   grid->setHorizontalSpacing(10);
@@ -280,7 +280,7 @@ void fillDailyProfileChart(chart::Chart& chart, const std::vector<ProfileHour>& 
 
 void DoctorViewWindow::buildProfile(const SettingsRecord& ust) {
   profileChart_ = new chart::Chart(this);
-  profileChart_->setObjectName(QStringLiteral("Wykres_profil"));
+  profileChart_->setObjectName(QStringLiteral("profileChart"));
   profileChart_->setDecimalSeparator(services_.regional.decimalSeparator());
   // Low enough for a 768-pixel screen beside the figures' least height.
   profileChart_->setMinimumHeight(220);

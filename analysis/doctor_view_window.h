@@ -4,6 +4,7 @@
 
 #include "analysis/doctor_stats.h"
 #include "analysis/doctor_stats_texts.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -19,9 +20,7 @@ class Chart;
 
 namespace vermilo {
 
-class Diary;
 struct ResultsSnapshot;
-struct Services;
 
 class DoctorViewWindow : public QDialog {
   Q_OBJECT
@@ -32,7 +31,7 @@ public:
 
   // Refuses an empty list with the message of the other analysis windows, else shows the
   // window modally.
-  static void open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
+  static void open(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
                    QWidget* parent);
 
   const PeriodStatistics& statistics() const { return stats_; }
@@ -50,7 +49,7 @@ private:
   // missing figure, why it is missing, the published target, and a note on the line below.
   void addRow(QGridLayout* grid, const DoctorRow& figure);
 
-  Services& services_;
+  Services services_;
   PeriodStatistics stats_;
   std::vector<ProfileHour> profile_;
   QToolBar* toolBar_ = nullptr;

@@ -2,8 +2,8 @@
 // fourteen mg/dl bands of the distribution, read from the results snapshot as the list holds it.
 #pragma once
 
-#include "data/settings_record.h"
 #include "data/list_table.h"
+#include "data/settings_record.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "analysis/level_distribution_window.h"
 
-#include "ui/chart_actions.h"
-#include "ui/page_host.h"
-#include "ui/services.h"
-#include "ui/window_style.h"
-#include "data/diary.h"
 #include "data/regional_settings.h"
+#include "data/results_snapshot.h"
+#include "data/settings_record.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
-#include "data/results_snapshot.h"
+#include "ui/busy_feedback.h"
+#include "ui/chart_actions.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QBoxLayout>
 #include <QChart>
@@ -43,10 +43,10 @@ void tellListIsEmpty(Services& services) {
                                QStringLiteral("Nie ma czego pokazać. Lista jest pusta"));
 }
 
-TF_progi::TF_progi(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                   PageHost& host, QWidget* parent)
-    : QDialog(parent), services_(services), host_(host) {
-  BusyScope busy(host_, true);
+TF_progi::TF_progi(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                   BusyFeedback& busy, QWidget* parent)
+    : QDialog(parent), services_(services), busy_(busy) {
+  BusyScope busyScope(busy_, true);
   setObjectName(QStringLiteral("F_progi"));
   setWindowTitle(kTitle);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -70,20 +70,20 @@ TF_progi::TF_progi(Services& services, Diary& diary, const ResultsSnapshot& snap
   buildLeftPanel(Panel_L);
   buildRightPanel(Panel_P);
 
-  distribution_ = countDistribution(snapshot, diary.Ust);
-  table_ = distributionTable(distribution_, diary.Ust);
+  distribution_ = countDistribution(snapshot, ust);
+  table_ = distributionTable(distribution_, ust);
   fillList();
   fillChart();
 }
 
-void TF_progi::open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                    PageHost& host, QWidget* parent,
+void TF_progi::open(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                    BusyFeedback& busy, QWidget* parent,
                     const std::function<void(TF_progi&)>& prepare) {
   if (snapshot.rows.isEmpty()) {
     tellListIsEmpty(services);
     return;
   }
-  TF_progi window(services, diary, snapshot, host, parent);
+  TF_progi window(services, ust, snapshot, busy, parent);
   if (prepare)
     prepare(window);
   services.prompts.runDialog(window);
@@ -237,7 +237,7 @@ void TF_progi::ch_3dClick() { Wykres->setView3D(ch_3d->isChecked()); }
 void TF_progi::ch_etykietyClick() { Wykres->setMarksVisible(0, ch_etykiety->isChecked()); }
 
 void TF_progi::WykresClickSeries(int /*series*/, int point) {
-  BusyScope busy(host_);
+  BusyScope busyScope(busy_);
   QTreeWidgetItem* item = Lista->topLevelItem(point);
   if (item == nullptr)
     return;

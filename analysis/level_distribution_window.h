@@ -4,6 +4,7 @@
 
 #include "analysis/level_distribution.h"
 #include "data/list_table.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -22,23 +23,23 @@ class Chart;
 
 namespace vermilo {
 
-class Diary;
-class PageHost;
+class BusyFeedback;
 struct ResultsSnapshot;
-struct Services;
+struct SettingsRecord;
 
 class TF_progi : public QDialog {
   Q_OBJECT
 
 public:
-  // Counts the snapshot and builds the window, with the busy steps on the main window.
-  TF_progi(Services& services, Diary& diary, const ResultsSnapshot& snapshot, PageHost& host,
-           QWidget* parent = nullptr);
+  // Counts the snapshot under the settings' thresholds and builds the window, showing `busy`
+  // meanwhile.
+  TF_progi(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+           BusyFeedback& busy, QWidget* parent = nullptr);
 
   // The opener (`progiClick`): refuses an empty list with a message, else builds the window and
   // shows it modally. `prepare` runs before showing, e.g. to connect exportRequested.
-  static void open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                   PageHost& host, QWidget* parent,
+  static void open(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                   BusyFeedback& busy, QWidget* parent,
                    const std::function<void(TF_progi&)>& prepare = {});
 
   const LevelDistribution& distribution() const { return distribution_; }
@@ -69,8 +70,8 @@ private:
   void fillList();
   void fillChart();
 
-  Services& services_;
-  PageHost& host_;
+  Services services_;
+  BusyFeedback& busy_;
   LevelDistribution distribution_;
   ListTable table_;
 

@@ -1,15 +1,15 @@
 #include "analysis/quick_stats_window.h"
 
 #include "analysis/level_distribution_window.h"
-#include "ui/chart_actions.h"
-#include "ui/page_host.h"
-#include "ui/services.h"
-#include "ui/window_style.h"
-#include "data/diary.h"
 #include "data/diary_terms.h"
+#include "data/results_snapshot.h"
+#include "data/settings_record.h"
 #include "platform/chart/chart.h"
 #include "platform/prompts/prompts.h"
-#include "data/results_snapshot.h"
+#include "ui/busy_feedback.h"
+#include "ui/chart_actions.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QBoxLayout>
 #include <QChart>
@@ -36,10 +36,10 @@ void setTextColor(QLabel* label, const QColor& color) {
 
 } // namespace
 
-TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                               PageHost& host, QWidget* parent)
+TF_szybka_stat::TF_szybka_stat(Services& services, const SettingsRecord& ust,
+                               const ResultsSnapshot& snapshot, BusyFeedback& busy, QWidget* parent)
     : QDialog(parent), services_(services) {
-  BusyScope busy(host);
+  BusyScope busyScope(busy);
   setObjectName(QStringLiteral("F_szybka_stat"));
   setWindowTitle(QStringLiteral("Szybka statystyka wyników"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -92,15 +92,15 @@ TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSn
   connect(drukuj, &QToolButton::clicked, this, &TF_szybka_stat::drukujClick);
   connect(zamknij, &QToolButton::clicked, this, &TF_szybka_stat::zamknijClick);
 
-  FormCreate(diary.Ust);
+  FormCreate(ust);
 
   // The title is the description of the search, on one line.
   QString title = snapshot.description;
   title.replace(QLatin1Char('\n'), QLatin1Char(' '));
   Wykres->setTitle(title.simplified());
 
-  stats_ = countQuickStats(snapshot, diary.Ust);
-  const QuickStatsTexts texts = quickStatsTexts(stats_, diary.Ust, services_.regional);
+  stats_ = countQuickStats(snapshot, ust);
+  const QuickStatsTexts texts = quickStatsTexts(stats_, ust, services_.regional);
   Norma->setText(texts.norm);
   wsz_wyn->setText(texts.all);
   bez_wyniku->setText(texts.withoutResult);
@@ -109,18 +109,18 @@ TF_szybka_stat::TF_szybka_stat(Services& services, Diary& diary, const ResultsSn
   za_duzo->setText(texts.high);
   Pozostale->setText(texts.other);
   Wykres->clearPoints();
-  for (const PieSlice& slice : quickStatsSlices(stats_, diary.Ust))
+  for (const PieSlice& slice : quickStatsSlices(stats_, ust))
     Wykres->addPoint(0, slice.value, fromBgr(slice.color), slice.label);
 }
 
-void TF_szybka_stat::open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                          PageHost& host, QWidget* parent) {
+void TF_szybka_stat::open(Services& services, const SettingsRecord& ust,
+                          const ResultsSnapshot& snapshot, BusyFeedback& busy, QWidget* parent) {
   // An empty list has no average to show; it is refused as the distribution refuses it.
   if (snapshot.rows.isEmpty()) {
     tellListIsEmpty(services);
     return;
   }
-  TF_szybka_stat window(services, diary, snapshot, host, parent);
+  TF_szybka_stat window(services, ust, snapshot, busy, parent);
   services.prompts.runDialog(window);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/quick_stats.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -17,22 +18,20 @@ class Chart;
 
 namespace vermilo {
 
-class Diary;
-class PageHost;
+class BusyFeedback;
 struct ResultsSnapshot;
-struct Services;
 
 class TF_szybka_stat : public QDialog {
   Q_OBJECT
 
 public:
-  TF_szybka_stat(Services& services, Diary& diary, const ResultsSnapshot& snapshot, PageHost& host,
-                 QWidget* parent = nullptr);
+  TF_szybka_stat(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                 BusyFeedback& busy, QWidget* parent = nullptr);
 
   // The opener (`Szybkastatystyka1Click`, `ToolButton10`): refuses an empty list with a message,
   // else builds the window and shows it modally.
-  static void open(Services& services, Diary& diary, const ResultsSnapshot& snapshot,
-                   PageHost& host, QWidget* parent);
+  static void open(Services& services, const SettingsRecord& ust, const ResultsSnapshot& snapshot,
+                   BusyFeedback& busy, QWidget* parent);
 
   const QuickStats& stats() const { return stats_; }
 
@@ -47,7 +46,7 @@ private:
   void FormCreate(const SettingsRecord& ust);
   QLabel* addBar(QWidget* panel, const char* name, const QString& text);
 
-  Services& services_;
+  Services services_;
   QuickStats stats_;
 
   QWidget* Panel_G = nullptr;

@@ -2,8 +2,9 @@
 
 #include "app/main_window.h"
 #include "data/clock.h"
-#include "data/regional_settings.h"
+#include "data/current_results.h"
 #include "data/diary.h"
+#include "data/regional_settings.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/desktop_prompts.h"
 #include "platform/shell/desktop_shell.h"
@@ -54,7 +55,8 @@ int runApplication(int argc, char** argv) {
   Diary diary(regional, programFolder);
   // A diary sent for analysis waits for the mail client a day before it goes.
   DispatchFiles(programFolder).removeStale(clock.now());
-  TForm1 form(services, diary);
+  CurrentResults results(diary, regional);
+  TForm1 form(services, diary, results);
   if (const QScreen* screen = form.screen())
     form.move(screen->availableGeometry().center() - form.rect().center());
   form.show();

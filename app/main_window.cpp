@@ -1,13 +1,11 @@
 #include "app/main_window.h"
 
 #include "analysis/deletion_page.h"
-#include "ui/event_hooks.h"
-#include "ui/guarded_action.h"
 #include "app/header_summary.h"
 #include "app/picture_view.h"
 #include "app/settings_dialog.h"
-#include "ui/window_style.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/diary_check.h"
 #include "data/diary_terms.h"
@@ -24,6 +22,9 @@
 #include "tools/backup_window.h"
 #include "tools/dose_and_calculators.h"
 #include "tools/tools_windows.h"
+#include "ui/event_hooks.h"
+#include "ui/guarded_action.h"
+#include "ui/window_style.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,8 +66,8 @@ QAction* makeAction(QObject* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)), diary_(diary) {
+TForm1::TForm1(Services services, Diary& diary, CurrentResults& results, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), diary_(diary), results_(results) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Glikaro 2.5 - MS JET"));
   resize(1042, 668);
@@ -80,7 +81,7 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   Dawkowanie = makeAction(this, "Dawkowanie");
   Wyslij_baze = makeAction(this, "Wyslij_baze");
   Save_Test = makeAction(this, "Save_Test");
-  Kopie_zapasowe = makeAction(this, "Kopie_zapasowe");
+  backupsAction = makeAction(this, "backupsAction");
   O_programie = makeAction(this, "O_programie");
   Zamknij = makeAction(this, "Zamknij");
   connect(Nowe_badanie, &QAction::triggered, this, &TForm1::Nowe_badanieExecute);
@@ -98,7 +99,7 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
       activateWindow();
   });
   connect(Obliczanie_WW, &QAction::triggered, this, [this] {
-    TF_WW::open(services_, global_srednia->text(), et_srednia->text(), this);
+    TF_WW::open(services_, results_.globalAverageText(), et_srednia->text(), this);
     if (activationPending_)
       activateWindow();
   });
@@ -108,8 +109,8 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
           [this] { TF_Testy::open(services_, diary_, this); });
   connect(&diary_, &Diary::replaced, this, &TForm1::diaryReplaced);
   // An import is read like a change of settings: by the load that follows.
-  connect(Kopie_zapasowe, &QAction::triggered, this, [this] {
-    TF_Kopie::open(services_, diary_, this);
+  connect(backupsAction, &QAction::triggered, this, [this] {
+    BackupWindow::open(services_, diary_, this);
     if (activationPending_)
       activateWindow();
   });
@@ -122,6 +123,10 @@ TForm1::TForm1(Services services, Diary& diary, QWidget* parent)
   buildHeader();
   buildNavigation();
   buildPages();
+  // The hidden global average mirrors the results.
+  connect(&results_, &CurrentResults::cleared, global_srednia, &QLineEdit::clear);
+  connect(&results_, &CurrentResults::replaced, this,
+          [this] { global_srednia->setText(results_.globalAverageText()); });
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
@@ -281,10 +286,9 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::diaryReplaced() {
-  // The ids of the old list may name other measurements of the new diary: the results go, and
-  // a page that showed them gives way to the start page.
-  resultsPage_->clearResults();
-  global_srednia->clear();
+  // The ids of the old list may name other measurements of the new diary: the results went
+  // with it (they follow the diary themselves), and a page that showed them gives way to the
+  // start page.
   // A diary that could not be used took the navigation away; the copy put in its place was
   // checked, and the load that follows takes it away again should it fail all the same.
   Pnel_przyciskow->setEnabled(true);
@@ -582,11 +586,9 @@ void TForm1::backFromDeletePage() { Img_cofnijClick(); }
 
 // ---- the search, results and column view pages ----
 
-const ResultsSnapshot& TForm1::resultsSnapshot() const { return resultsPage_->resultsSnapshot(); }
+const ResultsSnapshot& TForm1::resultsSnapshot() const { return results_.snapshot(); }
 
 void TForm1::setBusyLabelShown(bool shown) { et_odswiez->setVisible(shown); }
-
-void TForm1::setGlobalAverage(const QString& text) { global_srednia->setText(text); }
 
 void TForm1::backFromSearchPage() { Img_cofnijClick(); }
 

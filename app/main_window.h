@@ -23,6 +23,7 @@ namespace vermilo {
 
 class CategoryButtons;
 class ColumnViewPage;
+class CurrentResults;
 class DeletePage;
 class Diary;
 class EditorPage;
@@ -37,7 +38,8 @@ struct ResultsSnapshot;
 class TForm1 : public QMainWindow, public PageHost {
   Q_OBJECT
 public:
-  TForm1(Services services, Diary& diary, QWidget* parent = nullptr);
+  // `results` holds what the searches find, for every page and window that shows them.
+  TForm1(Services services, Diary& diary, CurrentResults& results, QWidget* parent = nullptr);
   ~TForm1() override;
 
   void Odczyt_danych();
@@ -47,7 +49,7 @@ public:
   SearchPage* searchPage() const { return searchPage_; }
   ResultsPage* resultsPage() const { return resultsPage_; }
   ColumnViewPage* columnViewPage() const { return columnViewPage_; }
-  // What the last search found (ResultsPage::resultsSnapshot()).
+  // What the last search found.
   const ResultsSnapshot& resultsSnapshot() const;
 
   bool isNavigationOpen() const override;
@@ -89,10 +91,9 @@ public:
   std::optional<ListRow> listRowToChange() const override;
   void rewriteChangedListRow(const ListRow& row) override;
 
-  // The search and results pages ask for the navigation panel's busy label and bar, the
-  // header's global average and the ways back.
+  // The search and results pages ask for the navigation panel's busy label and bar, and the
+  // ways back.
   void setBusyLabelShown(bool shown) override;
-  void setGlobalAverage(const QString& text) override;
   void backFromSearchPage() override;
   void setBusyBarProgress(int value, int maximum) override;
 
@@ -133,6 +134,7 @@ private:
 
   Services services_;
   Diary& diary_;
+  CurrentResults& results_;
   bool busyCursor_ = false;
   bool activationPending_ = true;
   bool shownOnce_ = false;
@@ -144,6 +146,7 @@ private:
   QLabel* et_data = nullptr;
   QLabel* et_wynik = nullptr;
   QLabel* et_srednia = nullptr;
+  // Mirrors the results' global average; the results are its source.
   QLineEdit* global_srednia = nullptr;
 
   // Navigation panel.
@@ -161,7 +164,7 @@ private:
   QAction* Dawkowanie = nullptr;
   QAction* Wyslij_baze = nullptr;
   QAction* Save_Test = nullptr;
-  QAction* Kopie_zapasowe = nullptr;
+  QAction* backupsAction = nullptr;
   QAction* O_programie = nullptr;
   QAction* Zamknij = nullptr;
 

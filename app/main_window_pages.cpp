@@ -1,10 +1,9 @@
 // The layout of the main window: header, navigation panel and the six pages.
 #include "analysis/deletion_page.h"
 #include "analysis/doctor_stats.h"
-#include "ui/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_view.h"
-#include "ui/window_style.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "entry/editor_page.h"
 #include "export/export_dialog.h"
@@ -15,6 +14,8 @@
 #include "results/column_view_page.h"
 #include "results/results_page.h"
 #include "results/search_page.h"
+#include "ui/artwork.h"
+#include "ui/window_style.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,17 +37,16 @@ namespace vermilo {
 
 namespace {
 
-// What the report wizard reads of the main window, at the moment it opens.
-ReportWizardSource reportWizardSource(const ResultsPage& resultsPage,
-                                      const ColumnViewPage& columnViewPage,
-                                      const SettingsRecord& ust, const QString& globalAverage) {
+// What the report wizard reads of the results and the results page, at the moment it opens.
+ReportWizardSource reportWizardSource(const CurrentResults& current, const ResultsPage& resultsPage,
+                                      const SettingsRecord& ust) {
   ReportWizardSource source;
   ReportContent& content = source.content;
-  const ResultsSnapshot& results = resultsPage.resultsSnapshot();
+  const ResultsSnapshot& results = current.snapshot();
   content.description = results.description;
   for (const ResultRow& row : results.rows)
     content.results.append(row.result);
-  const ColumnViewSnapshot& columns = columnViewPage.columnViewSnapshot();
+  const ColumnViewSnapshot& columns = current.columnView();
   // The rows were laid out in the mode of their build; a later change of the setting waits for
   // the next one.
   content.zapis = columns.table.rows.isEmpty() ? ust.Zapis : columns.zapis;
@@ -55,13 +55,13 @@ ReportWizardSource reportWizardSource(const ResultsPage& resultsPage,
   content.liczba_za_duzo = ust.liczba_za_duzo;
   content.Liczba_norma1 = ust.Liczba_norma1;
   content.Liczba_norma2 = ust.Liczba_norma2;
-  content.globalAverage = globalAverage;
+  content.globalAverage = current.globalAverageText();
   content.doctorStatistics = periodStatistics(results, ust);
   source.profile = dailyProfile(results);
   content.dailyProfile = !source.profile.empty();
-  source.resultsChart = resultsPage.findChild<chart::Chart*>(QStringLiteral("wykres"));
-  if (const auto* average = columnViewPage.findChild<QLineEdit*>(QStringLiteral("edt_srednia")))
-    source.columnAverage = average->text();
+  source.resultsChart = resultsPage.resultsChart();
+  // The column view repeats the list's average line.
+  source.columnAverage = results.average.caption;
   return source;
 }
 
@@ -171,7 +171,7 @@ void TForm1::buildNavigation() {
        artwork::Glyph::SendDatabase, teal},
       {Save_Test, "Save_Test", "   Test zapisu", "Przeprowadź testy zapisu",
        artwork::Glyph::WriteTest, teal},
-      {Kopie_zapasowe, "Kopie_zapasowe", "    Kopie zapasowe", "Kopie zapasowe i eksport dziennika",
+      {backupsAction, "backupsAction", "    Kopie zapasowe", "Kopie zapasowe i eksport dziennika",
        artwork::Glyph::Backups, teal},
       {O_programie, "O_programie", "    O programie", "", artwork::Glyph::About, teal},
       {Zamknij, "Zamknij", "    Zamknij", "Zamknij aplikację", artwork::Glyph::Close, slate},
@@ -281,7 +281,7 @@ QWidget* TForm1::buildStartPage() {
   restoreFromBackup->setFont(style::tahoma(12, true));
   restoreFromBackup->hide();
   // The navigation panel is gone while the diary cannot be used; its backups entry is not.
-  connect(restoreFromBackup, &QPushButton::clicked, Kopie_zapasowe, &QAction::trigger);
+  connect(restoreFromBackup, &QPushButton::clicked, backupsAction, &QAction::trigger);
   column->addWidget(restoreFromBackup, 0, Qt::AlignHCenter);
   stack->addWidget(overlay, 0, 0);
   // Mouse moves over the empty parts of the overlay belong to the picture beneath.
@@ -298,23 +298,20 @@ void TForm1::buildPages() {
       style::titleBar(QStringLiteral("Panel2"), QString(), QStringLiteral("Image8"), &Image8));
   PC1->addWidget(editorPage_);
   // The search fills the results page; the column view is built from it.
-  resultsPage_ = new ResultsPage(services_, diary_, *this);
-  searchPage_ = new SearchPage(services_, diary_, *this, *resultsPage_);
-  columnViewPage_ = new ColumnViewPage(services_, diary_, *this, *resultsPage_);
+  resultsPage_ = new ResultsPage(services_, diary_, results_, *this);
+  searchPage_ = new SearchPage(services_, diary_, results_, *this, *resultsPage_);
+  columnViewPage_ = new ColumnViewPage(services_, diary_, results_, *this);
   connect(resultsPage_, &ResultsPage::refreshRequested, searchPage_,
           &SearchPage::pokaz_wynikiClick);
   connect(resultsPage_, &ResultsPage::columnViewRequested, columnViewPage_,
           &ColumnViewPage::wykres2Click);
-  connect(resultsPage_, &ResultsPage::listReplaced, columnViewPage_, &ColumnViewPage::clearView);
   connect(resultsPage_, &ResultsPage::exportRequested, this, &TForm1::export_wynikiClick);
   connect(columnViewPage_, &ColumnViewPage::exportRequested, this, &TForm1::export_wynikiClick);
   connect(columnViewPage_, &ColumnViewPage::eksport_l2Requested, this, &TForm1::eksport_l2Click);
   connect(columnViewPage_, &ColumnViewPage::reportWizardRequested, this, [this] {
     OfficeReportMaker maker;
-    showReportWizard(
-        services_,
-        reportWizardSource(*resultsPage_, *columnViewPage_, diary_.Ust, global_srednia->text()),
-        maker, this);
+    showReportWizard(services_, reportWizardSource(results_, *resultsPage_, diary_.Ust), maker,
+                     this);
   });
   PC1->addWidget(searchPage_);
   PC1->addWidget(resultsPage_);
@@ -325,14 +322,13 @@ void TForm1::buildPages() {
 
 void TForm1::export_wynikiClick() {
   if (currentPage() == PageResults)
-    showExportDialog(services_, resultsPage_->resultsListTable(), resultsPage_->exportHeader(),
-                     this);
+    showExportDialog(services_, resultsPage_->resultsListTable(), results_.exportHeader(), this);
   else if (currentPage() == PageColumns)
     eksport_l2Click();
 }
 
 void TForm1::eksport_l2Click() {
-  showExportDialog(services_, columnViewPage_->columnViewListTable(), resultsPage_->exportHeader(),
+  showExportDialog(services_, columnViewPage_->columnViewListTable(), results_.exportHeader(),
                    this);
 }
 

@@ -1,14 +1,14 @@
 #include "app/settings_dialog.h"
 
-#include "ui/guarded_action.h"
 #include "data/diary_terms.h"
+#include "ui/guarded_action.h"
 
 #include "app/settings_update.h"
-#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/focus_highlight.h"
 #include "platform/widgets/toggle_switch.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -21,7 +21,7 @@ template <typename Window> void BM_AnalysisWindow(benchmark::State& state) {
   for (auto _ : state) {
     search.push_back(millisecondsOf([&] { diary.search(); }));
     window.push_back(millisecondsOf([&] {
-      Window shown(diary.services, *diary.diary, diary.form->resultsSnapshot(), *diary.form);
+      Window shown(diary.services, diary.diary->Ust, diary.form->resultsSnapshot(), *diary.form);
       shown.show();
       QApplication::processEvents();
       QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,7 +1,6 @@
 // The daily copy at start-up on the 20-year diary, against the deferred load it follows; the
 // check of the diary before that load; the backups window over a fortnight of its copies.
 #include "app/header_summary.h"
-#include "ui/services.h"
 #include "bench/diary_generator.h"
 #include "bench/window_support.h"
 #include "data/clock.h"
@@ -14,6 +13,7 @@
 #include "tools/automatic_backup.h"
 #include "tools/backup_restore.h"
 #include "tools/backup_window.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,7 +157,7 @@ void BM_BackupWindow(benchmark::State& state) {
     }));
     QElapsedTimer timer;
     timer.start();
-    vermilo::TF_Kopie window(services, diary);
+    vermilo::BackupWindow window(services, diary);
     window.show();
     QApplication::processEvents();
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);

@@ -4,15 +4,16 @@
 #include "app/main_window.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "data/results_search.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/date_picker.h"
 #include "results/column_view_page.h"
 #include "results/results_page.h"
-#include "data/results_search.h"
 #include "results/search_page.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     const RegionalSettings regional;
     PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
     Diary diary(regional, dir.path());
-    TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary);
+    CurrentResults results(diary, regional);
+    TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary, results);
     form.show();
     // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
     // let run here, not inside the first measured build.

@@ -2,20 +2,21 @@
 // process that searched it, the heap the search's results keep per row, and the time from the
 // click to the painted page against the bare fetch and day averages in the same run. Run one
 // size per process, so that its peak is its own:
-//   vermilo_bench --benchmark_filter='BM_DenseYearSearch/140$'   (51,100 results)
-//   vermilo_bench --benchmark_filter='BM_DenseYearSearch/560$'   (204,400 results)
+//   vermilo_bench --benchmark_filter='BM_DenseYearSearch/140/'   (51,100 results)
+//   vermilo_bench --benchmark_filter='BM_DenseYearSearch/560/'   (204,400 results)
 #include "app/main_window.h"
-#include "ui/page_host.h"
-#include "ui/services.h"
 #include "bench/bare_fetch.h"
 #include "bench/diary_generator.h"
 #include "bench/window_support.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
-#include "platform/printing/printing.h"
 #include "data/results_search.h"
+#include "platform/printing/printing.h"
 #include "results/search_page.h"
+#include "ui/page_host.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,7 +50,11 @@ double statusMegabytes(const char* field) {
   return -1;
 }
 
-double heapInUse() { return double(mallinfo2().uordblks); }
+// What the heap holds, with the blocks large enough to be mapped on their own.
+double heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd);
+}
 
 DiaryShape denseYear(int perDay) {
   DiaryShape shape;
@@ -76,8 +81,9 @@ void BM_DenseYearSearch(benchmark::State& state) {
   const RegionalSettings regional;
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
   auto diary = std::make_unique<Diary>(regional, dir.path());
+  auto results = std::make_unique<CurrentResults>(*diary, regional);
   auto form = std::make_unique<TForm1>(
-      Services{prompts, shell, printing, clock, regional, dir.path()}, *diary);
+      Services{prompts, shell, printing, clock, regional, dir.path()}, *diary, *results);
   form->show();
   QEventLoop settle;
   QTimer::singleShot(500, &settle, &QEventLoop::quit);
@@ -102,9 +108,8 @@ void BM_DenseYearSearch(benchmark::State& state) {
     }));
     if (firstPeak == 0)
       firstPeak = statusMegabytes("VmHWM");
-    bare.push_back(millisecondsOf([&] {
-      rows = bareFetch(db, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"));
-    }));
+    bare.push_back(millisecondsOf(
+        [&] { rows = bareFetch(db, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31")); }));
   }
   state.counters["diary_rows"] = diaryRows;
   state.counters["rows"] = rows;
@@ -115,16 +120,13 @@ void BM_DenseYearSearch(benchmark::State& state) {
   state.counters["bare_ms"] = medianOf(bare);
   state.counters["ratio"] = medianOf(click) / medianOf(bare);
   form.reset();
+  results.reset();
   diary.reset();
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("bare"));
 }
-BENCHMARK(BM_DenseYearSearch)
-    ->Arg(140)
-    ->Arg(560)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_DenseYearSearch)->Arg(140)->Arg(560)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The heap the results of a search keep, per row: what is in use with the results held, less
 // what was in use before the search, once the search's reading is over.
@@ -135,27 +137,28 @@ void BM_ResultsHeapPerRow(benchmark::State& state) {
   const RegionalSettings regional;
   Diary diary(regional, dir.path());
   diary.ensureOpen();
+  diary.Ust.Grupuj_dane = 1;
   SearchChoices choices;
   choices.mode = ModeYear;
   choices.year = QStringLiteral("2025");
   choices.today = QDate(2026, 1, 10);
   double perRow = 0;
+  double peakBefore = 0;
   int rows = 0;
   for (auto _ : state) {
+    CurrentResults results(diary, regional);
     malloc_trim(0);
+    peakBefore = statusMegabytes("VmHWM");
     const double start = heapInUse();
-    ResultsSnapshot snapshot;
-    snapshot.grouped = true;
-    snapshot.chart.reset(diary.Ust);
-    fetchListResults(diary.ADO, diary.ADO2, searchStatement(choices, regional, QStringLiteral(" ORDER BY Data,Godz,Pora ;")), true,
-                     true, diary.Ust, regional, snapshot);
-    diary.ADO.close();
-    rows = int(snapshot.rows.size());
+    results.search(choices, QStringLiteral(" ORDER BY Data,Godz,Pora ;"));
+    rows = int(results.snapshot().rows.size());
     perRow = (heapInUse() - start) / rows;
   }
   state.counters["rows"] = rows;
   state.counters["bytes_per_row"] = perRow;
+  // What reading the rows takes at its height, windows aside.
+  state.counters["search_peak_growth_mb"] = statusMegabytes("VmHWM") - peakBefore;
 }
-BENCHMARK(BM_ResultsHeapPerRow)->Arg(140)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResultsHeapPerRow)->Arg(140)->Arg(560)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

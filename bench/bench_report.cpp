@@ -27,20 +27,19 @@ using namespace vermilo::bench;
 ReportWizardSource sourceOf(const SearchedDiary& searched) {
   TForm1& form = *searched.form;
   ReportWizardSource source;
-  const ResultsSnapshot& results = form.resultsPage()->resultsSnapshot();
+  const ResultsSnapshot& results = searched.results->snapshot();
   source.content.description = results.description;
   for (const ResultRow& row : results.rows)
     source.content.results.append(row.result);
-  const ColumnViewSnapshot& columns = form.columnViewPage()->columnViewSnapshot();
+  const ColumnViewSnapshot& columns = searched.results->columnView();
   source.content.zapis = columns.zapis;
   source.content.columnTable = columns.table;
   source.content.liczba_za_malo = searched.diary->Ust.liczba_za_malo;
   source.content.liczba_za_duzo = searched.diary->Ust.liczba_za_duzo;
   source.content.Liczba_norma1 = searched.diary->Ust.Liczba_norma1;
   source.content.Liczba_norma2 = searched.diary->Ust.Liczba_norma2;
-  source.content.globalAverage =
-      form.findChild<QLineEdit*>(QStringLiteral("global_srednia"))->text();
-  source.resultsChart = form.resultsPage()->findChild<chart::Chart*>(QStringLiteral("wykres"));
+  source.content.globalAverage = searched.results->globalAverageText();
+  source.resultsChart = form.resultsPage()->resultsChart();
   source.content.doctorStatistics = periodStatistics(results, searched.diary->Ust);
   source.profile = dailyProfile(results);
   source.content.dailyProfile = !source.profile.empty();
@@ -142,7 +141,7 @@ void BM_ReportPdf(benchmark::State& state) {
     QFile::remove(copy);
     QFile::copy(pdf, copy);
   }
-  state.counters["rows"] = double(diary.form->resultsPage()->resultsSnapshot().rows.size());
+  state.counters["rows"] = double(diary.results->snapshot().rows.size());
   state.counters["search_ms"] = medianOf(search);
   state.counters["pdf_ms"] = medianOf(report);
   state.counters["pdf_kb"] = double(QFileInfo(pdf).size()) / 1024.0;

@@ -2,17 +2,18 @@
 // query per day, on the generated diary, run alternately in the same process: the search alone,
 // and from the click to the painted results page.
 #include "app/main_window.h"
-#include "ui/page_host.h"
 #include "bench/diary_generator.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "data/results_search.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/date_picker.h"
-#include "data/results_search.h"
 #include "results/search_page.h"
+#include "ui/page_host.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,6 +54,7 @@ struct SearchBench {
   const RegionalSettings regional;
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
   std::unique_ptr<Diary> diary;
+  std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;
   QString from = QStringLiteral("2025-01-01");
   QString to = QStringLiteral("2025-12-31");
@@ -63,8 +65,9 @@ struct SearchBench {
     db.open();
     QSqlQuery(db).exec(QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, Pokazuj_kolory=1"));
     diary = std::make_unique<Diary>(regional, dir.path());
+    results = std::make_unique<CurrentResults>(*diary, regional);
     form = std::make_unique<TForm1>(Services{prompts, shell, printing, clock, regional, dir.path()},
-                                    *diary);
+                                    *diary, *results);
     form->show();
     // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
     // let run here, not inside the first measured search.
@@ -86,6 +89,7 @@ struct SearchBench {
   }
   ~SearchBench() {
     form.reset();
+    results.reset();
     diary.reset();
     db.close();
     db = QSqlDatabase();

@@ -14,8 +14,16 @@ namespace vermilo::bench {
 namespace {
 
 const char* const kHours[] = {"07:00", "09:30", "12:30", "14:30", "17:30", "20:00", "23:30"};
-const char* const kNotes[] = {"", "", "", "", "po spacerze", "stres", "ćwiczenia", "przeziębienie",
-                              "kolacja u rodziny", "zapomniana insulina"};
+const char* const kNotes[] = {"",
+                              "",
+                              "",
+                              "",
+                              "po spacerze",
+                              "stres",
+                              "ćwiczenia",
+                              "przeziębienie",
+                              "kolacja u rodziny",
+                              "zapomniana insulina"};
 
 } // namespace
 

@@ -11,7 +11,7 @@ struct DiaryShape {
   int years = 20;
   // Up to 7: one of each time of day 0..6. More: spread over the day, as a sensor reads.
   int measurementsPerDay = 7;
-  double missingShare = 0.02; // measurements the person forgot
+  double missingShare = 0.02;     // measurements the person forgot
   double noTimeOfDayShare = 0.01; // extra rows of code 7
   unsigned randomState = 20261214;
 };

@@ -3,17 +3,18 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "ui/services.h"
 #include "bench/diary_generator.h"
 #include "bench/window_support.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "data/results_search.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/date_picker.h"
 #include "results/results_page.h"
-#include "data/results_search.h"
 #include "results/search_page.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +33,7 @@ struct SearchedDiary {
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
   Services services{prompts, shell, printing, clock, regional, dir.path()};
   std::unique_ptr<Diary> diary;
+  std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;
   int diaryRows = 0;
 
@@ -39,7 +41,8 @@ struct SearchedDiary {
   explicit SearchedDiary(int mode) {
     diaryRows = generateDiary(dir.filePath(QStringLiteral("Vermilo_db.mdb")));
     diary = std::make_unique<Diary>(regional, dir.path());
-    form = std::make_unique<TForm1>(services, *diary);
+    results = std::make_unique<CurrentResults>(*diary, regional);
+    form = std::make_unique<TForm1>(services, *diary, *results);
     form->show();
     diary->Polacz.open();
     form->Odczyt_danych();

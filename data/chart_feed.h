@@ -1,6 +1,8 @@
-// What the results search puts into the chart: legend texts, five points per row and a title.
+// What the results chart shows of a search: legend texts, five points per row with a result,
+// and the title. Made from the snapshot when the chart is fed, never kept beside it.
 #pragma once
 
+#include "data/results_snapshot.h"
 #include "data/settings_record.h"
 
 #include <QString>
@@ -24,18 +26,18 @@ struct ChartFeed {
   QString title;
   QStringList legend;
   std::array<std::vector<Point>, kSeries> series;
-  // The results list row of each point. A row without a result has no point, so the two
-  // positions may differ.
-  std::vector<int> pointRows;
-
-  // Start of every search: no title, no points, legend texts from the current settings.
-  void reset(const SettingsRecord& ust);
-  // One fetched row of a list search, at position `row` of the list.
-  void addRow(int result, int row, const SettingsRecord& ust);
-  // The one result of the highest/lowest search: the norm lines stay empty.
-  void addExtreme(int result, int row, const SettingsRecord& ust);
-  // The list row of a point, or -1.
-  int listRowOf(int point) const;
 };
+
+// The legend of the chart under these settings.
+QStringList chartLegend(const SettingsRecord& ust);
+// The points of one series for the rows of `snapshot` that hold a result, in list order. The
+// highest/lowest search has no norm lines.
+std::vector<ChartFeed::Point> chartSeries(const ResultsSnapshot& snapshot, int series,
+                                          const SettingsRecord& ust);
+// Every series at once, with the snapshot's title and legend.
+ChartFeed chartFeed(const ResultsSnapshot& snapshot, const SettingsRecord& ust);
+// The list row of a chart point, or -1: a row without a result has no point, so the two
+// positions may differ.
+int chartPointRow(const ResultsSnapshot& snapshot, int point);
 
 } // namespace vermilo

@@ -26,6 +26,12 @@ public:
   // Opens the connection when it is closed; throws DatabaseError when that fails. A diary that
   // failed check() is opened only through the check again, so nothing writes to it meanwhile.
   void ensureOpen();
+  // Lets go of everything the data sets hold, before the file is replaced underneath them.
+  void closeReaders() {
+    ADO.close();
+    ADO2.close();
+    ADOI.close();
+  }
   // Says that the file's whole content was replaced (a copy was restored): every id, row and
   // setting read before is stale.
   void announceReplaced() { emit replaced(); }

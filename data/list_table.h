@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vermilo {
@@ -21,6 +22,13 @@ struct ListColumn {
 struct ListTable {
   QList<ListColumn> columns;
   QList<QStringList> rows; // one text per column
+  // A long table makes its texts as its rows are read instead: so many rows, made by makeRow.
+  int madeRowCount = 0;
+  std::function<QStringList(int)> makeRow;
+
+  int rowCount() const { return makeRow ? madeRowCount : int(rows.size()); }
+  // The texts of a row, one per column.
+  QStringList row(int index) const { return makeRow ? makeRow(index) : rows.at(index); }
 
   // Position of the column with this caption, or -1.
   int columnOf(const QString& caption) const {
@@ -30,7 +38,7 @@ struct ListTable {
     return -1;
   }
   QString text(int row, int column) const {
-    const QStringList& texts = rows.at(row);
+    const QStringList texts = this->row(row);
     return column >= 0 && column < texts.size() ? texts.at(column) : QString();
   }
   // A cell read as a whole number (trimmed); nothing when it is not one.

@@ -4,7 +4,9 @@
 #include "data/database.h"
 #include "data/regional_settings.h"
 
-#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include <cmath>
 #include <optional>
@@ -17,14 +19,13 @@ QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
   return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
 }
 
-// Reads the rows of a search's data set, typed and as the list texts. The fields are found once,
-// and the texts many rows have in common are made once: a day's rows share its date, and a
-// diary holds few distinct results, doses and times of day. The rows then also share one copy
-// of each text in memory.
+// Reads the rows of a search's data set as typed rows. The fields are found once; the date is
+// read once per run of equal dates (rows come ordered by date), and equal descriptions share one
+// text in memory: a diary repeats few notes many times.
 class RowReader {
 public:
-  RowReader(const DataSet& data, const RegionalSettings& regional)
-      : data_(data), regional_(regional), id_(data.fieldIndex(QStringLiteral("id"))),
+  explicit RowReader(const DataSet& data)
+      : data_(data), id_(data.fieldIndex(QStringLiteral("id"))),
         date_(data.fieldIndex(QStringLiteral("Data"))),
         hour_(data.fieldIndex(QStringLiteral("Godz"))),
         timeOfDay_(data.fieldIndex(QStringLiteral("Pora"))),
@@ -36,36 +37,32 @@ public:
   // date empty: an empty result or time of day shows an empty cell, no insulin reads 0,0, and
   // none of them ends the search.
   ResultRow read() {
-    const FieldValue id = data_.field(id_);
     const FieldValue wynik = data_.field(result_);
     const FieldValue pora = data_.field(timeOfDay_);
     const FieldValue insulina = data_.field(insulin_);
     readDate(data_.field(date_));
     ResultRow row;
-    // The list and the deletion go by the id's text; the number is for readers of the snapshot.
-    const QString idText = id.toString();
-    row.id = idText.trimmed().toInt();
+    row.id = data_.field(id_).toString().trimmed().toInt();
     row.date = lastDate_;
-    row.hour = data_.field(hour_).toString();
-    row.timeOfDay = pora.isNull() ? std::nullopt : std::optional<int>(pora.toInt());
+    row.hour = DayTime(data_.field(hour_).toString());
+    if (!pora.isNull())
+      row.timeOfDay = qint8(std::clamp(pora.toInt(), -128, 127));
     row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
     row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
-    row.description = data_.field(description_).toString();
-    row.texts.reserve(7);
-    row.texts << idText << lastDateText_ << row.hour
-              << (row.timeOfDay ? shared(captions_, *row.timeOfDay, listTimeOfDayCaption)
-                                : QString())
-              << (row.result ? shared(results_, *row.result,
-                                      [](int value) { return QString::number(value); })
-                             : QString())
-              << insulinText(row.insulin) << row.description;
+    const QString description = data_.field(description_).toString();
+    if (!description.isEmpty()) {
+      auto known = descriptions_.constFind(description);
+      if (known == descriptions_.cend())
+        known = descriptions_.insert(description);
+      row.description = *known;
+    }
     return row;
   }
+  // The date text of the row read last, as the list shows it.
+  const QString& dateText() const { return lastDateText_; }
 
 private:
-  // The typed date and the date text of a stored value; the last date read is kept, as rows
-  // come ordered by date. A date the engine cannot read still lists under its text; the typed
-  // date is then empty.
+  // The typed date and the date text of a stored value, kept while the stored value repeats.
   void readDate(const FieldValue& value) {
     const QString stored = value.variant().toString();
     if (dateRead_ && stored == lastStored_ && value.isNull() == lastNull_)
@@ -81,30 +78,14 @@ private:
     lastDateText_ = value.toString();
   }
 
-  template <typename Key, typename Make>
-  static QString shared(QHash<Key, QString>& texts, Key key, const Make& make) {
-    auto found = texts.constFind(key);
-    if (found == texts.cend())
-      found = texts.insert(key, make(key));
-    return *found;
-  }
-
-  QString insulinText(double value) {
-    const auto format = [this](double dose) { return regional_.formatNumber(dose, 1); };
-    return std::isfinite(value) ? shared(doses_, value, format) : format(value);
-  }
-
   const DataSet& data_;
-  const RegionalSettings& regional_;
   const int id_, date_, hour_, timeOfDay_, result_, insulin_, description_;
   bool dateRead_ = false;
   QString lastStored_;
   bool lastNull_ = false;
   QDate lastDate_;
   QString lastDateText_;
-  QHash<int, QString> results_;
-  QHash<double, QString> doses_;
-  QHash<int, QString> captions_;
+  QSet<QString> descriptions_;
 };
 
 } // namespace
@@ -241,13 +222,13 @@ int Znajdz_srednia(DataSet& ado2, const QString& d) {
 AverageLine averageLine(qint64 sum, int count, int lowest, int highest) {
   AverageLine line;
   if (count == 0) {
-    line.globalAverage = QStringLiteral("0");
+    line.globalAverage = 0;
     line.caption = QStringLiteral("Średnia: Nie można obliczyć!");
     line.color = AverageColor::Black;
     return line;
   }
   const qint64 average = sum / count;
-  line.globalAverage = QString::number(average);
+  line.globalAverage = average;
   line.color = (average >= 76 && average <= 160) ? AverageColor::Navy : AverageColor::Red;
   line.caption = QStringLiteral("Średnia: [") + QString::number(average) +
                  QStringLiteral("]; Max wart: [") + QString::number(highest) +
@@ -270,8 +251,8 @@ QList<ListColumn> resultsListColumns() {
 }
 
 void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
-                      bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
-                      ResultsSnapshot& out, const std::function<void(int, int)>& progress) {
+                      bool wholeDays, ResultsSnapshot& out,
+                      const std::function<void(int, int)>& progress) {
   const QString averageLabel = QStringLiteral("Średnia: ");
   ado.close();
   ado.setSql(statement);
@@ -284,9 +265,6 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
     progress(0, total);
   out.rows.reserve(out.rows.size() + total);
   out.rowGroup.reserve(out.rowGroup.size() + std::size_t(total));
-  for (auto& points : out.chart.series)
-    points.reserve(points.size() + std::size_t(total));
-  out.chart.pointRows.reserve(out.chart.pointRows.size() + std::size_t(total));
 
   QString groupDate;
   bool groupOpen = false;
@@ -300,13 +278,13 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
       group.footer = averageLabel + QString::number(group.average);
     }
   };
-  RowReader reader(ado, regional);
+  RowReader reader(ado);
   int done = 0;
   while (!ado.eof()) {
     ResultRow row = reader.read();
     const std::optional<int> result = row.result;
     if (grouped) {
-      const QString date = row.dateText();
+      const QString& date = reader.dateText();
       if (!groupOpen || date != groupDate) {
         closeGroup();
         groupDate = date;
@@ -336,7 +314,6 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
         out.lowest = *result;
       if (*result > out.highest)
         out.highest = *result;
-      out.chart.addRow(*result, int(out.rows.size()) - 1, ust);
     }
     ++done;
     if (progress)
@@ -347,26 +324,64 @@ void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, boo
   ado.close();
 }
 
-void rewriteResultRow(ResultRow& row, const QStringList& subItems,
-                      const RegionalSettings& regional) {
-  for (int i = 0; i < subItems.size() && i + 1 < row.texts.size(); ++i)
-    row.texts[i + 1] = subItems.at(i);
-  row.date = regional.parseDate(row.texts.value(1)).value_or(QDate());
-  row.hour = row.texts.value(2);
-  row.timeOfDay.reset();
-  const QString caption = row.texts.value(3);
-  for (int code = 0; code < 8 && !caption.isEmpty(); ++code)
-    if (listTimeOfDayCaption(code) == caption)
-      row.timeOfDay = code;
-  bool ok = false;
-  const int result = row.texts.value(4).trimmed().toInt(&ok);
-  row.result = ok ? std::optional<int>(result) : std::nullopt;
-  row.insulin = regional.parseNumber(row.texts.value(5)).value_or(0.0);
-  row.description = row.texts.value(6);
+QString listText(const ResultRow& row, int column, const RegionalSettings& regional) {
+  switch (column) {
+  case 0:
+    return QString::number(row.id);
+  case 1:
+    return row.date.isValid() ? regional.formatDate(row.date) : QString();
+  case 2:
+    return row.hour.text();
+  case 3:
+    return row.timeOfDay ? listTimeOfDayCaption(*row.timeOfDay) : QString();
+  case kResultColumn:
+    return row.result ? QString::number(*row.result) : QString();
+  case 5:
+    return regional.formatNumber(row.insulin, 1);
+  case 6:
+    return row.description;
+  default:
+    return QString();
+  }
 }
 
-bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
-                        const RegionalSettings& regional, ResultsSnapshot& out) {
+QStringList listTexts(const ResultRow& row, const RegionalSettings& regional) {
+  QStringList texts;
+  texts.reserve(kResultsListColumns);
+  for (int column = 0; column < kResultsListColumns; ++column)
+    texts << listText(row, column, regional);
+  return texts;
+}
+
+ListTable resultsListTable(const ResultsSnapshot& snapshot, const QList<ListColumn>& columns,
+                           const RegionalSettings& regional) {
+  ListTable table;
+  table.columns = columns;
+  table.madeRowCount = int(snapshot.rows.size());
+  table.makeRow = [&snapshot, &regional](int row) {
+    return listTexts(snapshot.rows.at(row), regional);
+  };
+  return table;
+}
+
+void rewriteResultRow(ResultRow& row, const QStringList& subItems,
+                      const RegionalSettings& regional) {
+  const auto item = [&](int column) { return subItems.value(column - 1); };
+  row.date = regional.parseDate(item(1)).value_or(QDate());
+  row.hour = DayTime(item(2));
+  row.timeOfDay.reset();
+  const QString caption = item(3);
+  for (int code = 0; code < 8 && !caption.isEmpty(); ++code)
+    if (listTimeOfDayCaption(code) == caption)
+      row.timeOfDay = qint8(code);
+  bool ok = false;
+  const int result = item(kResultColumn).trimmed().toInt(&ok);
+  row.result = ok ? std::optional<int>(result) : std::nullopt;
+  row.insulin = regional.parseNumber(item(5)).value_or(0.0);
+  row.description = item(6);
+}
+
+bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, ResultsSnapshot& out) {
   ado2.close();
   ado2.setSql((highest ? QStringLiteral("SELECT Max(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")
                        : QStringLiteral("SELECT Min(Wynik) as wyn FROM Dane WHERE YEAR(Data)=")) +
@@ -382,10 +397,10 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const 
               QStringLiteral(" AND YEAR(Data)=") + year + QLatin1Char(';'));
   ado2.open();
   if (!ado2.eof()) {
-    out.rows.append(RowReader(ado2, regional).read());
+    out.rows.append(RowReader(ado2).read());
     out.rowGroup.push_back(-1);
   }
-  out.chart.addExtreme(value, int(out.rows.size()) - 1, ust);
+  out.extreme = true;
   ado2.close();
   return true;
 }
@@ -401,7 +416,8 @@ bool deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row) {
     const std::optional<int> stored =
         result.isNull() ? std::nullopt : std::optional<int>(result.toInt());
     same = ado.field(QStringLiteral("Data")).toDate() == row.date &&
-           ado.field(QStringLiteral("Godz")).toString() == row.hour && stored == row.result;
+           DayTime(ado.field(QStringLiteral("Godz")).toString()) == row.hour &&
+           stored == row.result;
   }
   ado.close();
   if (!same)

@@ -2,10 +2,9 @@
 // rows and day groups, the averages, the row colours and the chart data.
 #pragma once
 
-#include "data/settings_record.h"
 #include "data/list_table.h"
-#include "data/chart_feed.h"
 #include "data/results_snapshot.h"
+#include "data/settings_record.h"
 
 #include <QDate>
 #include <QList>
@@ -79,7 +78,15 @@ int resultColor(int result, const SettingsRecord& ust);
 
 // The results list's columns: id (1 px), Data, Godz., Pora dnia, Wynik, Jedn. Ins, Opis.
 QList<ListColumn> resultsListColumns();
+constexpr int kResultsListColumns = 7;
 constexpr int kResultColumn = 4;
+// The text a row shows in a column of the results list, and all of them in column order.
+QString listText(const ResultRow& row, int column, const RegionalSettings& regional);
+QStringList listTexts(const ResultRow& row, const RegionalSettings& regional);
+// The list's rows in the one shape the export reads, `columns` giving captions and widths. The
+// texts are made as each row is read: `snapshot` and `regional` must outlive the table.
+ListTable resultsListTable(const ResultsSnapshot& snapshot, const QList<ListColumn>& columns,
+                           const RegionalSettings& regional);
 
 // Runs a list mode's statement on `ado` and fills `out` row by row, so that a failure leaves
 // what was read so far. With groups, every new date opens a group whose footer is that date's
@@ -88,15 +95,14 @@ constexpr int kResultColumn = 4;
 // the average query) instead of one query per day on `ado2`. `progress` gets (done, total), and
 // (0, -1) now and then while the statement's rows are still being read.
 void fetchListResults(DataSet& ado, DataSet& ado2, const QString& statement, bool grouped,
-                      bool wholeDays, const SettingsRecord& ust, const RegionalSettings& regional,
-                      ResultsSnapshot& out, const std::function<void(int, int)>& progress = {});
+                      bool wholeDays, ResultsSnapshot& out,
+                      const std::function<void(int, int)>& progress = {});
 
 // The highest ("MAX") or lowest ("MIN") result of a year as one row without a group. False
 // when the year has no measurement.
-bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, const SettingsRecord& ust,
-                        const RegionalSettings& regional, ResultsSnapshot& out);
+bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, ResultsSnapshot& out);
 
-// A listed row rewritten with the list texts the editor gives after a change (date, hour,
+// A listed row rewritten from the list texts the editor gives after a change (date, hour,
 // time-of-day caption, result, insulin, description); the id stays.
 void rewriteResultRow(ResultRow& row, const QStringList& subItems,
                       const RegionalSettings& regional);

@@ -1,10 +1,9 @@
 // What one results search leaves behind, as one value: the rows as read, their day groups, the
-// averages and the chart feed. The list, the chart and the column view all read this; the list
-// table for the export is derived from it.
+// averages and the chart's title. Rows hold typed values only; the texts of the list, the export
+// and the chart's points are made from them when they are needed.
 #pragma once
 
 #include "data/list_table.h"
-#include "data/chart_feed.h"
 
 #include <QDate>
 #include <QList>
@@ -16,20 +15,58 @@
 
 namespace vermilo {
 
-// One measurement as the results list shows it.
+// An hour of the day as the diary stores it ("GG:MM"), kept as its minutes; none when the
+// measurement has no hour.
+class DayTime {
+public:
+  DayTime() = default;
+  // "GG:MM" (or "G:MM"); anything else is no hour.
+  DayTime(const QString& text) { // NOLINT: an hour's text reads as its hour
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon > 2 || text.size() != colon + 3)
+      return;
+    bool hourOk = false;
+    bool minuteOk = false;
+    const int hour = text.left(colon).toInt(&hourOk);
+    const int minute = text.mid(colon + 1).toInt(&minuteOk);
+    if (hourOk && minuteOk && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+        text.at(colon + 1).isDigit())
+      minutes_ = qint16(hour * 60 + minute);
+  }
+  static DayTime fromMinutes(int minutes) {
+    DayTime time;
+    if (minutes >= 0 && minutes < 24 * 60)
+      time.minutes_ = qint16(minutes);
+    return time;
+  }
+
+  bool isNull() const { return minutes_ < 0; }
+  int minutes() const { return minutes_; }
+  int hour() const { return minutes_ / 60; }
+  // "GG:MM", empty for none.
+  QString text() const {
+    if (isNull())
+      return QString();
+    return QStringLiteral("%1:%2")
+        .arg(minutes_ / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes_ % 60, 2, 10, QLatin1Char('0'));
+  }
+
+  friend bool operator==(DayTime a, DayTime b) { return a.minutes_ == b.minutes_; }
+
+private:
+  qint16 minutes_ = -1;
+};
+
+// One measurement as the results list shows it. Kept small: a list may hold a sensor's year.
 struct ResultRow {
-  int id = 0;
   QDate date;
-  QString hour;
-  std::optional<int> timeOfDay;
-  std::optional<int> result;
   double insulin = 0;
   QString description;
-  // The texts of the list's columns: id, Data, Godz., Pora dnia, Wynik, Jedn. Ins, Opis.
-  QStringList texts;
-
-  QString idText() const { return texts.value(0); }
-  QString dateText() const { return texts.value(1); }
+  int id = 0;
+  std::optional<int> result;
+  DayTime hour;
+  std::optional<qint8> timeOfDay;
 };
 
 struct DayGroup {
@@ -41,7 +78,9 @@ struct DayGroup {
 enum class AverageColor { Black, Navy, Red };
 struct AverageLine {
   QString caption;
-  QString globalAverage; // the hidden global_srednia
+  // The whole-number average the line shows ("0" when nothing could be averaged); none before a
+  // list search has ended.
+  std::optional<qint64> globalAverage;
   AverageColor color = AverageColor::Black;
 };
 
@@ -60,12 +99,16 @@ struct ResultsSnapshot {
   int highest = 0;
   // The line under the list; empty until a list search has finished.
   AverageLine average;
-  ChartFeed chart;
+  // The chart's title and legend; its points are made from the rows.
+  QString chartTitle;
+  QStringList chartLegend;
+  // The highest or lowest result alone: the chart then has no norm lines.
+  bool extreme = false;
 
   // The position of the row with this id, or -1.
-  int rowOfId(const QString& id) const {
+  int rowOfId(int id) const {
     for (int i = 0; i < rows.size(); ++i)
-      if (rows.at(i).idText() == id)
+      if (rows.at(i).id == id)
         return i;
     return -1;
   }
@@ -73,15 +116,6 @@ struct ResultsSnapshot {
   void removeRow(int row) {
     rows.removeAt(row);
     rowGroup.erase(rowGroup.begin() + row);
-  }
-  // The list's rows in the one shape the export reads; `columns` gives captions and widths.
-  ListTable listTable(const QList<ListColumn>& columns) const {
-    ListTable table;
-    table.columns = columns;
-    table.rows.reserve(rows.size());
-    for (const ResultRow& row : rows)
-      table.rows.append(row.texts);
-    return table;
   }
 };
 

@@ -1,10 +1,10 @@
 // The measurement editor page of the main window: a new measurement, or a change of a listed one.
 #pragma once
 
-#include "ui/page_host.h"
-#include "ui/services.h"
 #include "data/list_row.h"
 #include "entry/measurement_logic.h"
+#include "ui/page_host.h"
+#include "ui/services.h"
 
 #include <QWidget>
 

@@ -1,5 +1,4 @@
 // The measurement editor page: opening, the fields' handlers, saving and leaving.
-#include "ui/guarded_action.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"
@@ -8,6 +7,7 @@
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
 #include "platform/widgets/hour_edit.h"
+#include "ui/guarded_action.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,5 @@
 #include "export/export_dialog.h"
 
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/work_folder.h"
 #include "export/export_pictures.h"
@@ -14,6 +12,8 @@
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -498,7 +498,7 @@ void TF_Export::keyPressEvent(QKeyEvent* event) {
 
 void showExportDialog(Services& services, const ListTable& table, const QString& header,
                       QWidget* parent) {
-  if (table.rows.isEmpty()) {
+  if (table.rowCount() == 0) {
     services.prompts.information(QStringLiteral("Brak danych..."),
                                  QStringLiteral("Nie ma czego drukować - eksportować. Lista "
                                                 "jest pusta"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/list_table.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -23,7 +24,6 @@ namespace vermilo {
 
 class DocumentConverter;
 struct ExportOutcome;
-struct Services;
 
 // What the dialog needs of the office: the converter of Word documents and whether the
 // programs behind the Word and spreadsheet choices are there. Each check only looks.
@@ -118,7 +118,7 @@ private:
   void markChoice(const QList<QRadioButton*>& group, QRadioButton* chosen);
   QString workFolder() const;
 
-  Services& services_;
+  Services services_;
   ExportOffice office_;
   ListTable tmp_lista_export;
   QString stary_OK;

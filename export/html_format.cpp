@@ -118,16 +118,17 @@ PageEnd buildHtmlPage(const ExportJob& job, const Progress& progress, QString& p
   }
   line(page, QLatin1StringView("</tr>"));
 
-  const int rows = int(table.rows.size());
+  const int rows = table.rowCount();
   for (int r = 0; r < rows; ++r) {
     if (progress && !progress(r, rows))
       return PageEnd::Stopped;
     const bool highlighted = job.highlight && r % 2 == 1;
     line(page, highlighted ? QLatin1StringView("<tr bgcolor=yellow>") : QLatin1StringView("<tr>"));
+    const QStringList texts = table.row(r);
     for (int i = 0; i < shown.size(); ++i) {
       page += kCell;
       page += divs.at(i);
-      appendCellText(page, table.text(r, shown.at(i)));
+      appendCellText(page, texts.value(shown.at(i)));
       line(page, kCellEnd);
     }
     line(page, QLatin1StringView("</tr>"));

@@ -1,9 +1,9 @@
 // Exporting a list table: what a writer is fed, what it reports, and the formats by their code.
 #pragma once
 
+#include "data/list_table.h"
 #include "data/progress.h"
 #include "data/regional_settings.h"
-#include "data/list_table.h"
 
 #include <QString>
 #include <QStringList>

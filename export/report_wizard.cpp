@@ -1,9 +1,6 @@
 #include "export/report_wizard.h"
 
 #include "analysis/doctor_view_window.h"
-#include "ui/guarded_action.h"
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "data/work_folder.h"
@@ -14,6 +11,9 @@
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/toggle_switch.h"
+#include "ui/guarded_action.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QComboBox>

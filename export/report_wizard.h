@@ -3,6 +3,7 @@
 #pragma once
 
 #include "export/report_document.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -20,7 +21,6 @@ class Chart;
 
 namespace vermilo {
 
-struct Services;
 class ToggleSwitch;
 
 // What the wizard reads of the main window when it opens.
@@ -98,7 +98,7 @@ private:
   // Whether the Word entry of `cmb` can be chosen.
   void setWordChoosable(bool choosable);
 
-  Services& services_;
+  Services services_;
   ReportWizardSource source_;
   WordReportMaker* maker_;
 };

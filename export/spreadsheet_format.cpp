@@ -255,7 +255,7 @@ ExportOutcome SpreadsheetFormat::write(const ExportJob& job, const QString& work
     sheet.write(1, i, column.caption, formats.header[size_t(alignmentIndex(column.alignment))]);
   }
 
-  const int rows = int(table.rows.size());
+  const int rows = table.rowCount();
   bool stopped = false;
   for (int r = 0; r < rows && !stopped; ++r) {
     if (progress && !progress(r, rows)) {
@@ -263,9 +263,10 @@ ExportOutcome SpreadsheetFormat::write(const ExportJob& job, const QString& work
       break;
     }
     const Fill fill = !job.highlight ? NoFill : r % 2 == 1 ? YellowFill : WhiteFill;
+    const QStringList texts = table.row(r);
     for (int i = 0; i < shown.size(); ++i) {
       const int k = shown.at(i);
-      const QString text = table.text(r, k);
+      const QString text = texts.value(k);
       const CellValue value = cellValue(text, job.regional);
       lxw_format* format = formats.cell(fill, table.columns.at(k).alignment, value.numberFormat);
       if (value.kind == CellValue::Text)

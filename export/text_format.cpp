@@ -60,12 +60,13 @@ ExportOutcome TextFormat::write(const ExportJob& job, const QString& workFolder,
   const ListTable& table = job.table;
   const int columns = int(table.columns.size());
   return writeLines(
-      workFolder, header, int(table.rows.size()),
+      workFolder, header, table.rowCount(),
       [&](int r, QString& text) {
+        const QStringList texts = table.row(r);
         for (int k = 0; k < columns; ++k) {
           text += table.columns.at(k).caption;
           text += separator;
-          text += table.text(r, k);
+          text += texts.value(k);
           text += separator;
         }
       },
@@ -75,7 +76,7 @@ ExportOutcome TextFormat::write(const ExportJob& job, const QString& workFolder,
 ExportOutcome writeSingleColumn(const ExportJob& job, int column, const QString& workFolder,
                                 const Progress& progress) {
   return writeLines(
-      workFolder, job.header, int(job.table.rows.size()),
+      workFolder, job.header, job.table.rowCount(),
       [&](int r, QString& text) { text += job.table.text(r, column); }, progress);
 }
 

@@ -106,7 +106,7 @@ ExportOutcome XmlFormat::write(const ExportJob& job, const QString& workFolder,
     return ExportOutcome::failed(error);
 
   const ListTable& table = job.table;
-  const int rows = int(table.rows.size());
+  const int rows = table.rowCount();
   const int columns = int(table.columns.size());
   // A list without rows names no element but the root.
   const QString rowName = xmlElementName(job.header);
@@ -136,8 +136,9 @@ ExportOutcome XmlFormat::write(const ExportJob& job, const QString& workFolder,
       return ExportOutcome::stopped();
     }
     xml.writeStartElement(rowName);
+    const QStringList texts = table.row(r);
     for (int k = 0; k < columns; ++k)
-      xml.writeTextElement(columnNames.at(k), xmlText(table.text(r, k), replaced));
+      xml.writeTextElement(columnNames.at(k), xmlText(texts.value(k), replaced));
     xml.writeEndElement();
   }
   xml.writeEndElement();

@@ -1,17 +1,18 @@
 // The column view page of the main window: days by time of day.
 #include "results/column_view_page.h"
 
-#include "ui/guarded_action.h"
-#include "ui/page_host.h"
-#include "ui/window_style.h"
 #include "data/clock.h"
+#include "data/column_view.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "results/column_view_model.h"
 #include "results/list_colors.h"
-#include "results/results_page.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 
 #include <QAction>
 #include <QDate>
@@ -74,10 +75,10 @@ QToolButton* captionButton(QToolBar* bar, const char* name, const QString& capti
 
 } // namespace
 
-ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
-                               const ResultsPage& results, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host),
-      results_(results) {
+ColumnViewPage::ColumnViewPage(Services services, Diary& diary, CurrentResults& results,
+                               PageHost& host, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), results_(results),
+      host_(host) {
   QWidget* page = this;
   setObjectName(QStringLiteral("A_Wykres"));
   auto* column = new QVBoxLayout(this);
@@ -142,13 +143,15 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, PageHost& host,
   connect(exportList, &QAction::triggered, this, &ColumnViewPage::eksport_l2Requested);
 
   connect(cofnij_lista2, &QToolButton::clicked, this, &ColumnViewPage::cofnij_lista2Click);
+  // A search, or a restore of the diary, takes away the rows the view was built from.
+  connect(&results_, &CurrentResults::cleared, this, &ColumnViewPage::clearView);
+  connect(&results_, &CurrentResults::replaced, this, &ColumnViewPage::clearView);
   connect(Lista2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { columnsMenu_->popup(Lista2->viewport()->mapToGlobal(at)); });
 }
 
 void ColumnViewPage::clearView() {
   columnsModel_->setTable(nullptr);
-  columnsSnapshot_ = ColumnViewSnapshot();
   ++listGeneration_;
 }
 
@@ -181,9 +184,9 @@ void ColumnViewPage::buildView() {
   // The view lets go of the last table before it is replaced; the columns of this build show
   // at once, the rows when they are read.
   columnsModel_->setTable(nullptr);
-  columnsSnapshot_ = ColumnViewSnapshot();
-  columnsSnapshot_.table.columns = columns;
-  columnsModel_->setTable(&columnsSnapshot_.table);
+  columnsWhileBuilding_ = ListTable();
+  columnsWhileBuilding_.columns = columns;
+  columnsModel_->setTable(&columnsWhileBuilding_);
   // The widths of the table, or what its texts need in this font where that is more: a date or
   // "<Brak wyniku>" cut to "..." would be no use.
   const QFontMetrics bold(Lista2->font());
@@ -198,11 +201,11 @@ void ColumnViewPage::buildView() {
     Lista2->setColumnWidth(i, std::max(columns.at(i).width, std::max(header, content) + 8));
   }
 
-  const QList<ResultRow>& rows = results_.resultsSnapshot().rows;
+  const QList<ResultRow>& rows = results_.snapshot().rows;
   QStringList dates;
   dates.reserve(rows.size());
   for (const ResultRow& row : rows)
-    dates << row.dateText();
+    dates << listText(row, 1, services_.regional);
   const QStringList days = columnViewDays(dates);
   // Where each day's last row stands in the results list, for the progress bar.
   std::vector<int> dayEnd;
@@ -267,8 +270,8 @@ void ColumnViewPage::buildView() {
   built.days = days;
   built.cells = std::move(cells);
   columnsModel_->setTable(nullptr);
-  columnsSnapshot_ = std::move(built);
-  columnsModel_->setTable(&columnsSnapshot_.table);
+  results_.setColumnView(std::move(built));
+  columnsModel_->setTable(&results_.columnView().table);
   step(progressEnd, false);
   if (abandoned)
     return;
@@ -276,7 +279,7 @@ void ColumnViewPage::buildView() {
   host_.setBusyBarProgress(0, progressEnd);
   host_.showPage(PageHost::PageColumns);
   host_.setBusyLabelShown(false);
-  edt_srednia->setText(results_.averageCaption());
+  edt_srednia->setText(results_.snapshot().average.caption);
   Lista2->setFocus();
 }
 
@@ -296,7 +299,7 @@ ListTable ColumnViewPage::columnViewListTable() const {
                           : Lista2->columnWidth(i);
     laidOut.append(ListColumn{caption, width, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter});
   }
-  return columnsSnapshot_.listTable(laidOut);
+  return results_.columnView().listTable(laidOut);
 }
 
 } // namespace vermilo

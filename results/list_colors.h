@@ -2,9 +2,9 @@
 // when it is painted, on a light grid.
 #pragma once
 
-#include "ui/window_style.h"
-#include "data/settings_record.h"
 #include "data/results_search.h"
+#include "data/settings_record.h"
+#include "ui/window_style.h"
 
 #include <QStyledItemDelegate>
 
@@ -44,6 +44,11 @@ private:
   int padding_;
 };
 
+// The role under which a results list gives a row's result as a number.
+constexpr int kResultValueRole = Qt::UserRole + 1;
+
+// Colours each cell of a row by the level of the result the row's model gives under
+// kResultValueRole; rows without one (headers, footers, no result) keep the view's colour.
 class ResultLevelDelegate : public ListCellDelegate {
 public:
   ResultLevelDelegate(const SettingsRecord& ust, QObject* parent)
@@ -54,11 +59,10 @@ protected:
     ListCellDelegate::initStyleOption(option, index);
     if (ust_.Pokazuj_kolory != 1)
       return;
-    bool ok = false;
-    const int value = index.siblingAtColumn(kResultColumn).data().toString().trimmed().toInt(&ok);
-    if (!ok)
+    const QVariant value = index.siblingAtColumn(kResultColumn).data(kResultValueRole);
+    if (!value.isValid())
       return; // group headers and footers
-    option->palette.setColor(QPalette::Text, style::colorFromBgr(resultColor(value, ust_)));
+    option->palette.setColor(QPalette::Text, style::colorFromBgr(resultColor(value.toInt(), ust_)));
   }
 
 private:

@@ -1,12 +1,14 @@
 // The results chart of the results page: its series, its tool bar and the modelling window.
 #include "results/results_page.h"
 
-#include "ui/chart_actions.h"
-#include "ui/page_host.h"
-#include "ui/window_style.h"
+#include "data/current_results.h"
+
 #include "platform/chart/chart.h"
 #include "results/chart_options_window.h"
 #include "results/results_list_model.h"
+#include "ui/chart_actions.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,7 +187,7 @@ void ResultsPage::Drukuj_wykresClick() { printChart(services_, *wykres); }
 
 void ResultsPage::wykresClickSeries(int /*series*/, int point) {
   const BusyScope busy(host_);
-  const QModelIndex row = listModel_->indexOfRow(snapshot_.chart.listRowOf(point));
+  const QModelIndex row = listModel_->indexOfRow(chartPointRow(results_.snapshot(), point));
   if (!row.isValid())
     return;
   Lista->setFocus();

@@ -2,14 +2,15 @@
 // single deletion, folding and the find-group dialog.
 #include "results/results_page.h"
 
-#include "ui/guarded_action.h"
-#include "ui/page_host.h"
-#include "ui/window_style.h"
+#include "data/current_results.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "results/find_group_dialog.h"
 #include "results/list_colors.h"
 #include "results/results_list_model.h"
+#include "ui/guarded_action.h"
+#include "ui/page_host.h"
+#include "ui/window_style.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -89,7 +90,7 @@ void ResultsPage::buildList(QWidget* panel) {
   Lista->setFont(style::tahoma(12, true));
   useListSelectionColors(Lista);
   Lista->setItemDelegate(new ResultsListDelegate(diary_.Ust, Lista));
-  listModel_ = new ResultsListModel(Lista);
+  listModel_ = new ResultsListModel(services_.regional, Lista);
   Lista->setModel(listModel_);
   const QList<ListColumn> columns = resultsListColumns();
   Lista->header()->setMinimumSectionSize(1);
@@ -111,12 +112,12 @@ void ResultsPage::listDoubleClicked(const QModelIndex& index) {
     edytuk_wynikClick();
 }
 
-void ResultsPage::fillList(const std::function<void()>& between) {
-  Lista->setRootIsDecorated(snapshot_.grouped);
-  listModel_->setSnapshot(&snapshot_);
-  if (snapshot_.grouped) {
-    if (between)
-      between();
+void ResultsPage::fillList() {
+  const ResultsSnapshot& snapshot = results_.snapshot();
+  Lista->setRootIsDecorated(snapshot.grouped);
+  listModel_->setSnapshot(&snapshot);
+  if (snapshot.grouped) {
+    letWindowTurn();
     Lista->expandAll();
   }
 }
@@ -155,14 +156,11 @@ void ResultsPage::usun_wynikClick() {
   bool stale = false;
   runGuarded(services_.prompts, [&] {
     BusyScope busy(host_);
-    if (!deleteShownRow(diary_.ADO2, diary_.ADOI, snapshot_.rows.at(row))) {
+    if (!results_.removeRow(row)) {
       stale = true;
       return;
     }
-    // The row is gone from the diary: the list follows even if the header cannot be read.
-    listModel_->removeSnapshotRow(row);
-    StatusBar1->setText(QStringLiteral("Wyników: [") + QString::number(snapshot_.rows.size()) +
-                        QLatin1Char(']'));
+    // The row is gone from the diary and the list: the header follows, if it can be read.
     host_.Statystyka();
   });
   if (stale) {
@@ -215,14 +213,14 @@ ListTable ResultsPage::resultsListTable() const {
   QList<ListColumn> columns = resultsListColumns();
   for (int i = 0; i < columns.size(); ++i)
     columns[i].width = Lista->columnWidth(i);
-  return snapshot_.listTable(columns);
+  return results_.listTable(columns);
 }
 
 std::optional<ListRow> ResultsPage::selectedListRow() const {
   const int position = selectedSnapshotRow();
   if (position < 0)
     return std::nullopt;
-  const QStringList& texts = snapshot_.rows.at(position).texts;
+  const QStringList texts = listTexts(results_.snapshot().rows.at(position), services_.regional);
   ListRow row;
   row.position = position;
   row.id = texts.value(0);
@@ -231,16 +229,10 @@ std::optional<ListRow> ResultsPage::selectedListRow() const {
 }
 
 void ResultsPage::rewriteListRow(const ListRow& row) {
-  int position = -1;
-  if (row.position >= 0 && row.position < snapshot_.rows.size() &&
-      snapshot_.rows.at(row.position).idText() == row.id)
-    position = row.position;
-  if (position < 0)
-    position = snapshot_.rowOfId(row.id);
-  if (position < 0)
-    return;
-  rewriteResultRow(snapshot_.rows[position], row.subItems, services_.regional);
-  listModel_->rowChanged(position);
+  bool isNumber = false;
+  const int id = row.id.trimmed().toInt(&isNumber);
+  if (isNumber)
+    results_.rewriteRow(row.position, id, row.subItems);
 }
 
 } // namespace vermilo

@@ -1,7 +1,8 @@
 #include "results/results_list_model.h"
 
-#include "ui/window_style.h"
 #include "data/results_search.h"
+#include "results/list_colors.h"
+#include "ui/window_style.h"
 
 #include <QColor>
 
@@ -28,9 +29,10 @@ const QList<ListColumn>& listColumns() {
 
 } // namespace
 
-ResultsListModel::ResultsListModel(QObject* parent) : QAbstractItemModel(parent) {}
+ResultsListModel::ResultsListModel(const RegionalSettings& regional, QObject* parent)
+    : QAbstractItemModel(parent), regional_(regional) {}
 
-void ResultsListModel::setSnapshot(ResultsSnapshot* snapshot) {
+void ResultsListModel::setSnapshot(const ResultsSnapshot* snapshot) {
   beginResetModel();
   snapshot_ = snapshot;
   indexGroups();
@@ -41,6 +43,7 @@ bool ResultsListModel::isGrouped() const { return snapshot_ != nullptr && snapsh
 
 void ResultsListModel::indexGroups() {
   groupStart_.clear();
+  rowCount_ = snapshot_ == nullptr ? 0 : int(snapshot_->rows.size());
   if (!isGrouped())
     return;
   // Rows come day by day and groups are numbered as they first appear, so counting the rows of
@@ -82,7 +85,8 @@ int ResultsListModel::snapshotRowOf(const QModelIndex& index) const {
 }
 
 QModelIndex ResultsListModel::indexOfRow(int snapshotRow, int column) const {
-  if (snapshot_ == nullptr || snapshotRow < 0 || snapshotRow >= snapshot_->rows.size())
+  if (snapshot_ == nullptr || snapshotRow < 0 || snapshotRow >= rowCount_ ||
+      std::size_t(snapshotRow) >= snapshot_->rowGroup.size())
     return {};
   if (!isGrouped())
     return index(snapshotRow, column);
@@ -90,12 +94,24 @@ QModelIndex ResultsListModel::indexOfRow(int snapshotRow, int column) const {
   return createIndex(snapshotRow - groupStart_[std::size_t(group)], column, quintptr(group) + 1);
 }
 
-void ResultsListModel::removeSnapshotRow(int snapshotRow) {
-  const QModelIndex shown = indexOfRow(snapshotRow);
-  if (!shown.isValid())
+void ResultsListModel::rowAboutToBeRemoved(int snapshotRow, int group) {
+  if (snapshot_ == nullptr || snapshotRow < 0 || snapshotRow >= rowCount_)
     return;
-  beginRemoveRows(shown.parent(), shown.row(), shown.row());
-  snapshot_->removeRow(snapshotRow);
+  if (!isGrouped()) {
+    beginRemoveRows({}, snapshotRow, snapshotRow);
+  } else {
+    if (group < 0 || std::size_t(group) + 1 >= groupStart_.size())
+      return;
+    const int position = snapshotRow - groupStart_[std::size_t(group)];
+    beginRemoveRows(createIndex(group, 0, topLevelId(group)), position, position);
+  }
+  removing_ = true;
+}
+
+void ResultsListModel::rowRemoved(int, int) {
+  if (!removing_)
+    return;
+  removing_ = false;
   indexGroups();
   endRemoveRows();
 }
@@ -125,7 +141,7 @@ int ResultsListModel::rowCount(const QModelIndex& parent) const {
   if (snapshot_ == nullptr || parent.column() > 0)
     return 0;
   if (!parent.isValid())
-    return isGrouped() ? snapshot_->groups.size() : snapshot_->rows.size();
+    return isGrouped() ? int(groupStart_.size()) - 1 : rowCount_;
   if (!isGrouped() || !isTopLevel(parent))
     return 0;
   return groupSize(parent.row()) + 1; // the day's rows and its average line
@@ -137,10 +153,15 @@ QVariant ResultsListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || snapshot_ == nullptr)
     return {};
   switch (kindOf(index)) {
-  case Kind::Row:
+  case Kind::Row: {
+    const ResultRow& row = snapshot_->rows.at(snapshotRowOf(index));
     if (role == Qt::DisplayRole)
-      return snapshot_->rows.at(snapshotRowOf(index)).texts.value(index.column());
+      return listText(row, index.column(), regional_);
+    // The colour of the row is read from its number, never from its text.
+    if (role == kResultValueRole && row.result)
+      return *row.result;
     return {};
+  }
   case Kind::GroupHeader:
     if (index.column() != 0)
       return {};

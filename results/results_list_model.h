@@ -5,22 +5,26 @@
 
 #include "data/results_snapshot.h"
 
+#include <Qt>
+
 #include <QAbstractItemModel>
 
 #include <vector>
 
 namespace vermilo {
 
+class RegionalSettings;
+
 class ResultsListModel : public QAbstractItemModel {
   Q_OBJECT
 public:
   enum class Kind { Row, GroupHeader, GroupFooter };
 
-  explicit ResultsListModel(QObject* parent = nullptr);
+  ResultsListModel(const RegionalSettings& regional, QObject* parent = nullptr);
 
   // Shows `snapshot`, which must outlive the model or be replaced first; nullptr shows nothing.
   // Call it again after the snapshot was filled anew.
-  void setSnapshot(ResultsSnapshot* snapshot);
+  void setSnapshot(const ResultsSnapshot* snapshot);
   bool isGrouped() const;
 
   Kind kindOf(const QModelIndex& index) const;
@@ -29,10 +33,12 @@ public:
   // The index that shows a snapshot row in `column`; invalid when there is no such row.
   QModelIndex indexOfRow(int snapshotRow, int column = 0) const;
 
-  // Takes a row out of the snapshot and the list (after its deletion from the diary). Its day
-  // group stays, even when emptied, with its header and average line.
-  void removeSnapshotRow(int snapshotRow);
-  // The snapshot row's texts were rewritten in place.
+  // A row leaves the snapshot (after its deletion from the diary): told before the snapshot
+  // changes, and after; `group` is the day group it is in. The group stays, even when emptied,
+  // with its header and average line.
+  void rowAboutToBeRemoved(int snapshotRow, int group);
+  void rowRemoved(int snapshotRow, int group);
+  // The snapshot row shows other values.
   void rowChanged(int snapshotRow);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -49,8 +55,13 @@ private:
   void indexGroups();
   int groupSize(int group) const;
 
-  ResultsSnapshot* snapshot_ = nullptr;
+  const RegionalSettings& regional_;
+  const ResultsSnapshot* snapshot_ = nullptr;
+  // Where each group's rows start, and the rows without groups, as last shown.
   std::vector<int> groupStart_;
+  int rowCount_ = 0;
+  // A removal was announced to the view and waits for the snapshot to change.
+  bool removing_ = false;
 };
 
 } // namespace vermilo

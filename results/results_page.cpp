@@ -1,11 +1,14 @@
 // The results page of the main window: the list above, the chart below.
 #include "results/results_page.h"
 
+#include "data/chart_feed.h"
+#include "data/current_results.h"
+#include "data/diary.h"
+#include "platform/chart/chart.h"
+#include "results/results_list_model.h"
 #include "ui/artwork.h"
 #include "ui/page_host.h"
 #include "ui/window_style.h"
-#include "platform/chart/chart.h"
-#include "results/results_list_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,8 +39,10 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
 
 } // namespace
 
-ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host) {
+ResultsPage::ResultsPage(Services services, Diary& diary, CurrentResults& results, PageHost& host,
+                         QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), results_(results),
+      host_(host) {
   setObjectName(QStringLiteral("A_Wyniki"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -86,10 +91,10 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
       toolButton(toolBar1, "ToolButton10", QStringLiteral("Szybkie statystyki wyników"),
                  artwork::Glyph::Calculator);
   connect(ToolButton10, &QToolButton::clicked, this, &ResultsPage::Szybkastatystyka1Click);
-  QToolButton* statystyki_lekarz =
-      toolButton(toolBar1, "statystyki_lekarz", QStringLiteral("Statystyki dla lekarza"),
+  QToolButton* doctorStatisticsButton =
+      toolButton(toolBar1, "doctorStatisticsButton", QStringLiteral("Statystyki dla lekarza"),
                  artwork::Glyph::Profile);
-  connect(statystyki_lekarz, &QToolButton::clicked, this, &ResultsPage::statystykiLekarzClick);
+  connect(doctorStatisticsButton, &QToolButton::clicked, this, &ResultsPage::showDoctorStatistics);
   QToolButton* export_wyniki =
       toolButton(toolBar1, "export_wyniki", QStringLiteral("Drukuj / Eksportuj wyniki"),
                  artwork::Glyph::WriteTest);
@@ -136,6 +141,14 @@ ResultsPage::ResultsPage(Services services, Diary& diary, PageHost& host, QWidge
   connect(edytuk_wynik, &QToolButton::clicked, this, &ResultsPage::edytuk_wynikClick);
   connect(odswiez_liste, &QToolButton::clicked, this, &ResultsPage::refreshRequested);
   connect(wykres2, &QToolButton::clicked, this, &ResultsPage::columnViewRequested);
+
+  connect(&results_, &CurrentResults::cleared, this, &ResultsPage::resultsCleared);
+  connect(&results_, &CurrentResults::searchStarted, this, &ResultsPage::searchStarted);
+  connect(&results_, &CurrentResults::replaced, this, &ResultsPage::resultsReplaced);
+  connect(&results_, &CurrentResults::aboutToRemove, listModel_,
+          &ResultsListModel::rowAboutToBeRemoved);
+  connect(&results_, &CurrentResults::removed, this, &ResultsPage::rowRemoved);
+  connect(&results_, &CurrentResults::changed, listModel_, &ResultsListModel::rowChanged);
 }
 
 void ResultsPage::buildMenu() {
@@ -160,8 +173,8 @@ void ResultsPage::buildMenu() {
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N2"));
   QAction* Szybkastatystyka1 =
       item(listMenu_, "Szybkastatystyka1", QStringLiteral("Szybka statystyka"));
-  QAction* statystykiLekarz =
-      item(listMenu_, "statystykiLekarz", QStringLiteral("Statystyki dla lekarza"));
+  QAction* doctorStatisticsItem =
+      item(listMenu_, "doctorStatisticsItem", QStringLiteral("Statystyki dla lekarza"));
   QAction* Drukujeksportujlist1 =
       item(listMenu_, "Drukujeksportujlist1", QStringLiteral("Drukuj - eksportuj listę"));
   listMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -175,25 +188,40 @@ void ResultsPage::buildMenu() {
   connect(usun_wynik, &QAction::triggered, this, &ResultsPage::usun_wynikClick);
   connect(Widoklisty1, &QAction::triggered, this, &ResultsPage::columnViewRequested);
   connect(Szybkastatystyka1, &QAction::triggered, this, &ResultsPage::Szybkastatystyka1Click);
-  connect(statystykiLekarz, &QAction::triggered, this, &ResultsPage::statystykiLekarzClick);
+  connect(doctorStatisticsItem, &QAction::triggered, this, &ResultsPage::showDoctorStatistics);
   connect(Drukujeksportujlist1, &QAction::triggered, this, &ResultsPage::exportRequested);
 }
 
-void ResultsPage::showChartFeed(const std::function<void()>& between) {
-  // A chart half fed is never shown.
+ChartFeed ResultsPage::chartFeed() const {
+  // Read back from the chart: it keeps what the search fed it, whatever was deleted since.
+  ChartFeed feed;
+  feed.title = wykres->title();
+  feed.legend = results_.snapshot().chartLegend;
+  for (int s = 0; s < ChartFeed::kSeries && s < wykres->seriesCount(); ++s)
+    for (const chart::ChartPoint& point : wykres->series(s).points)
+      feed.series[std::size_t(s)].push_back(
+          {point.y, point.color.isValid() ? style::bgrFromColor(point.color)
+                                          : ChartFeed::kSeriesColor});
+  return feed;
+}
+
+void ResultsPage::showChartFeed() {
+  // A chart half fed is never shown. Its points are made one series at a time, and let go as
+  // soon as the chart has them.
   wykres->setUpdatesEnabled(false);
   wykres->clearPoints();
-  const ChartFeed& feed = snapshot_.chart;
-  wykres->setTitle(feed.title);
+  const ResultsSnapshot& snapshot = results_.snapshot();
+  wykres->setTitle(snapshot.chartTitle);
   for (int s = 0; s < ChartFeed::kSeries; ++s) {
-    wykres->setLegendText(s, feed.legend.value(s));
-    wykres->reservePoints(s, feed.series[std::size_t(s)].size());
-    for (const ChartFeed::Point& point : feed.series[std::size_t(s)])
+    wykres->setLegendText(s, snapshot.chartLegend.value(s));
+    const std::vector<ChartFeed::Point> points = chartSeries(snapshot, s, diary_.Ust);
+    wykres->reservePoints(s, points.size());
+    for (const ChartFeed::Point& point : points)
       wykres->addPoint(s, point.y,
                        point.color == ChartFeed::kSeriesColor ? QColor()
                                                               : style::colorFromBgr(point.color));
-    if (between && s + 1 < ChartFeed::kSeries)
-      between();
+    if (s + 1 < ChartFeed::kSeries)
+      letWindowTurn();
   }
   wykres->setUpdatesEnabled(true);
 }
@@ -237,26 +265,15 @@ void ResultsPage::Codnij_listaClick() {
 
 void ResultsPage::edytuk_wynikClick() { host_.edytuk_wynikClick(); }
 
-QString ResultsPage::averageCaption() const { return panel_srednia->text(); }
-
-void ResultsPage::beginSearch(ResultsSnapshot fresh) {
-  // The list lets go of the last snapshot before it is replaced, and shows the fresh one only
-  // when it is filled.
-  listModel_->setSnapshot(nullptr);
-  // The column view shows the last list; a new search empties it until it is opened again.
-  emit listReplaced();
-  snapshot_ = std::move(fresh);
+void ResultsPage::searchStarted(const QString& description) {
   panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
   StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
-  et_wyniki_gora->setText(snapshot_.description);
+  et_wyniki_gora->setText(description);
   et_wyniki_gora->repaint();
 }
 
-void ResultsPage::clearResults() {
+void ResultsPage::resultsCleared() {
   listModel_->setSnapshot(nullptr);
-  emit listReplaced();
-  snapshot_ = ResultsSnapshot();
-  listModel_->setSnapshot(&snapshot_);
   Lista->setUpdatesEnabled(true);
   panel_srednia->clear();
   StatusBar1->clear();
@@ -264,7 +281,34 @@ void ResultsPage::clearResults() {
   showChartFeed();
 }
 
-void ResultsPage::showRows(const std::function<void()>& between) { fillList(between); }
+void ResultsPage::resultsReplaced() {
+  const ResultsSnapshot& snapshot = results_.snapshot();
+  et_wyniki_gora->setText(snapshot.description);
+  letWindowTurn();
+  fillList();
+  letWindowTurn();
+  if (snapshot.average.globalAverage)
+    showAverage(snapshot.average);
+  else
+    panel_srednia->clear();
+  showChartFeed();
+  StatusBar1->setText(QStringLiteral("W sumie wyników: [") + QString::number(snapshot.rows.size()) +
+                      QLatin1Char(']'));
+}
+
+void ResultsPage::rowRemoved(int row, int group) {
+  listModel_->rowRemoved(row, group);
+  StatusBar1->setText(QStringLiteral("Wyników: [") +
+                      QString::number(results_.snapshot().rows.size()) + QLatin1Char(']'));
+}
+
+void ResultsPage::letWindowTurn() {
+  // Only a long list takes long enough to show for the window to need its turn; keys, clicks
+  // and timers wait, as they do while the rows are read.
+  if (results_.snapshot().rows.size() > 10000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::X11ExcludeTimers);
+}
 
 void ResultsPage::showAverage(const AverageLine& line) {
   QPalette palette = panel_srednia->palette();
@@ -273,17 +317,6 @@ void ResultsPage::showAverage(const AverageLine& line) {
                                                                            : QColor(Qt::black));
   panel_srednia->setPalette(palette);
   panel_srednia->setText(line.caption);
-}
-
-void ResultsPage::clearAverage() { panel_srednia->clear(); }
-
-void ResultsPage::resumeListUpdates() { Lista->setUpdatesEnabled(true); }
-
-void ResultsPage::endSearch(const std::function<void()>& between) {
-  Lista->setUpdatesEnabled(true);
-  showChartFeed(between);
-  StatusBar1->setText(QStringLiteral("W sumie wyników: [") +
-                      QString::number(snapshot_.rows.size()) + QLatin1Char(']'));
 }
 
 void ResultsPage::setGroupingEnabled(bool enabled) { Grupowanie1->setEnabled(enabled); }

@@ -1,10 +1,10 @@
 // The results page of the main window: the list of the last search above, its chart below.
 #pragma once
 
-#include "ui/services.h"
+#include "data/chart_feed.h"
 #include "data/list_row.h"
 #include "data/list_table.h"
-#include "data/results_snapshot.h"
+#include "ui/services.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -29,6 +29,7 @@ class Chart;
 
 namespace vermilo {
 
+class CurrentResults;
 class Diary;
 class PageHost;
 class ResultsListModel;
@@ -37,43 +38,20 @@ class TF_Chart_opcje;
 class ResultsPage : public QWidget {
   Q_OBJECT
 public:
-  ResultsPage(Services services, Diary& diary, PageHost& host, QWidget* parent = nullptr);
+  // The page shows `results` and follows its signals; it deletes rows from them.
+  ResultsPage(Services services, Diary& diary, CurrentResults& results, PageHost& host,
+              QWidget* parent = nullptr);
 
-  // What the last search found, as the list, the chart, the column view and the windows opened
-  // from them read it.
-  const ResultsSnapshot& resultsSnapshot() const { return snapshot_; }
-  // What the last search gave the chart.
-  const ChartFeed& chartFeed() const { return snapshot_.chart; }
+  // The chart's points as the last search fed them, made again from the results.
+  ChartFeed chartFeed() const;
+  // The chart of this page, for pictures of it.
+  chart::Chart* resultsChart() const { return wykres; }
   // The list as other windows read it, in the list's column widths.
   ListTable resultsListTable() const;
-  // The line below the list ("Średnia: ..."), which the column view repeats.
-  QString averageCaption() const;
-  // The header an export of these results carries: the description and the average line.
-  QString exportHeader() const;
 
   // The list as the editor sees it: the selected row, and a row rewritten after a change.
   std::optional<ListRow> selectedListRow() const;
   void rewriteListRow(const ListRow& row);
-
-  // The steps of a search, in order: a fresh snapshot replaces the last one (the list, the
-  // chart and the column view are emptied, the captions say it is running); the search fills
-  // searchSnapshot(), shows its rows, its average line, and ends.
-  void beginSearch(ResultsSnapshot fresh);
-  ResultsSnapshot& searchSnapshot() { return snapshot_; }
-  // The list shows the snapshot; `between` runs before the day groups are unfolded, which on
-  // a long list takes a while.
-  void showRows(const std::function<void()>& between = {});
-  void showAverage(const AverageLine& line);
-  void clearAverage();
-  // The list repaints again (a search holds it still).
-  void resumeListUpdates();
-  // The chart is fed from the snapshot; `between` runs between its series, so that a long feed
-  // can let the window repaint.
-  void endSearch(const std::function<void()>& between = {});
-
-  // Empties the list, the chart, the captions and the column view: what they showed belongs to
-  // a diary that is no longer there.
-  void clearResults();
 
   // The settings' grouping, and whether the mode chosen has a column view.
   void setGroupingEnabled(bool enabled);
@@ -110,15 +88,13 @@ public:
   void progiClick();
   void Szybkastatystyka1Click();
   // The doctor's figures and the daily profile of the results.
-  void statystykiLekarzClick();
+  void showDoctorStatistics();
 
 signals:
   // "Odświez listę": the search runs again with the wizard's choices.
   void refreshRequested();
   // The column view of these results is asked for.
   void columnViewRequested();
-  // A search replaces the list; what was built from the last one no longer holds.
-  void listReplaced();
   // "Drukuj / Eksportuj wyniki": the export dialog for the list shown.
   void exportRequested();
 
@@ -130,19 +106,27 @@ private:
   void buildResultsChart(QWidget* panel, QVBoxLayout* column);
   void applyUpperPanelHeight();
   void buildList(QWidget* panel);
-  // Shows the snapshot's rows, every day group unfolded.
-  void fillList(const std::function<void()>& between = {});
+  // What the page does as the results change.
+  void searchStarted(const QString& description);
+  void resultsCleared();
+  void resultsReplaced();
+  void rowRemoved(int row, int group);
+  // Shows the results' rows, every day group unfolded.
+  void fillList();
+  void showAverage(const AverageLine& line);
+  // A long list lets the window repaint between the long steps of showing it.
+  void letWindowTurn();
   // The snapshot row selected in the list; -1 when none is, or a header or footer is.
   int selectedSnapshotRow() const;
   void setAllGroupsFolded(bool folded);
   // Double click on the list: a row opens in the editor, a header or footer does nothing.
   void listDoubleClicked(const QModelIndex& index);
-  void showChartFeed(const std::function<void()>& between = {});
+  void showChartFeed();
 
   Services services_;
   Diary& diary_;
+  CurrentResults& results_;
   PageHost& host_;
-  ResultsSnapshot snapshot_;
   int upperPanelHeight_ = 0;
   // The two toggles of the splitter: the list hidden, the chart hidden.
   bool listHidden_ = false;

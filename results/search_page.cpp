@@ -1,18 +1,19 @@
 // The results search wizard page of the main window and the search itself.
 #include "results/search_page.h"
 
+#include "data/clock.h"
+#include "data/current_results.h"
+#include "data/diary.h"
+#include "data/diary_terms.h"
+#include "data/regional_settings.h"
+#include "data/results_search.h"
+#include "platform/prompts/prompts.h"
+#include "platform/widgets/date_picker.h"
+#include "results/results_page.h"
 #include "ui/artwork.h"
 #include "ui/guarded_action.h"
 #include "ui/page_host.h"
 #include "ui/window_style.h"
-#include "data/clock.h"
-#include "data/diary.h"
-#include "data/diary_terms.h"
-#include "data/regional_settings.h"
-#include "platform/prompts/prompts.h"
-#include "platform/widgets/date_picker.h"
-#include "results/results_page.h"
-#include "data/results_search.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,10 +43,10 @@ constexpr int kYearAlone = 184;
 
 } // namespace
 
-SearchPage::SearchPage(Services services, Diary& diary, PageHost& host, ResultsPage& results,
-                       QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), diary_(diary), host_(host),
-      results_(results) {
+SearchPage::SearchPage(Services services, Diary& diary, CurrentResults& results, PageHost& host,
+                       ResultsPage& resultsPage, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), diary_(diary), results_(results),
+      host_(host), resultsPage_(resultsPage) {
   QWidget* page = this;
   setObjectName(QStringLiteral("A_Wyniki_pocz"));
   auto* column = new QVBoxLayout(this);
@@ -196,7 +197,7 @@ bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
 void SearchPage::cmb_wynikiChange() {
   const int mode = cmb_wyniki->currentIndex();
   // One time of day has no columns to show.
-  results_.setColumnViewAvailable(mode != ModeTimeOfDay);
+  resultsPage_.setColumnViewAvailable(mode != ModeTimeOfDay);
   const auto show = [](std::initializer_list<QWidget*> shown, std::initializer_list<QWidget*> all) {
     for (QWidget* widget : all)
       widget->setVisible(std::find(shown.begin(), shown.end(), widget) != shown.end());
@@ -275,90 +276,48 @@ void SearchPage::pokaz_wynikiClick() {
     const BusyLabelScope label(host_);
     if (!datesChosen())
       return;
-    host_.setGlobalAverage(QString());
     if (!ensureDiaryOpen(diary_, services_.prompts, host_))
       return;
     const BusyScope busy(host_);
     const SearchChoices choices = searchChoices();
     mode = choices.mode;
-    ResultsSnapshot fresh;
-    fresh.mode = choices.mode;
-    fresh.description = searchCaption(choices, services_.regional);
-    fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
-    fresh.chart.reset(diary_.Ust);
-    // The window repaints every 20 ms or so during a long search, its bar moving. Keys, clicks
-    // and timers wait for the end: the rows are read on the shared data sets, which nothing
-    // else may use meanwhile (the deferred load runs on a timer).
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto letWindowRepaint = [this, &sinceEvents](int done, qint64 dueAfterMs = 20) {
-      if (sinceEvents.elapsed() < dueAfterMs)
-        return;
-      if (done > 0)
-        pasek2->setValue(done);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                      QEventLoop::X11ExcludeTimers);
-      sinceEvents.restart();
-    };
-    // Around the steps that take the longer the more rows there are (letting go of the last
-    // results, unfolding the days, feeding the chart), a long list has the window's turn
-    // sooner: the turns then stay about as close together as while the rows are read.
-    const auto beforeLongStep = [&letWindowRepaint](qsizetype rows) {
-      letWindowRepaint(0, rows > 10000 ? 5 : 20);
-    };
-    const qsizetype lastRows = results_.resultsSnapshot().rows.size();
-    results_.beginSearch(std::move(fresh));
-    ResultsSnapshot& snapshot = results_.searchSnapshot();
-    beforeLongStep(lastRows);
-
     try {
       if (isExtremeMode(choices.mode)) {
         found = Znajdz_wynik(choices.mode == ModeHighest ? QStringLiteral("MAX")
                                                          : QStringLiteral("MIN"));
       } else {
-        const auto progress = [this, &letWindowRepaint](int done, int total) {
+        // The window repaints every 20 ms or so during a long search, its bar moving. Keys,
+        // clicks and timers wait for the end: the rows are read on the shared data sets, which
+        // nothing else may use meanwhile (the deferred load runs on a timer).
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        const auto progress = [this, &sinceEvents](int done, int total) {
           if (done == 0 && total >= 0) {
             pasek2->setRange(0, std::max(total, 1));
             pasek2->setValue(0);
           }
+          if (sinceEvents.elapsed() < 20)
+            return;
           // The bar moves when the window gets its turn: each move repaints it at once.
-          letWindowRepaint(done);
+          if (done > 0)
+            pasek2->setValue(done);
+          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                          QEventLoop::X11ExcludeTimers);
+          sinceEvents.restart();
         };
-        try {
-          fetchListResults(diary_.ADO, diary_.ADO2,
-                           searchStatement(choices, services_.regional, order_by), snapshot.grouped,
-                           fetchesWholeDays(choices.mode), diary_.Ust, services_.regional, snapshot,
-                           progress);
-        } catch (const DatabaseError&) {
-          // What was read before the failure stays in the list and the chart.
-          results_.showRows();
-          throw;
-        }
-        beforeLongStep(snapshot.rows.size());
-        results_.showRows([&] { beforeLongStep(snapshot.rows.size()); });
-        letWindowRepaint(0);
-        snapshot.average =
-            averageLine(snapshot.sum, snapshot.count, snapshot.lowest, snapshot.highest);
-        const AverageLine& line = snapshot.average;
-        host_.setGlobalAverage(line.globalAverage);
-        results_.showAverage(line);
-        snapshot.chart.title = chartTitle(choices, services_.regional, line.caption);
+        results_.search(choices, order_by, progress);
       }
     } catch (const DatabaseError& error) {
       failure = error.message();
     }
-    diary_.ADO.close();
-    beforeLongStep(snapshot.rows.size());
-    results_.endSearch([&] { beforeLongStep(snapshot.rows.size()); });
     pasek2->setValue(0);
-    letWindowRepaint(0);
   }
   if (failure) {
     services_.prompts.error(kErrorTitle, *failure);
     return;
   }
   if (!isExtremeMode(mode)) {
-    if (results_.resultsSnapshot().rows.isEmpty()) {
+    if (results_.snapshot().rows.isEmpty()) {
       services_.prompts.information(
           QStringLiteral("Brak danych..."),
           QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
@@ -371,22 +330,14 @@ void SearchPage::pokaz_wynikiClick() {
 }
 
 bool SearchPage::Znajdz_wynik(const QString& typ) {
-  results_.clearAverage();
-  const QString year = cmb_rok->currentText();
-  ResultsSnapshot& snapshot = results_.searchSnapshot();
-  const bool found = fetchExtremeResult(diary_.ADO2, typ == QLatin1String("MAX"), year, diary_.Ust,
-                                        services_.regional, snapshot);
-  if (!found) {
-    results_.resumeListUpdates();
-    services_.prompts.information(
-        QStringLiteral("Brak danych..."),
-        QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
-    return false;
-  }
-  results_.showRows();
-  snapshot.chart.title = chartTitle(searchChoices(), services_.regional, QString());
-  results_.resumeListUpdates();
-  return true;
+  SearchChoices choices = searchChoices();
+  choices.mode = typ == QLatin1String("MAX") ? ModeHighest : ModeLowest;
+  if (results_.search(choices, order_by))
+    return true;
+  services_.prompts.information(
+      QStringLiteral("Brak danych..."),
+      QStringLiteral("We wskazanym przedziale nie znaleziono żadnych wyników"));
+  return false;
 }
 
 } // namespace vermilo

@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace vermilo {
 
+class CurrentResults;
 class DatePicker;
 class Diary;
 class PageHost;
@@ -25,9 +26,9 @@ struct SearchChoices;
 class SearchPage : public QWidget {
   Q_OBJECT
 public:
-  // The search writes into `results`, which shows what it found.
-  SearchPage(Services services, Diary& diary, PageHost& host, ResultsPage& results,
-             QWidget* parent = nullptr);
+  // The search replaces `results`; `resultsPage` shows what it found.
+  SearchPage(Services services, Diary& diary, CurrentResults& results, PageHost& host,
+             ResultsPage& resultsPage, QWidget* parent = nullptr);
 
   // The years with measurements, read again at every load; the chosen year stays while it has
   // measurements.
@@ -52,8 +53,9 @@ private:
 
   Services services_;
   Diary& diary_;
+  CurrentResults& results_;
   PageHost& host_;
-  ResultsPage& results_;
+  ResultsPage& resultsPage_;
   const QString order_by = QStringLiteral(" ORDER BY Data,Godz,Pora ;");
 
   QLabel* Image9 = nullptr;

@@ -1,12 +1,12 @@
 #include "tools/about_window.h"
 
-#include "ui/artwork.h"
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "tools/about_texts.h"
 #include "tools/producer_contacts.h"
+#include "ui/artwork.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QEvent>
 #include <QGridLayout>

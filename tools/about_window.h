@@ -1,6 +1,7 @@
 // TF_About: the program's name, version, engine and platform, and the producer's links.
 #pragma once
 
+#include "ui/services.h"
 #include <QDialog>
 
 class QGroupBox;
@@ -8,8 +9,6 @@ class QLabel;
 class QPushButton;
 
 namespace vermilo {
-
-struct Services;
 
 class TF_About : public QDialog {
   Q_OBJECT
@@ -40,7 +39,7 @@ protected:
 private:
   void build();
 
-  Services& services_;
+  Services services_;
 
   QLabel* Image1 = nullptr;
   QLabel* Label9 = nullptr;

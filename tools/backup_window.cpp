@@ -323,9 +323,7 @@ void BackupWindow::restoreClicked() {
   bool setAside = false;
   {
     const BusyCursor busy;
-    diary_.ADO.close();
-    diary_.ADO2.close();
-    diary_.ADOI.close();
+    diary_.closeReaders();
     // The diary as it stands goes aside first: a whole one as a checked copy, one that cannot
     // be opened or fails its check byte for byte, as it is.
     QString problem;

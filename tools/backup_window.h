@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/backup_restore.h"
+#include "ui/services.h"
 
 #include <QDialog>
 
@@ -17,7 +18,6 @@ class QTreeWidget;
 namespace vermilo {
 
 class Diary;
-struct Services;
 
 class BackupWindow : public QDialog {
   Q_OBJECT
@@ -50,7 +50,7 @@ private:
   void stopChecks();
   void copyChecked(std::uint64_t listing, int row, const BackupCopy& copy);
 
-  const Services& services_;
+  Services services_;
   Diary& diary_;
   QList<BackupCopy> copies_;
   // The thread checking the copies of the latest listing; a checked copy of an earlier listing

@@ -1,10 +1,10 @@
 #include "tools/calculators_window.h"
 
-#include "ui/window_style.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
 #include "platform/widgets/focus_highlight.h"
+#include "ui/window_style.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 // TF_WW: the calculators of HbA1c, body mass index and ideal body mass.
 #pragma once
 
-#include "ui/services.h"
 #include "tools/calculators_logic.h"
+#include "ui/services.h"
 
 #include <QDialog>
 

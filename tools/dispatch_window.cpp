@@ -1,7 +1,5 @@
 #include "tools/dispatch_window.h"
 
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -9,6 +7,8 @@
 #include "tools/dispatch_files.h"
 #include "tools/file_compression.h"
 #include "tools/producer_contacts.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,7 @@
 // TF_kompresja_pl: copies the diary, compresses the copy and hands it to the mail client.
 #pragma once
 
+#include "ui/services.h"
 #include <QDialog>
 
 class QLabel;
@@ -10,7 +11,6 @@ class QPushButton;
 namespace vermilo {
 
 class Diary;
-struct Services;
 
 class TF_kompresja_pl : public QDialog {
   Q_OBJECT
@@ -41,7 +41,7 @@ private:
   // Shows a step's state at once, while the work goes on on this thread.
   static void showStep(QLabel* label, const QString& text, const QColor& color);
 
-  Services& services_;
+  Services services_;
   Diary& diary_;
 
   QLabel* et1 = nullptr;

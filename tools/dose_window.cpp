@@ -1,11 +1,11 @@
 #include "tools/dose_window.h"
 
-#include "ui/guarded_action.h"
-#include "ui/window_style.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "tools/dose_logic.h"
+#include "ui/guarded_action.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 // TF_Dawkowanie: the table of insulin doses by glucose band, where the person sets a dose.
 #pragma once
 
-#include "ui/services.h"
 #include "data/database.h"
 #include "data/list_table.h"
+#include "ui/services.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "tools/write_test_window.h"
 
-#include "ui/services.h"
-#include "ui/window_style.h"
 #include "data/diary.h"
 #include "platform/office/office_runner.h"
 #include "platform/prompts/prompts.h"
 #include "tools/write_test.h"
+#include "ui/services.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 // TF_Testy: tries to write a file in the program folder and a row in the diary.
 #pragma once
 
+#include "ui/services.h"
 #include <QDialog>
 
 #include <functional>
@@ -12,7 +13,6 @@ class QTextEdit;
 namespace vermilo {
 
 class Diary;
-struct Services;
 
 class TF_Testy : public QDialog {
   Q_OBJECT
@@ -36,7 +36,7 @@ private:
   void showExplanation();
   static void mark(QLabel* line, bool running, const QColor& color);
 
-  Services& services_;
+  Services services_;
   Diary& diary_;
   RtfToHtml rtfToHtml_;
   int lastResult_ = 0;

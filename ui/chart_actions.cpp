@@ -1,9 +1,9 @@
 #include "ui/chart_actions.h"
 
-#include "ui/services.h"
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
+#include "ui/services.h"
 
 #include <QDir>
 #include <QPrinter>

@@ -1,11 +1,11 @@
 // Runs a step that talks to the diary and reports a database failure in the program's one way.
 #pragma once
 
-#include "ui/page_host.h"
 #include "data/database.h"
 #include "data/diary.h"
 #include "data/diary_terms.h"
 #include "platform/prompts/prompts.h"
+#include "ui/page_host.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 
 #include "data/diary_terms.h"
 
-#include "ui/artwork.h"
 #include "platform/widgets/date_picker.h"
+#include "ui/artwork.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,6 +85,10 @@ void whiteBackground(QWidget* widget) {
 QColor colorFromBgr(int bgr) {
   const Rgb rgb = rgbFromBgr(bgr);
   return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+int bgrFromColor(const QColor& color) {
+  return (color.blue() << 16) | (color.green() << 8) | color.red();
 }
 
 } // namespace vermilo::style

@@ -26,6 +26,8 @@ QFont bold(const QFont& font);
 void whiteBackground(QWidget* widget);
 // A stored colour 0x00BBGGRR.
 QColor colorFromBgr(int bgr);
+// The same the other way: a colour as 0x00BBGGRR.
+int bgrFromColor(const QColor& color);
 
 // A date picker of the pages, named for tests and people alike.
 DatePicker* datePicker(const QString& name, QWidget* parent);

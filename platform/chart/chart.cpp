@@ -154,8 +154,10 @@ void Chart::addGap(int series) {
 }
 
 void Chart::clearPoints() {
+  // The room goes too: a chart of a long list keeps tens of megabytes of points, which the next
+  // search needs for its own rows while it reads them.
   for (ChartSeries& s : m_series)
-    s.points.clear();
+    std::vector<ChartPoint>().swap(s.points);
   changed(true);
 }
 

@@ -2,18 +2,19 @@
 // click, the export hand-over, saving, printing, Esc and the empty list.
 #include "analysis/level_distribution_window.h"
 #include "analysis/quick_stats_window.h"
-#include "ui/page_host.h"
-#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
-#include "platform/chart/chart.h"
-#include "platform/printing/printing.h"
 #include "data/results_search.h"
 #include "data/results_snapshot.h"
+#include "platform/chart/chart.h"
+#include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/snapshots.h"
+#include "ui/busy_feedback.h"
+#include "ui/services.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -38,64 +39,29 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-// The main window as the analysis windows see it: it records the hourglass.
-class RecordingHost final : public PageHost {
+// The results of a year as the list holds them.
+ResultsSnapshot snapshotOf(const QList<int>& results) {
+  return vermilo::test::snapshotOf(results, QStringLiteral("Wyniki z roku: 2026"));
+}
+
+// The main window as the analysis windows see it: its busy feedback, recording the hourglass.
+class RecordingHost final : public BusyFeedback {
 public:
-  void showPage(int) override {}
-  int currentPage() const override { return PageResults; }
-  void setStatus(const QString&) override {}
-  void Statystyka() override {}
   void setBusyCursor(bool busy) override {
     busy_ = busy;
     busyCalls.append(busy);
   }
   bool isBusyCursor() const override { return busy_; }
   void setBusyBarMoving(bool) override {}
-  void letWindowRepaint() override {}
-  bool isNavigationOpen() const override { return false; }
-  void openNavigation() override {}
-  void closeNavigation() override {}
-  void ustawieniaExecute() override {}
-  std::optional<ListRow> listRowToChange() const override { return std::nullopt; }
-  void rewriteChangedListRow(const ListRow&) override {}
-  void setBusyLabelShown(bool) override {}
-  void setGlobalAverage(const QString&) override {}
-  void Anuluj_nowyClick() override {}
-  void backFromSearchPage() override {}
-  void Nowe_badanieExecute() override {}
-  void edytuk_wynikClick() override {}
   void setBusyBarProgress(int, int) override {}
-  QStringList yearList() const override { return {}; }
-  int yearListIndex() const override { return -1; }
-  void backFromDeletePage() override {}
+  void setBusyLabelShown(bool) override {}
+  void letWindowRepaint() override {}
 
   QList<bool> busyCalls;
 
 private:
   bool busy_ = false;
 };
-
-ResultsSnapshot snapshotOf(const QList<int>& results) {
-  ResultsSnapshot snapshot;
-  snapshot.description = QStringLiteral("Wyniki z roku: 2026");
-  for (int i = 0; i < results.size(); ++i) {
-    ResultRow row;
-    row.id = i + 1;
-    row.result = results.at(i);
-    row.texts = {QString::number(i + 1),
-                 QStringLiteral("2026-12-14"),
-                 QStringLiteral("08:00"),
-                 QStringLiteral("Na czczo"),
-                 QString::number(results.at(i)),
-                 QStringLiteral("0"),
-                 QString()};
-    snapshot.rows.append(row);
-    snapshot.rowGroup.push_back(-1);
-    snapshot.sum += results.at(i);
-    ++snapshot.count;
-  }
-  return snapshot;
-}
 
 struct Fixture {
   Fixture()
@@ -148,7 +114,7 @@ class TestAnalysisWindows : public QObject {
 private slots:
   void distributionListsTwentyRows() {
     Fixture f;
-    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_progi window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     auto* lista = Fixture::child<QTreeWidget>(&window, "Lista");
     QCOMPARE(window.windowTitle(), QStringLiteral("Gęstość rozkładu poziomów glukozy"));
     QCOMPARE(lista->topLevelItemCount(), 20);
@@ -179,7 +145,7 @@ private slots:
 
   void checkBoxesSwitchTheChart() {
     Fixture f;
-    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_progi window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     auto* wykres = Fixture::child<chart::Chart>(&window, "Wykres");
     window.show();
     QTest::mouseClick(Fixture::child<QCheckBox>(&window, "ch_3d"), Qt::LeftButton);
@@ -203,7 +169,7 @@ private slots:
     QFETCH(int, bar);
     QFETCH(QString, band);
     Fixture f;
-    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_progi window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     window.resize(1000, 200); // short enough for the list to scroll
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -227,7 +193,7 @@ private slots:
 
   void exportHandsOverTheList() {
     Fixture f;
-    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_progi window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     QSignalSpy spy(&window, &TF_progi::exportRequested);
     window.show();
     QTest::mouseClick(Fixture::child<QToolButton>(&window, "eksport"), Qt::LeftButton);
@@ -251,9 +217,10 @@ private slots:
     Fixture f;
     std::unique_ptr<QDialog> dialog;
     if (window == QLatin1String("F_progi"))
-      dialog = std::make_unique<TF_progi>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog = std::make_unique<TF_progi>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     else
-      dialog = std::make_unique<TF_szybka_stat>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog =
+          std::make_unique<TF_szybka_stat>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QTemporaryDir dir;
@@ -279,9 +246,10 @@ private slots:
     Fixture f;
     std::unique_ptr<QDialog> dialog;
     if (window == QLatin1String("F_progi"))
-      dialog = std::make_unique<TF_progi>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog = std::make_unique<TF_progi>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     else
-      dialog = std::make_unique<TF_szybka_stat>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog =
+          std::make_unique<TF_szybka_stat>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     dialog->show();
     QTest::mouseClick(Fixture::child<QToolButton>(dialog.get(), "drukuj"), Qt::LeftButton);
     QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Message).size(), 0);
@@ -298,7 +266,7 @@ private slots:
   void noPrinterIsTold() {
     Fixture f;
     f.prompts.setPrinterCount(0);
-    TF_szybka_stat window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_szybka_stat window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     window.show();
     QTest::mouseClick(Fixture::child<QToolButton>(&window, "drukuj"), Qt::LeftButton);
     QCOMPARE(f.prompts.last().title, QStringLiteral("Brak drukarki..."));
@@ -311,9 +279,9 @@ private slots:
     Fixture f;
     const ResultsSnapshot empty;
     if (window == QLatin1String("F_progi"))
-      TF_progi::open(f.services, f.diary, empty, f.host, nullptr);
+      TF_progi::open(f.services, f.diary.Ust, empty, f.host, nullptr);
     else
-      TF_szybka_stat::open(f.services, f.diary, empty, f.host, nullptr);
+      TF_szybka_stat::open(f.services, f.diary.Ust, empty, f.host, nullptr);
     QCOMPARE(f.prompts.calls().size(), 1);
     QCOMPARE(f.prompts.last().kind, ScriptedPrompts::Kind::Message);
     QCOMPARE(f.prompts.last().title, QStringLiteral("Brak danych..."));
@@ -337,10 +305,10 @@ private slots:
     });
     bool prepared = false;
     if (window == QLatin1String("F_progi"))
-      TF_progi::open(f.services, f.diary, snapshotOf(kResults), f.host, nullptr,
+      TF_progi::open(f.services, f.diary.Ust, snapshotOf(kResults), f.host, nullptr,
                      [&](TF_progi&) { prepared = true; });
     else
-      TF_szybka_stat::open(f.services, f.diary, snapshotOf(kResults), f.host, nullptr);
+      TF_szybka_stat::open(f.services, f.diary.Ust, snapshotOf(kResults), f.host, nullptr);
     QCOMPARE(seen, window);
     QVERIFY(closed);
     QCOMPARE(prepared, window == QLatin1String("F_progi"));
@@ -353,9 +321,10 @@ private slots:
     Fixture f;
     std::unique_ptr<QDialog> dialog;
     if (window == QLatin1String("F_progi"))
-      dialog = std::make_unique<TF_progi>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog = std::make_unique<TF_progi>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     else
-      dialog = std::make_unique<TF_szybka_stat>(f.services, f.diary, snapshotOf(kResults), f.host);
+      dialog =
+          std::make_unique<TF_szybka_stat>(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     dialog->show();
     QTest::mouseClick(Fixture::child<QToolButton>(
                           dialog.get(), window == QLatin1String("F_progi") ? "zamk" : "zamknij"),
@@ -376,11 +345,10 @@ private slots:
     ResultsSnapshot snapshot = snapshotOf(kResults);
     for (int i = 0; i < empty; ++i) {
       snapshot.rows[i].result.reset();
-      snapshot.rows[i].texts[kResultColumn].clear();
     }
     const QString total = QString::number(kResults.size());
 
-    TF_progi distribution(f.services, f.diary, snapshot, f.host);
+    TF_progi distribution(f.services, f.diary.Ust, snapshot, f.host);
     auto* lista = Fixture::child<QTreeWidget>(&distribution, "Lista");
     QCOMPARE(lista->topLevelItem(15)->text(1), QStringLiteral("W sumie wyników"));
     QCOMPARE(lista->topLevelItem(15)->text(2), total);
@@ -395,7 +363,7 @@ private slots:
       bars += bar.y;
     QCOMPARE(bars, double(kResults.size() - empty));
 
-    TF_szybka_stat statistics(f.services, f.diary, snapshot, f.host);
+    TF_szybka_stat statistics(f.services, f.diary.Ust, snapshot, f.host);
     statistics.show();
     auto* all = Fixture::child<QLabel>(&statistics, "wsz_wyn");
     QVERIFY(all->text().startsWith(QStringLiteral("Wszystkich wyników: ") + total + "."));
@@ -408,7 +376,7 @@ private slots:
   // Zoomed in, the count axis keeps whole ticks.
   void distributionCountAxisStaysWhole() {
     Fixture f;
-    TF_progi window(f.services, f.diary, snapshotOf(kResults), f.host);
+    TF_progi window(f.services, f.diary.Ust, snapshotOf(kResults), f.host);
     window.show();
     auto* wykres = Fixture::child<chart::Chart>(&window, "Wykres");
     for (int i = 0; i < 3; ++i)
@@ -429,9 +397,8 @@ private slots:
       results << 55 + (i * 23) % 200;
     ResultsSnapshot snapshot = snapshotOf(results);
     snapshot.rows[7].result.reset();
-    snapshot.rows[7].texts[kResultColumn].clear();
     {
-      TF_progi window(f.services, f.diary, snapshot, f.host);
+      TF_progi window(f.services, f.diary.Ust, snapshot, f.host);
       window.resize(1000, 600);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -445,7 +412,7 @@ private slots:
       QTest::qWait(50);
       QVERIFY(window.grab().save(folder + "/analysis_distribution_zoomed_2d.png"));
     }
-    TF_szybka_stat statistics(f.services, f.diary, snapshot, f.host);
+    TF_szybka_stat statistics(f.services, f.diary.Ust, snapshot, f.host);
     statistics.show();
     QVERIFY(QTest::qWaitForWindowExposed(&statistics));
     QVERIFY(statistics.grab().save(folder + "/analysis_statistics.png"));
@@ -455,7 +422,7 @@ private slots:
     Fixture f;
     ResultsSnapshot snapshot = snapshotOf({100, 101, 102});
     snapshot.description = QStringLiteral("Wyniki z dnia:\n2026-12-14");
-    TF_szybka_stat window(f.services, f.diary, snapshot, f.host);
+    TF_szybka_stat window(f.services, f.diary.Ust, snapshot, f.host);
     QCOMPARE(window.windowTitle(), QStringLiteral("Szybka statystyka wyników"));
     const auto text = [&](const char* name) {
       return Fixture::child<QLabel>(&window, name)->text();

@@ -7,6 +7,8 @@
 #include "data/regional_settings.h"
 #include "data/results_snapshot.h"
 
+#include "tests/support/snapshots.h"
+
 #include <QTest>
 
 using namespace vermilo;
@@ -23,19 +25,16 @@ Q_DECLARE_METATYPE(std::vector<int>)
 namespace {
 
 ResultsSnapshot snapshotOf(const QList<Reading>& readings) {
-  ResultsSnapshot snapshot;
-  int id = 0;
+  QList<ResultRow> rows;
   for (const Reading& reading : readings) {
     ResultRow row;
-    row.id = ++id;
     row.date = reading.date;
     row.hour = reading.hour;
     row.timeOfDay = reading.code;
     row.result = reading.result;
-    snapshot.rows.append(row);
-    snapshot.rowGroup.push_back(-1);
+    rows.append(row);
   }
-  return snapshot;
+  return vermilo::test::snapshotOfRows(rows);
 }
 
 // One reading a day from `from`, at 08:00, fasting.

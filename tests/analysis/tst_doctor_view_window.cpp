@@ -2,16 +2,18 @@
 // missing ones with their reason, the daily profile's series, Esc and the empty list.
 #include "analysis/doctor_stats_texts.h"
 #include "analysis/doctor_view_window.h"
-#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "data/results_snapshot.h"
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
-#include "data/results_snapshot.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "ui/services.h"
+
+#include "tests/support/snapshots.h"
 
 #include <QLabel>
 #include <QTest>
@@ -48,19 +50,9 @@ struct Fixture {
 
 // One reading a day at `hour`, fasting, from 2026-11-01.
 ResultsSnapshot snapshotOf(const QList<int>& results, const QString& hour = "08:15") {
-  ResultsSnapshot snapshot;
-  snapshot.description = QStringLiteral("Wyniki z okresu:\n2026-11-01 - 2026-11-30");
-  for (int i = 0; i < results.size(); ++i) {
-    ResultRow row;
-    row.id = i + 1;
-    row.date = QDate(2026, 11, 1).addDays(i);
-    row.hour = hour;
-    row.timeOfDay = 0;
-    row.result = results.at(i);
-    snapshot.rows.append(row);
-    snapshot.rowGroup.push_back(-1);
-  }
-  return snapshot;
+  return vermilo::test::snapshotOf(results,
+                                   QStringLiteral("Wyniki z okresu:\n2026-11-01 - 2026-11-30"),
+                                   QDate(2026, 11, 1), 1, hour);
 }
 
 QStringList shownTexts(const QWidget& window) {
@@ -117,7 +109,7 @@ private slots:
     QCOMPARE(from.low, 104.5); // 5 % of 100..190 by tens
     QCOMPARE(from.y, 185.5);
     QCOMPARE(profile->series(1).points.back().x, 9.0);
-    QVERIFY(window.findChild<QLabel*>(QStringLiteral("et_brak_profilu")) == nullptr);
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("noProfileLabel")) == nullptr);
 
     // The chart paints the bands: the middle of the 25–75 % band at 08:00 is not white.
     window.resize(1000, 760);
@@ -135,7 +127,7 @@ private slots:
     DoctorViewWindow window(f.services, f.diary.Ust, snapshotOf({100, 120, 140, 160}));
     QVERIFY(window.profile().empty());
     QCOMPARE(window.profileChart()->series(3).points.size(), std::size_t(0));
-    QVERIFY(window.findChild<QLabel*>(QStringLiteral("et_brak_profilu")) != nullptr);
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("noProfileLabel")) != nullptr);
   }
 
   // The targets beside the consensus figures and CV, the note on them and the one under the GMI.
@@ -151,7 +143,7 @@ private slots:
           QStringLiteral("cel: powyżej 70 %"), QStringLiteral("cel: poniżej 5 %"),
           QStringLiteral("cel: najwyżej 36 %"), gmiNote(), targetsNote()})
       QVERIFY2(texts.contains(expected), qPrintable(expected));
-    QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("cel")).size(), 6);
+    QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("targetLabel")).size(), 6);
   }
 
   // On a 1024 × 768 screen the window fits with its title bar; what does not fit scrolls, and
@@ -220,7 +212,7 @@ private slots:
 
   void emptyListOpensNoWindow() {
     Fixture f;
-    DoctorViewWindow::open(f.services, f.diary, ResultsSnapshot{}, nullptr);
+    DoctorViewWindow::open(f.services, f.diary.Ust, ResultsSnapshot{}, nullptr);
     QCOMPARE(f.prompts.calls().size(), 1);
     QCOMPARE(f.prompts.last().title, QStringLiteral("Brak danych..."));
   }
@@ -235,8 +227,8 @@ private slots:
       closed = !dialog.isVisible();
       return int(dialog.result());
     });
-    DoctorViewWindow::open(f.services, f.diary, snapshotOf(kTen), nullptr);
-    QCOMPARE(seen, QStringLiteral("F_lekarz"));
+    DoctorViewWindow::open(f.services, f.diary.Ust, snapshotOf(kTen), nullptr);
+    QCOMPARE(seen, QStringLiteral("DoctorViewWindow"));
     QVERIFY(closed);
   }
 };

@@ -9,6 +9,8 @@
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 
+#include "tests/support/snapshots.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -32,37 +34,15 @@ SettingsRecord settings(int low = 70, int high = 180, int norm1 = 80, int norm2 
   return ust;
 }
 
-// The snapshot a search leaves for these results, with the list's texts.
-ResultsSnapshot snapshotOf(const QList<int>& results) {
-  ResultsSnapshot snapshot;
-  snapshot.rows.reserve(results.size());
-  for (int i = 0; i < results.size(); ++i) {
-    ResultRow row;
-    row.id = i + 1;
-    row.result = results.at(i);
-    row.texts = {QString::number(i + 1),
-                 QStringLiteral("2026-12-14"),
-                 QStringLiteral("08:00"),
-                 QStringLiteral("Na czczo"),
-                 QString::number(results.at(i)),
-                 QStringLiteral("0"),
-                 QString()};
-    snapshot.rows.append(row);
-    snapshot.rowGroup.push_back(-1);
-    snapshot.sum += results.at(i);
-    ++snapshot.count;
-  }
-  return snapshot;
-}
+using vermilo::test::snapshotOf;
 
-// The four class counts as the list colours its rows, read from the texts it shows.
+// The four class counts as the list colours its rows, from the result each row holds.
 LevelCounts countedAsTheListColours(const ResultsSnapshot& snapshot, const SettingsRecord& ust) {
   LevelCounts counts;
   for (const ResultRow& row : snapshot.rows) {
-    bool ok = false;
-    const int value = row.texts.value(kResultColumn).trimmed().toInt(&ok);
-    if (!ok)
+    if (!row.result)
       continue;
+    const int value = *row.result;
     const int color = resultColor(value, ust);
     if (color == ust.Kolor_malo_krwi)
       ++counts.low;
@@ -256,7 +236,6 @@ private slots:
   void rowWithoutAResult() {
     ResultsSnapshot snapshot = snapshotOf({100, 200});
     snapshot.rows[1].result.reset();
-    snapshot.rows[1].texts[kResultColumn].clear();
     const LevelDistribution d = countDistribution(snapshot, settings());
     QCOMPARE(d.total(), 1);
     QCOMPARE(countQuickStats(snapshot, settings()).sum, 100);
@@ -293,7 +272,6 @@ private slots:
     for (int i = 0; i < results.size(); ++i)
       if (results.at(i) < 0) {
         snapshot.rows[i].result.reset();
-        snapshot.rows[i].texts[kResultColumn].clear();
       }
     const SettingsRecord ust = settings();
 
@@ -345,7 +323,7 @@ private slots:
     ResultsSnapshot snapshot;
     fetchListResults(ado, ado2,
                      searchStatement(c, regional, QStringLiteral(" ORDER BY Data,Godz,Pora ;")),
-                     true, true, ust, regional, snapshot);
+                     true, true, snapshot);
     QCOMPARE(snapshot.rows.size(), 3);
 
     const LevelDistribution d = countDistribution(snapshot, ust);
@@ -377,7 +355,7 @@ private slots:
     QCOMPARE(banded, 51000);
     std::array<int, kBandCount> fromTexts{};
     for (const ResultRow& row : snapshot.rows)
-      ++fromTexts[std::size_t(bandOf(row.texts.at(kResultColumn).toInt()))];
+      ++fromTexts[std::size_t(bandOf(listText(row, kResultColumn, RegionalSettings()).toInt()))];
     QVERIFY(fromTexts == d.bands);
 
     const QuickStats stats = countQuickStats(snapshot, ust);

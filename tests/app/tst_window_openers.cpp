@@ -31,7 +31,7 @@ void noteNextDialog(Fixture& f, Opened& opened) {
     opened.window = dialog.objectName();
     if (auto* dialogExport = qobject_cast<vermilo::TF_Export*>(&dialog)) {
       opened.header = headerOf(*dialogExport);
-      opened.rows = int(dialogExport->list().rows.size());
+      opened.rows = dialogExport->list().rowCount();
     }
     if (auto* wizard = qobject_cast<vermilo::TF_kreator_exp*>(&dialog))
       opened.header = headerOf(*wizard);
@@ -72,8 +72,10 @@ void TestWindowOpeners::openers_data() {
   QTest::newRow("quick statistics menu item")
       << "Szybkastatystyka1" << false << "F_szybka_stat" << -1;
   QTest::newRow("distribution button") << "progi" << false << "F_progi" << -1;
-  QTest::newRow("doctor's statistics button") << "statystyki_lekarz" << false << "F_lekarz" << -1;
-  QTest::newRow("doctor's statistics menu item") << "statystykiLekarz" << false << "F_lekarz" << -1;
+  QTest::newRow("doctor's statistics button")
+      << "doctorStatisticsButton" << false << "DoctorViewWindow" << -1;
+  QTest::newRow("doctor's statistics menu item")
+      << "doctorStatisticsItem" << false << "DoctorViewWindow" << -1;
   QTest::newRow("column view report wizard button")
       << "kreator_export" << true << "F_kreator_exp" << -1;
   QTest::newRow("column view report wizard menu item")
@@ -125,7 +127,7 @@ void TestWindowOpeners::emptyListIsRefused_data() {
   QTest::newRow("distribution") << "progi"
                                 << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
   QTest::newRow("doctor's statistics")
-      << "statystyki_lekarz" << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
+      << "doctorStatisticsButton" << QStringLiteral("Nie ma czego pokazać. Lista jest pusta");
   const QString nothingForReport = QStringLiteral("Nie ma czego eksportować. Lista jest pusta");
   QTest::newRow("report wizard button") << "kreator_export" << nothingForReport;
   QTest::newRow("report wizard menu item") << "Kreatoreksportu1" << nothingForReport;
@@ -144,7 +146,7 @@ void TestWindowOpeners::emptyListIsRefused() {
   f.list()->setCurrentIndex(f.row(0, 0));
   f.prompts.answerMessageWindow(1);
   QTest::keyClick(f.list(), Qt::Key_Delete);
-  QCOMPARE(f.form->resultsPage()->resultsSnapshot().rows.size(), 0);
+  QCOMPARE(f.form->resultsSnapshot().rows.size(), 0);
   Opened opened;
   noteNextDialog(f, opened);
   f.prompts.clear();

@@ -1,10 +1,9 @@
 // The export dialog driven as a person would: its pages, the format choices, each export
 // handed to the desktop, printing, the single column, and what a failure leaves.
-#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
-#include "data/regional_settings.h"
 #include "data/document_converter.h"
+#include "data/regional_settings.h"
 #include "export/export_dialog.h"
 #include "platform/printing/printing.h"
 #include "tests/export/export_fixture.h"
@@ -12,6 +11,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "ui/services.h"
 
 #include <QCheckBox>
 #include <QComboBox>

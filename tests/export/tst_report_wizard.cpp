@@ -1,21 +1,21 @@
 // The report wizard driven as a person would: its controls and texts, the switches, the output
 // choice, the BMI box, and Generuj handing the page or the document to the desktop.
-#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
+#include "data/results_snapshot.h"
 #include "data/work_folder.h"
 #include "export/report_wizard.h"
 #include "export/windows1250.h"
 #include "platform/chart/chart.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/toggle_switch.h"
-#include "data/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "ui/services.h"
 
 #include <QComboBox>
 #include <QDir>

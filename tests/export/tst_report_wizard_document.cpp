@@ -2,9 +2,9 @@
 // HbA1c and BMI figures, the progress through the sections, the two endings and what a failure
 // leaves behind.
 #include "data/regional_settings.h"
+#include "data/results_snapshot.h"
 #include "export/report_document.h"
 #include "export/windows1250.h"
-#include "data/results_snapshot.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/report_wizard_fixture.h"
 

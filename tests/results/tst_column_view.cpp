@@ -1,7 +1,7 @@
 // The column view without its window: cells per day and code, averages, colours, both reads.
+#include "data/column_view.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
-#include "results/column_view.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 
@@ -166,7 +166,7 @@ private slots:
     Diary diary;
     diary.add(rows);
     const ListTable t = diary.table(zapis, listDates);
-    QCOMPARE(captions(t), captions(ListTable{columnViewColumns(zapis), {}}));
+    QCOMPARE(captions(t), captions(ListTable{columnViewColumns(zapis), {}, 0, {}}));
     QCOMPARE(t.rows, expected);
   }
 

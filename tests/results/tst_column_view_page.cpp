@@ -2,8 +2,8 @@
 // average line, back, and emptied by the next search.
 #include "app/main_window.h"
 #include "data/clock.h"
+#include "data/column_view.h"
 #include "data/regional_settings.h"
-#include "results/column_view.h"
 #include "results/column_view_page.h"
 #include "results/search_page.h"
 #include "tests/support/main_window_fixture.h"

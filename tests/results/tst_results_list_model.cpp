@@ -1,6 +1,8 @@
 // The results list's model over a snapshot: the shape of day groups with their headers and
 // average lines, the way between snapshot rows and indexes, and removal of a listed row; and how
 // the lists paint a cell.
+#include "data/regional_settings.h"
+#include "data/results_search.h"
 #include "results/list_colors.h"
 #include "results/results_list_model.h"
 
@@ -15,6 +17,11 @@ using namespace vermilo;
 
 namespace {
 
+const RegionalSettings& regional() {
+  static const RegionalSettings settings;
+  return settings;
+}
+
 // Three days: two rows, one row, three rows; every row's texts begin with its id.
 ResultsSnapshot threeDays(bool grouped) {
   ResultsSnapshot s;
@@ -28,13 +35,10 @@ ResultsSnapshot threeDays(bool grouped) {
     for (int i = 0; i < perDay.at(day); ++i, ++id) {
       ResultRow row;
       row.id = id;
-      row.texts = QStringList{QString::number(id),
-                              date,
-                              QStringLiteral("08:00"),
-                              QStringLiteral("Na czczo"),
-                              QString::number(90 + id),
-                              QString(),
-                              QString()};
+      row.date = QDate::fromString(date, Qt::ISODate);
+      row.hour = QStringLiteral("08:00");
+      row.timeOfDay = 0;
+      row.result = 90 + id;
       s.rows.append(row);
       s.rowGroup.push_back(grouped ? day : -1);
     }
@@ -100,11 +104,15 @@ private slots:
     QFETCH(int, removedRow);
     QFETCH(QStringList, expected);
     ResultsSnapshot snapshot = threeDays(grouped);
-    ResultsListModel model;
+    ResultsListModel model(regional());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setSnapshot(&snapshot);
-    if (removedRow >= 0)
-      model.removeSnapshotRow(removedRow);
+    if (removedRow >= 0) {
+      const int group = snapshot.rowGroup.at(std::size_t(removedRow));
+      model.rowAboutToBeRemoved(removedRow, group);
+      snapshot.removeRow(removedRow);
+      model.rowRemoved(removedRow, group);
+    }
     QCOMPARE(dump(model), expected);
     QCOMPARE(model.columnCount(), 7);
     // Every listed row is found from its snapshot position and leads back to it, in every column.
@@ -112,13 +120,13 @@ private slots:
       for (int column = 0; column < model.columnCount(); ++column) {
         const QModelIndex index = model.indexOfRow(row, column);
         QCOMPARE(model.snapshotRowOf(index), row);
-        QCOMPARE(index.data().toString(), snapshot.rows.at(row).texts.at(column));
+        QCOMPARE(index.data().toString(), listTexts(snapshot.rows.at(row), regional()).at(column));
       }
   }
 
   void onlyRowsCanBeSelected() {
     ResultsSnapshot snapshot = threeDays(true);
-    ResultsListModel model;
+    ResultsListModel model(regional());
     model.setSnapshot(&snapshot);
     const QModelIndex header = model.index(0, 0);
     const QModelIndex row = model.index(0, 0, header);
@@ -133,7 +141,7 @@ private slots:
   }
 
   void outOfRangeAndEmpty() {
-    ResultsListModel model;
+    ResultsListModel model(regional());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.indexOfRow(0).isValid());
@@ -141,7 +149,8 @@ private slots:
     model.setSnapshot(&snapshot);
     QVERIFY(!model.indexOfRow(-1).isValid());
     QVERIFY(!model.indexOfRow(6).isValid());
-    model.removeSnapshotRow(6); // nothing there: nothing happens
+    model.rowAboutToBeRemoved(6, -1); // nothing there: nothing happens
+    model.rowRemoved(6, -1);
     QCOMPARE(model.rowCount(), 6);
     model.setSnapshot(nullptr);
     QCOMPARE(model.rowCount(), 0);
@@ -149,10 +158,10 @@ private slots:
 
   void changedRowIsAnnounced() {
     ResultsSnapshot snapshot = threeDays(true);
-    ResultsListModel model;
+    ResultsListModel model(regional());
     model.setSnapshot(&snapshot);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    snapshot.rows[4].texts[4] = QStringLiteral("250");
+    snapshot.rows[4].result = 250;
     model.rowChanged(4);
     QCOMPARE(changed.count(), 1);
     const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
@@ -204,7 +213,8 @@ private slots:
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
         if (!cell.rect.contains(x, y))
-          QVERIFY2(image.pixelColor(x, y) == paper, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+          QVERIFY2(image.pixelColor(x, y) == paper,
+                   qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
   }
 };
 

@@ -53,7 +53,7 @@ void TestResultsPage::singleDeletion() {
   QCOMPARE(window.at(0).title, QStringLiteral("Usunięcie wyniku..."));
   QCOMPARE(window.at(0).detail, 4);
   QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Dane")), left);
-  QCOMPARE(f.form->resultsPage()->resultsListTable().rows.size(), left);
+  QCOMPARE(f.form->resultsPage()->resultsListTable().rowCount(), left);
   QCOMPARE(f.status(),
            answer == 1 ? QStringLiteral("Wyników: [2]") : QStringLiteral("W sumie wyników: [3]"));
   // The footers and the chart keep what the search gave them.
@@ -82,7 +82,7 @@ void TestResultsPage::failedDeletionKeepsTheRow() {
   f.prompts.answerMessageWindow(1);
   QTest::keyClick(f.list(), Qt::Key_Delete);
   QCOMPARE(f.prompts.last().detail, int(vermilo::Prompts::Icon::Error));
-  QCOMPARE(f.form->resultsPage()->resultsListTable().rows.size(), 1);
+  QCOMPARE(f.form->resultsPage()->resultsListTable().rowCount(), 1);
   QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [1]"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -266,7 +266,7 @@ void TestResultsPage::listTableAndSelectedRow() {
   QVERIFY(table.columns.at(0).isHidden());
   QCOMPARE(table.columns.at(3).caption, QStringLiteral("Pora dnia"));
   QCOMPARE(table.columns.at(6).width, 230);
-  QCOMPARE(table.rows.size(), 2);
+  QCOMPARE(table.rowCount(), 2);
   QCOMPARE(table.wholeNumber(1, QStringLiteral("Wynik")), std::optional<int>(80));
   QVERIFY(!f.form->resultsPage()->selectedListRow());
   f.list()->setCurrentIndex(f.row(0, 0));
@@ -330,7 +330,11 @@ void TestResultsPage::rowColours() {
   ust.Kolor_duzo_krwi = 0xFF0000;
   ust.Kolor_norma_krwi = 0x008000;
   QStandardItemModel model(1, 7);
+  bool number = false;
+  const int value = result.trimmed().toInt(&number);
   model.setData(model.index(0, vermilo::kResultColumn), result);
+  if (number)
+    model.setData(model.index(0, vermilo::kResultColumn), value, vermilo::kResultValueRole);
   ColourProbe probe(ust, nullptr);
   for (int column = 0; column < 7; ++column)
     QCOMPARE(probe.textColour(model.index(0, column)), expected);

@@ -1,4 +1,5 @@
 // The results search without its window: statements, captions, averages, colours and the fetch.
+#include "data/chart_feed.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
 #include "data/results_search.h"
@@ -55,13 +56,13 @@ struct Diary {
   ResultsSnapshot search(const SearchChoices& c, bool grouped) {
     ResultsSnapshot out;
     fetchListResults(ado, ado2, searchStatement(c, regional, kOrderBy), grouped,
-                     fetchesWholeDays(c.mode), thresholds(), regional, out);
+                     fetchesWholeDays(c.mode), out);
     return out;
   }
   QStringList dates(const ResultsSnapshot& out) const {
     QStringList texts;
     for (const ResultRow& row : out.rows)
-      texts << row.texts.at(1);
+      texts << listText(row, 1, regional);
     return texts;
   }
 
@@ -175,7 +176,7 @@ void TestResultsSearch::monthOfOneYearSorted() {
              measurement({2021, 2, 28}, 105)});
   const ResultsSnapshot out = diary.search(choices(ModeMonth), false);
   QCOMPARE(diary.dates(out), QStringList({"2021-03-01", "2021-03-20", "2021-03-20"}));
-  QCOMPARE(out.rows.at(1).texts.at(2), QStringLiteral("07:00"));
+  QCOMPARE(listText(out.rows.at(1), 2, diary.regional), QStringLiteral("07:00"));
   QVERIFY(out.groups.isEmpty());
   QCOMPARE(out.rowGroup, std::vector<int>({-1, -1, -1}));
 }
@@ -255,21 +256,18 @@ void TestResultsSearch::extremeOfAYear() {
   diary.add({measurement({2021, 1, 1}, 250), measurement({2021, 2, 1}, 250, 3),
              measurement({2021, 3, 1}, 60), measurement({2020, 3, 1}, 400)});
   ResultsSnapshot out;
-  out.chart.reset(thresholds());
-  QVERIFY(fetchExtremeResult(diary.ado2, true, QStringLiteral("2021"), thresholds(), diary.regional,
-                             out));
+  QVERIFY(fetchExtremeResult(diary.ado2, true, QStringLiteral("2021"), out));
   QCOMPARE(out.rows.size(), 1);
-  QCOMPARE(out.rows.at(0).texts.at(kResultColumn), QStringLiteral("250"));
+  QCOMPARE(listText(out.rows.at(0), kResultColumn, diary.regional), QStringLiteral("250"));
   QCOMPARE(out.rowGroup, std::vector<int>({-1}));
-  QCOMPARE(out.chart.series[1].size(), std::size_t(1));
-  QVERIFY(out.chart.series[3].empty() && out.chart.series[4].empty());
+  const ChartFeed feed = chartFeed(out, thresholds());
+  QCOMPARE(feed.series[1].size(), std::size_t(1));
+  QVERIFY(feed.series[3].empty() && feed.series[4].empty());
   ResultsSnapshot lowest;
-  QVERIFY(fetchExtremeResult(diary.ado2, false, QStringLiteral("2021"), thresholds(),
-                             diary.regional, lowest));
-  QCOMPARE(lowest.rows.at(0).texts.at(kResultColumn), QStringLiteral("60"));
+  QVERIFY(fetchExtremeResult(diary.ado2, false, QStringLiteral("2021"), lowest));
+  QCOMPARE(listText(lowest.rows.at(0), kResultColumn, diary.regional), QStringLiteral("60"));
   ResultsSnapshot none;
-  QVERIFY(!fetchExtremeResult(diary.ado2, true, QStringLiteral("2019"), thresholds(),
-                              diary.regional, none));
+  QVERIFY(!fetchExtremeResult(diary.ado2, true, QStringLiteral("2019"), none));
   QVERIFY(none.rows.isEmpty());
 }
 
@@ -292,7 +290,7 @@ void TestResultsSearch::averageLine() {
   QFETCH(QString, global);
   QFETCH(int, color);
   const AverageLine line = vermilo::averageLine(sum, count, 60, 200);
-  QCOMPARE(line.globalAverage, global);
+  QCOMPARE(QString::number(line.globalAverage.value_or(-1)), global);
   QCOMPARE(int(line.color), color);
   QCOMPARE(line.caption, count == 0 ? QStringLiteral("Średnia: Nie można obliczyć!")
                                     : "Średnia: [" + global + "]; Max wart: [200]; Min wart: [60]");
@@ -320,18 +318,17 @@ void TestResultsSearch::chartPointsAndLegend() {
   Diary diary;
   diary.add({measurement({2021, 1, 1}, 111), measurement({2021, 1, 2}, 222)});
   ResultsSnapshot out;
-  out.chart.reset(thresholds());
+  out.chartLegend = chartLegend(thresholds());
   fetchListResults(diary.ado, diary.ado2,
-                   searchStatement(choices(ModeYear), diary.regional, kOrderBy), false, true,
-                   thresholds(), diary.regional, out);
-  QCOMPARE(out.chart.legend,
-           QStringList({"Hipoglikemia (70)", "Wyniki", "Hiperglikemia (180)",
-                        "Poziom normalny Min (80)", "Poziom normalny Max (140)"}));
-  for (const auto& points : out.chart.series)
+                   searchStatement(choices(ModeYear), diary.regional, kOrderBy), false, true, out);
+  const ChartFeed feed = chartFeed(out, thresholds());
+  QCOMPARE(feed.legend, QStringList({"Hipoglikemia (70)", "Wyniki", "Hiperglikemia (180)",
+                                     "Poziom normalny Min (80)", "Poziom normalny Max (140)"}));
+  for (const auto& points : feed.series)
     QCOMPARE(points.size(), std::size_t(2));
-  QCOMPARE(out.chart.series[1][1].y, 222.0);
-  QCOMPARE(out.chart.series[0][0].color, thresholds().Kolor_malo_krwi);
-  QCOMPARE(out.chart.series[4][0].y, 140.0);
+  QCOMPARE(feed.series[1][1].y, 222.0);
+  QCOMPARE(feed.series[0][0].color, thresholds().Kolor_malo_krwi);
+  QCOMPARE(feed.series[4][0].y, 140.0);
 }
 
 // A long read hands over now and then before its rows are counted, then counts every row.
@@ -344,8 +341,8 @@ void TestResultsSearch::progressWhileReadingThenPerRow() {
   ResultsSnapshot out;
   QList<std::pair<int, int>> calls;
   fetchListResults(diary.ado, diary.ado2,
-                   searchStatement(choices(ModeYear), diary.regional, kOrderBy), true, true,
-                   thresholds(), diary.regional, out, [&calls](int done, int total) {
+                   searchStatement(choices(ModeYear), diary.regional, kOrderBy), true, true, out,
+                   [&calls](int done, int total) {
                      calls.append({done, total});
                    });
   QCOMPARE(out.rows.size(), 1100);
@@ -366,24 +363,25 @@ void TestResultsSearch::rowTexts() {
   Measurement bare = measurement({2021, 1, 2}, 99, 7);
   diary.add({row, bare});
   const ResultsSnapshot out = diary.search(choices(ModeYear), false);
-  QCOMPARE(out.rows.at(0).texts.mid(1),
+  QCOMPARE(listTexts(out.rows.at(0), diary.regional).mid(1),
            QStringList({"2021-01-01", "22:15", "Noc", "123", "4,3", "kolacja"}));
-  QCOMPARE(out.rows.at(1).texts.mid(3), QStringList({"Brak pory dnia", "99", "0,0", ""}));
-  QVERIFY(out.rows.at(0).texts.at(0).toInt() > 0);
+  QCOMPARE(listTexts(out.rows.at(1), diary.regional).mid(3),
+           QStringList({"Brak pory dnia", "99", "0,0", ""}));
+  QVERIFY(listText(out.rows.at(0), 0, diary.regional).toInt() > 0);
   // The same row typed.
   const ResultRow& typed = out.rows.at(0);
-  QCOMPARE(typed.id, typed.texts.at(0).toInt());
+  QCOMPARE(typed.id, listText(typed, 0, diary.regional).toInt());
   QCOMPARE(typed.date, QDate(2021, 1, 1));
-  QCOMPARE(typed.hour, QStringLiteral("22:15"));
-  QCOMPARE(typed.timeOfDay, std::optional<int>(6));
+  QCOMPARE(typed.hour.text(), QStringLiteral("22:15"));
+  QCOMPARE(typed.timeOfDay, std::optional<qint8>(6));
   QCOMPARE(typed.result, std::optional<int>(123));
   QCOMPARE(typed.insulin, 4.25);
   QCOMPARE(typed.description, QStringLiteral("kolacja"));
-  QCOMPARE(out.rows.at(1).timeOfDay, std::optional<int>(7));
+  QCOMPARE(out.rows.at(1).timeOfDay, std::optional<qint8>(7));
   // The export's table is the rows' texts in list order.
-  const ListTable table = out.listTable(resultsListColumns());
-  QCOMPARE(table.rows.size(), 2);
-  QCOMPARE(table.rows.at(1), out.rows.at(1).texts);
+  const ListTable table = resultsListTable(out, resultsListColumns(), diary.regional);
+  QCOMPARE(table.rowCount(), 2);
+  QCOMPARE(table.row(1), listTexts(out.rows.at(1), diary.regional));
 }
 
 void TestResultsSearch::rewrittenRow_data() {
@@ -412,13 +410,18 @@ void TestResultsSearch::rewrittenRow() {
   QFETCH(double, insulin);
   ResultRow row;
   row.id = 7;
-  row.texts = {"7", "2020-01-01", "06:00", "Noc", "80", "1,0", "stary"};
+  row.date = QDate(2020, 1, 1);
+  row.hour = QStringLiteral("06:00");
+  row.timeOfDay = 6;
+  row.result = 80;
+  row.insulin = 1;
+  row.description = QStringLiteral("stary");
   rewriteResultRow(row, subItems, RegionalSettings());
   QCOMPARE(row.id, 7);
-  QCOMPARE(row.texts, QStringList{"7"} + subItems);
+  QCOMPARE(listTexts(row, RegionalSettings()), QStringList{"7"} + subItems);
   QCOMPARE(row.date, date);
-  QCOMPARE(row.hour, subItems.at(1));
-  QCOMPARE(row.timeOfDay, timeOfDay);
+  QCOMPARE(row.hour.text(), subItems.at(1));
+  QCOMPARE(row.timeOfDay ? std::optional<int>(*row.timeOfDay) : std::nullopt, timeOfDay);
   QCOMPARE(row.result, result);
   QCOMPARE(row.insulin, insulin);
   QCOMPARE(row.description, subItems.at(5));
@@ -427,17 +430,17 @@ void TestResultsSearch::rewrittenRow() {
 void TestResultsSearch::removedRowLeavesItsGroup() {
   ResultsSnapshot snapshot;
   snapshot.rows.resize(3);
-  snapshot.rows[0].texts = {"1"};
-  snapshot.rows[1].texts = {"2"};
-  snapshot.rows[2].texts = {"3"};
+  snapshot.rows[0].id = 1;
+  snapshot.rows[1].id = 2;
+  snapshot.rows[2].id = 3;
   snapshot.rowGroup = {0, 0, 1};
   snapshot.groups = {DayGroup{"a", "", 0}, DayGroup{"b", "", 0}};
   snapshot.removeRow(2);
   QCOMPARE(snapshot.rows.size(), 2);
   QCOMPARE(snapshot.rowGroup, std::vector<int>({0, 0}));
   QCOMPARE(snapshot.groups.size(), 2);
-  QCOMPARE(snapshot.rowOfId("2"), 1);
-  QCOMPARE(snapshot.rowOfId("3"), -1);
+  QCOMPARE(snapshot.rowOfId(2), 1);
+  QCOMPARE(snapshot.rowOfId(3), -1);
 }
 
 void TestResultsSearch::listTableHidesTheId() {

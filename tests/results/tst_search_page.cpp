@@ -203,8 +203,8 @@ void TestSearchPage::refreshAfterAReloadKeepsTheYear() {
   QCOMPARE(f.page(), 3);
   QCOMPARE(f.child<QLabel>("et_wyniki_gora")->text(), caption);
   const vermilo::ListTable table = f.form->resultsPage()->resultsListTable();
-  QCOMPARE(table.rows.size(), 1);
-  QCOMPARE(table.rows.at(0).at(1), QStringLiteral("2020-03-05"));
+  QCOMPARE(table.rowCount(), 1);
+  QCOMPARE(table.row(0).at(1), QStringLiteral("2020-03-05"));
 }
 
 void TestSearchPage::failingStatementCleansUp() {
@@ -270,13 +270,13 @@ void TestSearchPage::rowsWithEmptyFields() {
   QVERIFY(f.prompts.callsOf(ScriptedPrompts::Kind::Message).isEmpty());
   QCOMPARE(f.page(), 3);
   const vermilo::ListTable table = f.form->resultsPage()->resultsListTable();
-  QCOMPARE(table.rows.size(), mode == 7 ? 1 : 3);
+  QCOMPARE(table.rowCount(), mode == 7 ? 1 : 3);
   QStringList odd;
-  for (const QStringList& row : table.rows)
-    if (row.at(2) == QLatin1String("12:00"))
-      odd = row;
+  for (int r = 0; r < table.rowCount(); ++r)
+    if (table.row(r).at(2) == QLatin1String("12:00"))
+      odd = table.row(r);
   QCOMPARE(odd.value(column), shown);
-  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [%1]").arg(table.rows.size()));
+  QCOMPARE(f.status(), QStringLiteral("W sumie wyników: [%1]").arg(table.rowCount()));
   QCOMPARE(f.child<QLabel>("panel_srednia")->text(), average);
   QCOMPARE(f.form->resultsPage()->chartFeed().series[1].size(), std::size_t(points));
   if (!footer.isEmpty())

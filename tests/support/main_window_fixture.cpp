@@ -25,8 +25,9 @@ MainWindowFixture::~MainWindowFixture() = default;
 
 void MainWindowFixture::create() {
   diary = std::make_unique<Diary>(regional, folder.path());
+  results = std::make_unique<CurrentResults>(*diary, regional);
   form = std::make_unique<TForm1>(
-      Services{prompts, shell, printing, clock, regional, folder.path()}, *diary);
+      Services{prompts, shell, printing, clock, regional, folder.path()}, *diary, *results);
   form->show();
 }
 

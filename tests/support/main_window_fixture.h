@@ -4,9 +4,10 @@
 
 #include "app/main_window.h"
 #include "data/clock.h"
+#include "data/current_results.h"
 #include "data/diary.h"
-#include "platform/printing/printing.h"
 #include "data/regional_settings.h"
+#include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
@@ -53,6 +54,7 @@ public:
   FixedClock clock;
   RegionalSettings regional;
   std::unique_ptr<Diary> diary;
+  std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;
 };
 

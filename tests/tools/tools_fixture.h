@@ -2,7 +2,6 @@
 // given.
 #pragma once
 
-#include "ui/services.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
@@ -10,6 +9,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "ui/services.h"
 
 #include <QDir>
 

@@ -131,7 +131,7 @@ private slots:
   void navigationButtonOpensTheWindow() {
     vermilo::test::MainWindowFixture f(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     f.start();
-    auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_Kopie_zapasowe"));
+    auto* button = f.form->findChild<QAbstractButton*>(QStringLiteral("btn_backupsAction"));
     QVERIFY(button != nullptr && button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("    Kopie zapasowe"));
     int listed = -1;
@@ -184,7 +184,7 @@ private slots:
                         Qt::LeftButton);
       return window->result();
     });
-    f.form->findChild<QAction*>(QStringLiteral("Kopie_zapasowe"))->trigger();
+    f.form->findChild<QAction*>(QStringLiteral("backupsAction"))->trigger();
 
     QCOMPARE(dates, QStringList{"2026-12-16"});
     QCOMPARE(counts, QStringList{"2"});

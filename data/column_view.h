@@ -2,8 +2,8 @@
 // colour of each cell.
 #pragma once
 
-#include "data/settings_record.h"
 #include "data/list_table.h"
+#include "data/settings_record.h"
 
 #include <QString>
 #include <QStringList>

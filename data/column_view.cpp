@@ -1,4 +1,4 @@
-#include "results/column_view.h"
+#include "data/column_view.h"
 #include "data/diary_terms.h"
 
 #include "data/database.h"

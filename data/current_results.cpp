@@ -1,0 +1,116 @@
+#include "data/current_results.h"
+
+#include "data/chart_feed.h"
+#include "data/database.h"
+#include "data/diary.h"
+#include "data/regional_settings.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace vermilo {
+
+namespace {
+
+// Hands back to the system what a long list and its reading freed: a few hundred thousand small
+// texts in the middle of the heap, which the C library keeps resident unless told. What is made
+// next (the chart's points, the next search's reading) would otherwise be laid out in fresh
+// memory beside them.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+CurrentResults::CurrentResults(Diary& diary, const RegionalSettings& regional, QObject* parent)
+    : QObject(parent), diary_(diary), regional_(regional) {
+  connect(&diary_, &Diary::replaced, this, &CurrentResults::clear);
+}
+
+QString CurrentResults::globalAverageText() const {
+  const std::optional<qint64> average = globalAverage();
+  return average ? QString::number(*average) : QString();
+}
+
+QString CurrentResults::exportHeader() const {
+  return snapshot_.description + u' ' + snapshot_.average.caption;
+}
+
+ListTable CurrentResults::listTable(const QList<ListColumn>& columns) const {
+  return resultsListTable(snapshot_, columns, regional_);
+}
+
+bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy,
+                            const std::function<void(int, int)>& progress) {
+  // The last results go first: a long list is never held twice.
+  clear();
+  ResultsSnapshot fresh;
+  fresh.mode = choices.mode;
+  fresh.description = searchCaption(choices, regional_);
+  fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
+  fresh.chartLegend = chartLegend(diary_.Ust);
+  emit searchStarted(fresh.description);
+  bool found = true;
+  try {
+    if (isExtremeMode(choices.mode)) {
+      found = fetchExtremeResult(diary_.ADO2, choices.mode == ModeHighest, choices.year, fresh);
+      if (found)
+        fresh.chartTitle = chartTitle(choices, regional_, QString());
+    } else {
+      fetchListResults(diary_.ADO, diary_.ADO2, searchStatement(choices, regional_, orderBy),
+                       fresh.grouped, fetchesWholeDays(choices.mode), fresh, progress);
+      fresh.average = averageLine(fresh.sum, fresh.count, fresh.lowest, fresh.highest);
+      fresh.chartTitle = chartTitle(choices, regional_, fresh.average.caption);
+    }
+  } catch (const DatabaseError&) {
+    // What was read before the failure stays in the list and the chart.
+    diary_.ADO.close();
+    snapshot_ = std::move(fresh);
+    emit replaced();
+    throw;
+  }
+  diary_.ADO.close();
+  releaseFreedMemory();
+  snapshot_ = std::move(fresh);
+  emit replaced();
+  return found;
+}
+
+bool CurrentResults::removeRow(int row) {
+  if (row < 0 || row >= snapshot_.rows.size())
+    return false;
+  if (!deleteShownRow(diary_.ADO2, diary_.ADOI, snapshot_.rows.at(row)))
+    return false;
+  const int group = snapshot_.rowGroup.at(std::size_t(row));
+  emit aboutToRemove(row, group);
+  snapshot_.removeRow(row);
+  emit removed(row, group);
+  return true;
+}
+
+void CurrentResults::rewriteRow(int position, int id, const QStringList& subItems) {
+  if (position < 0 || position >= snapshot_.rows.size() || snapshot_.rows.at(position).id != id)
+    position = snapshot_.rowOfId(id);
+  if (position < 0)
+    return;
+  rewriteResultRow(snapshot_.rows[position], subItems, regional_);
+  emit changed(position);
+}
+
+void CurrentResults::setColumnView(ColumnViewSnapshot view) {
+  columnView_ = std::move(view);
+  emit columnViewChanged();
+}
+
+void CurrentResults::clear() {
+  snapshot_ = ResultsSnapshot();
+  columnView_ = ColumnViewSnapshot();
+  emit cleared();
+  // The views have let go of what they made of the last results (the chart's points above all).
+  releaseFreedMemory();
+}
+
+} // namespace vermilo
