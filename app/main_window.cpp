@@ -125,6 +125,7 @@ TForm1::TForm1(Services services, Diary& diary, CurrentResults& results, QWidget
   buildPages();
   // The hidden global average mirrors the results.
   connect(&results_, &CurrentResults::cleared, global_srednia, &QLineEdit::clear);
+  connect(&results_, &CurrentResults::searchStarted, global_srednia, &QLineEdit::clear);
   connect(&results_, &CurrentResults::replaced, this,
           [this] { global_srednia->setText(results_.globalAverageText()); });
   auto* central = new QWidget(this);

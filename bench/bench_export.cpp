@@ -49,7 +49,7 @@ void BM_Export(benchmark::State& state, const char* code) {
     }
     bytes = QFileInfo(outcome.fileToOpen).size();
   }
-  state.counters["rows"] = double(job.table.rows.size());
+  state.counters["rows"] = double(job.table.rowCount());
   state.counters["columns"] = double(job.table.columns.size());
   state.counters["file_kb"] = double(bytes) / 1024.0;
   state.counters["search_ms"] = medianOf(search);
@@ -83,7 +83,7 @@ void BM_WordDocument(benchmark::State& state) {
       return;
     }
   }
-  state.counters["rows"] = double(job.table.rows.size());
+  state.counters["rows"] = double(job.table.rowCount());
   state.counters["convert_ms"] = medianOf(times);
 }
 

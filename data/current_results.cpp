@@ -17,6 +17,8 @@ namespace {
 // texts in the middle of the heap, which the C library keeps resident unless told. What is made
 // next (the chart's points, the next search's reading) would otherwise be laid out in fresh
 // memory beside them.
+constexpr qsizetype kLongRead = 20000;
+
 void releaseFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -46,13 +48,16 @@ ListTable CurrentResults::listTable(const QList<ListColumn>& columns) const {
 bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy,
                             const std::function<void(int, int)>& progress) {
   // The last results go first: a long list is never held twice.
-  clear();
+  empty();
   ResultsSnapshot fresh;
   fresh.mode = choices.mode;
   fresh.description = searchCaption(choices, regional_);
   fresh.grouped = !isExtremeMode(choices.mode) && diary_.Ust.Grupuj_dane != 0;
   fresh.chartLegend = chartLegend(diary_.Ust);
   emit searchStarted(fresh.description);
+  // The window may repaint before the statement starts.
+  if (progress)
+    progress(0, -1);
   bool found = true;
   try {
     if (isExtremeMode(choices.mode)) {
@@ -73,7 +78,9 @@ bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy
     throw;
   }
   diary_.ADO.close();
-  releaseFreedMemory();
+  // Only a long read leaves enough behind to be worth the walk through the heap.
+  if (fresh.rows.size() >= kLongRead)
+    releaseFreedMemory();
   snapshot_ = std::move(fresh);
   emit replaced();
   return found;
@@ -105,12 +112,14 @@ void CurrentResults::setColumnView(ColumnViewSnapshot view) {
   emit columnViewChanged();
 }
 
-void CurrentResults::clear() {
+void CurrentResults::empty() {
   snapshot_ = ResultsSnapshot();
   columnView_ = ColumnViewSnapshot();
+}
+
+void CurrentResults::clear() {
+  empty();
   emit cleared();
-  // The views have let go of what they made of the last results (the chart's points above all).
-  releaseFreedMemory();
 }
 
 } // namespace vermilo

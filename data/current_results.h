@@ -38,15 +38,16 @@ public:
   ListTable listTable(const QList<ListColumn>& columns) const;
 
   // Runs the search the choices describe in place of the last one, on the diary's data sets,
-  // which must be open. Emits cleared() as it starts and replaced() once the rows are in place.
+  // which must be open. Emits searchStarted() as it starts (the results are then empty) and
+  // replaced() once the rows are in place.
   // `progress` gets (done, total), and (0, -1) while the statement's rows are still read.
   // Returns false when the search for the highest or lowest result finds none. A database
   // failure is thrown once the rows read before it are in place.
   bool search(const SearchChoices& choices, const QString& orderBy,
               const std::function<void(int, int)>& progress = {});
   // Deletes the measurement that `row` shows from the diary, but only while the diary still
-  // holds it as shown; then the row leaves the results (aboutToRemove(), removed()). False, with nothing
-  // deleted, when it does not. Throws DatabaseError.
+  // holds it as shown; then the row leaves the results (aboutToRemove(), removed()). False, with
+  // nothing deleted, when it does not. Throws DatabaseError.
   bool removeRow(int row);
   // The row with this id now shows the editor's texts (date, hour, time-of-day caption, result,
   // insulin, description); `position` is where the editor found it. Nothing when it is gone.
@@ -57,9 +58,10 @@ public:
   void clear();
 
 signals:
-  // The results are empty: a search has started, or the diary was replaced.
+  // The results are empty, and stay so: the diary was replaced.
   void cleared();
-  // A search has started (after cleared()); `description` is the caption of what it looks for.
+  // A search has started and the results are empty until it ends; `description` is the caption
+  // of what it looks for.
   void searchStarted(const QString& description);
   // A search has ended; its rows are in place.
   void replaced();
@@ -73,6 +75,8 @@ signals:
   void columnViewChanged();
 
 private:
+  void empty();
+
   Diary& diary_;
   const RegionalSettings& regional_;
   ResultsSnapshot snapshot_;

@@ -22,7 +22,6 @@ namespace vermilo {
 namespace {
 
 // What a stored measurement may hold, as the editor and the CSV import write it.
-constexpr int kHighestResult = 5499;
 constexpr int kLongestDescription = 255;
 
 // Tables and indexes that earlier builds of this program wrote, as they wrote them. Their rows

@@ -13,6 +13,8 @@ namespace vermilo {
 // The title of every database error message.
 inline const QString kErrorTitle = QStringLiteral("eGlikaro");
 
+// The highest result the editor takes, in mg/dl.
+constexpr int kHighestResult = 5499;
 // The most units of insulin the diary takes for one entry, from the dose table or an imported
 // file: generous, as some people note a day's total, but finite, so that a slip of the keyboard
 // such as 1e21 is never stored or suggested.
@@ -27,8 +29,8 @@ constexpr int kNoTimeOfDayCode = 7;
 constexpr int kTimeOfDayCodes = 8;
 
 enum class CaptionStyle {
-  Upper,    // the editor's list: "NA CZCZO"
-  Sentence, // the results list, the header and the search: "Na czczo"
+  Upper,     // the editor's list: "NA CZCZO"
+  Sentence,  // the results list, the header and the search: "Na czczo"
   AfterEdit, // a list row rewritten by the editor: as Sentence, but code 7 is "Bez pory dnia"
 };
 // Caption of a code; empty outside 0..7.

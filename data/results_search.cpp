@@ -4,9 +4,12 @@
 #include "data/database.h"
 #include "data/regional_settings.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include <cmath>
 #include <optional>
@@ -104,8 +107,16 @@ QStringList monthNames() {
 QStringList searchableTimesOfDay() { return timeOfDayCaptions(CaptionStyle::Sentence, 6); }
 
 QString listTimeOfDayCaption(int code) {
-  const QString caption = timeOfDayCaption(code, CaptionStyle::Sentence);
-  return caption.isEmpty() ? QString::number(code) : caption;
+  // Every row of a list shows one of these: they are made once.
+  static const std::array<QString, kTimeOfDayCodes> captions = [] {
+    std::array<QString, kTimeOfDayCodes> made;
+    for (int c = 0; c < kTimeOfDayCodes; ++c)
+      made[std::size_t(c)] = timeOfDayCaption(c, CaptionStyle::Sentence);
+    return made;
+  }();
+  if (code >= 0 && code < kTimeOfDayCodes)
+    return captions[std::size_t(code)];
+  return QString::number(code);
 }
 
 QString searchStatement(const SearchChoices& c, const RegionalSettings& regional,
@@ -358,8 +369,41 @@ ListTable resultsListTable(const ResultsSnapshot& snapshot, const QList<ListColu
   ListTable table;
   table.columns = columns;
   table.madeRowCount = int(snapshot.rows.size());
-  table.makeRow = [&snapshot, &regional](int row) {
-    return listTexts(snapshot.rows.at(row), regional);
+  // Rows are read in order: a day's rows share their date's text, made once per day; a diary
+  // has few distinct doses, results and hours, whose texts are made once each.
+  struct Made {
+    QDate date;
+    QString dateText;
+    QHash<double, QString> doses;
+    std::vector<QString> results = std::vector<QString>(std::size_t(kHighestResult) + 1);
+    std::vector<QString> hours = std::vector<QString>(24 * 60);
+  };
+  auto made = std::make_shared<Made>();
+  table.makeRow = [&snapshot, &regional, made](int index) {
+    const ResultRow& row = snapshot.rows.at(index);
+    if (made->dateText.isNull() || row.date != made->date) {
+      made->date = row.date;
+      made->dateText = listText(row, 1, regional);
+    }
+    auto dose = made->doses.constFind(row.insulin);
+    if (dose == made->doses.cend())
+      dose = made->doses.insert(row.insulin, listText(row, 5, regional));
+    const auto once = [&](std::vector<QString>& texts, int at, int column) {
+      if (at < 0 || std::size_t(at) >= texts.size())
+        return listText(row, column, regional);
+      QString& text = texts[std::size_t(at)];
+      if (text.isNull())
+        text = listText(row, column, regional);
+      return text;
+    };
+    QStringList texts;
+    texts.reserve(kResultsListColumns);
+    texts << listText(row, 0, regional) << made->dateText
+          << (row.hour.isNull() ? QString() : once(made->hours, row.hour.minutes(), 2))
+          << listText(row, 3, regional)
+          << (row.result ? once(made->results, *row.result, kResultColumn) : QString()) << *dose
+          << row.description;
+    return texts;
   };
   return table;
 }

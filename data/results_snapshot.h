@@ -47,9 +47,11 @@ public:
   QString text() const {
     if (isNull())
       return QString();
-    return QStringLiteral("%1:%2")
-        .arg(minutes_ / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes_ % 60, 2, 10, QLatin1Char('0'));
+    const int hour = minutes_ / 60;
+    const int minute = minutes_ % 60;
+    const QChar digits[] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
+                            QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    return QString(digits, 5);
   }
 
   friend bool operator==(DayTime a, DayTime b) { return a.minutes_ == b.minutes_; }

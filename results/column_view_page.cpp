@@ -145,6 +145,7 @@ ColumnViewPage::ColumnViewPage(Services services, Diary& diary, CurrentResults& 
   connect(cofnij_lista2, &QToolButton::clicked, this, &ColumnViewPage::cofnij_lista2Click);
   // A search, or a restore of the diary, takes away the rows the view was built from.
   connect(&results_, &CurrentResults::cleared, this, &ColumnViewPage::clearView);
+  connect(&results_, &CurrentResults::searchStarted, this, &ColumnViewPage::clearView);
   connect(&results_, &CurrentResults::replaced, this, &ColumnViewPage::clearView);
   connect(Lista2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { columnsMenu_->popup(Lista2->viewport()->mapToGlobal(at)); });

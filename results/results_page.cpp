@@ -199,9 +199,9 @@ ChartFeed ResultsPage::chartFeed() const {
   feed.legend = results_.snapshot().chartLegend;
   for (int s = 0; s < ChartFeed::kSeries && s < wykres->seriesCount(); ++s)
     for (const chart::ChartPoint& point : wykres->series(s).points)
-      feed.series[std::size_t(s)].push_back(
-          {point.y, point.color.isValid() ? style::bgrFromColor(point.color)
-                                          : ChartFeed::kSeriesColor});
+      feed.series[std::size_t(s)].push_back({point.y, point.color.isValid()
+                                                          ? style::bgrFromColor(point.color)
+                                                          : ChartFeed::kSeriesColor});
   return feed;
 }
 
@@ -266,6 +266,10 @@ void ResultsPage::Codnij_listaClick() {
 void ResultsPage::edytuk_wynikClick() { host_.edytuk_wynikClick(); }
 
 void ResultsPage::searchStarted(const QString& description) {
+  listModel_->setSnapshot(nullptr);
+  // The chart keeps its picture until the new points come, without its old points' memory:
+  // emptied now, it would lay itself out anew twice for one search.
+  wykres->releasePoints();
   panel_srednia->setText(QStringLiteral("Odświeżanie. Czekaj..."));
   StatusBar1->setText(QStringLiteral("Odświeżanie. Czekaj..."));
   et_wyniki_gora->setText(description);
@@ -278,7 +282,8 @@ void ResultsPage::resultsCleared() {
   panel_srednia->clear();
   StatusBar1->clear();
   et_wyniki_gora->clear();
-  showChartFeed();
+  wykres->clearPoints();
+  wykres->setTitle(QString());
 }
 
 void ResultsPage::resultsReplaced() {

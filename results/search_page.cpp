@@ -291,13 +291,15 @@ void SearchPage::pokaz_wynikiClick() {
         // nothing else may use meanwhile (the deferred load runs on a timer).
         QElapsedTimer sinceEvents;
         sinceEvents.start();
-        const auto progress = [this, &sinceEvents](int done, int total) {
+        bool turned = false;
+        const auto progress = [this, &sinceEvents, &turned](int done, int total) {
           if (done == 0 && total >= 0) {
             pasek2->setRange(0, std::max(total, 1));
             pasek2->setValue(0);
           }
-          if (sinceEvents.elapsed() < 20)
+          if (sinceEvents.elapsed() < 20 && turned)
             return;
+          turned = true;
           // The bar moves when the window gets its turn: each move repaints it at once.
           if (done > 0)
             pasek2->setValue(done);

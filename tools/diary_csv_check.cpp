@@ -26,7 +26,6 @@ using namespace csv;
 
 namespace {
 
-constexpr int kHighestResult = 5499;
 constexpr int kLongestDescription = 255;
 constexpr int kFirstYear = 1900;
 // No field that can be stored is longer; a longer one is refused whole, and only this much of

@@ -360,6 +360,11 @@ void Chart::syncNow() {
   applyMargins();
 }
 
+void Chart::releasePoints() {
+  for (ChartSeries& s : m_series)
+    std::vector<ChartPoint>().swap(s.points);
+}
+
 QByteArray Chart::qtStructure() const {
   QByteArray key;
   QDataStream out(&key, QIODevice::WriteOnly);

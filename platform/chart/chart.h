@@ -44,6 +44,10 @@ public:
   // Ends an area's band here; the next range starts a new one.
   void addGap(int series);
   void clearPoints(); // all points of all series
+  // Gives the points' memory back while new points are being made elsewhere; the chart keeps
+  // showing what it last drew, without working out anything anew, until points are added or
+  // cleared again.
+  void releasePoints();
 
   // Frame
   void setTitle(const QString& text);

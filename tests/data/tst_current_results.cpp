@@ -48,23 +48,24 @@ class TestCurrentResults : public QObject {
   Q_OBJECT
 private slots:
   // The rows are in place, with their groups and average, by the time replaced() is heard; the
-  // listeners are first told to let go of the last results.
+  // listeners are first told (searchStarted) that the last results are gone.
   void searchReplacesAndAnnounces() {
     Fixture f;
+    f.results.search(yearSearch(), kOrderBy);
     QStringList heard;
     int rowsWhenReplaced = -1;
-    connect(&f.results, &CurrentResults::cleared, [&] {
-      heard << "cleared";
+    connect(&f.results, &CurrentResults::cleared, [&] { heard << "cleared"; });
+    connect(&f.results, &CurrentResults::searchStarted, [&](const QString& description) {
+      heard << "started: " + description;
       QVERIFY(f.results.snapshot().rows.isEmpty());
+      QVERIFY(!f.results.globalAverage());
     });
-    connect(&f.results, &CurrentResults::searchStarted,
-            [&](const QString& description) { heard << "started: " + description; });
     connect(&f.results, &CurrentResults::replaced, [&] {
       heard << "replaced";
       rowsWhenReplaced = int(f.results.snapshot().rows.size());
     });
     QVERIFY(f.results.search(yearSearch(), kOrderBy));
-    QCOMPARE(heard, QStringList({"cleared", "started: Poziom glukozy we krwi - 2021", "replaced"}));
+    QCOMPARE(heard, QStringList({"started: Poziom glukozy we krwi - 2021", "replaced"}));
     QCOMPARE(rowsWhenReplaced, 3);
     const ResultsSnapshot& s = f.results.snapshot();
     QCOMPARE(s.groups.size(), 2);
