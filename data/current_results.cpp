@@ -13,12 +13,13 @@ namespace vermilo {
 
 namespace {
 
+// A read this long leaves enough freed memory behind to be worth handing back.
+constexpr qsizetype kLongRead = 20000;
+
 // Hands back to the system what a long list and its reading freed: a few hundred thousand small
 // texts in the middle of the heap, which the C library keeps resident unless told. What is made
 // next (the chart's points, the next search's reading) would otherwise be laid out in fresh
 // memory beside them.
-constexpr qsizetype kLongRead = 20000;
-
 void releaseFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
