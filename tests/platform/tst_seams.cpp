@@ -1,6 +1,7 @@
 // A window action that talks to the person and to the desktop only through the seams.
 #include "platform/prompts/prompts.h"
 #include "platform/shell/desktop_shell.h"
+#include "tests/support/files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 
@@ -19,6 +20,8 @@ using vermilo::test::ScriptedPrompts;
 using vermilo::test::ScriptedShell;
 
 namespace {
+
+using vermilo::test::fileBytes;
 
 // The shape of every window of the program: a handler reads its controls and calls the seams.
 class ExportWindow : public QWidget {
@@ -39,14 +42,9 @@ private:
   vermilo::Shell& shell_;
 };
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The state letter of a process as the kernel shows it ('Z' for a zombie), or 0 once it is gone.
 char processState(qint64 pid) {
-  const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+  const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
   const qsizetype close = stat.lastIndexOf(')');
   return close < 0 || close + 2 >= stat.size() ? 0 : stat.at(close + 2);
 }
@@ -163,13 +161,13 @@ private slots:
       return;
 
     const QString pidFile = script + QStringLiteral(".pid");
-    QTRY_VERIFY(readAll(pidFile).endsWith('\n'));
-    const qint64 pid = readAll(pidFile).trimmed().toLongLong();
+    QTRY_VERIFY(fileBytes(pidFile).endsWith('\n'));
+    const qint64 pid = fileBytes(pidFile).trimmed().toLongLong();
     QVERIFY(pid > 0);
     QByteArray expected;
     for (const QString& argument : vermilo::DesktopShell::mailArguments(mail))
       expected += argument.toUtf8() + '\0';
-    QCOMPARE(readAll(script + QStringLiteral(".args")), expected);
+    QCOMPARE(fileBytes(script + QStringLiteral(".args")), expected);
     if (staysRunning) {
       // Neither ended nor left as a zombie: still at work when the hand-over has returned.
       const char state = processState(pid);

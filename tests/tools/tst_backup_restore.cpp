@@ -4,6 +4,7 @@
 // writes.
 #include "data/diary_check.h"
 #include "tests/support/crafted_diary.h"
+#include "tests/support/files.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/diary_rows.h"
@@ -43,10 +44,7 @@ using vermilo::test::ToolsFixture;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using vermilo::test::fileBytes;
 
 // A torn write: every page after the first is overwritten with noise.
 void tearPages(const QString& path) {

@@ -1,5 +1,6 @@
 // Sending the diary for analysis: the copy, its compression, the working files and the mail.
 #include "platform/shell/desktop_shell.h"
+#include "tests/support/files.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/database_copy.h"
@@ -29,19 +30,12 @@ using vermilo::test::ToolsFixture;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using vermilo::test::fileBytes;
+using vermilo::test::writeAll;
 
 // A plain zlib inflate of the whole file, as the producer restores the diary.
 QByteArray inflateFile(const QString& path) {
-  const QByteArray packed = readAll(path);
+  const QByteArray packed = fileBytes(path);
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK)
     return {};
@@ -170,7 +164,7 @@ private slots:
     const QString target = source + QStringLiteral(".zip");
     QVERIFY(writeAll(source, content));
     QVERIFY(vermilo::kompresuj_plik(source, target, 9));
-    const QByteArray packed = readAll(target);
+    const QByteArray packed = fileBytes(target);
     // One zlib stream, deflate with a 32 kB window at the best compression: header 78 DA.
     QCOMPARE(packed.left(2), QByteArray("\x78\xDA"));
     QCOMPARE(inflateFile(target), content);

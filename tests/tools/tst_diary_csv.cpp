@@ -1,6 +1,7 @@
 // The whole diary to a CSV file and back: the file's form, a round trip, bad files refused
 // with their reasons, and a file read twice.
 #include "entry/measurement_logic.h"
+#include "tests/support/files.h"
 #include "tests/tools/diary_rows.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/backup_window.h"
@@ -29,6 +30,8 @@ using vermilo::test::ToolsFixture;
 using vermilo::test::writeRows;
 
 namespace {
+
+using vermilo::test::fileBytes;
 
 const QByteArray kHeader = "id,Data,Godz,Wynik,Wynik_mol,Pora,Opis,Insulina\r\n";
 
@@ -77,11 +80,6 @@ QList<DiaryRow> generatedDiary(bool oldOddities = false) {
                          7,    QStringLiteral("bez pory"), 0.0};
   }
   return rows;
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString& path, const QByteArray& content) {

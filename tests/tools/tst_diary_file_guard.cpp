@@ -1,5 +1,6 @@
 // Files the diary lives in are never chosen as the target of "Zapisz kopię jako..." or
 // "Eksportuj do CSV...", whatever path or link leads to them.
+#include "tests/support/files.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/diary_rows.h"
 #include "tests/tools/tools_fixture.h"
@@ -27,17 +28,10 @@ using vermilo::test::ToolsFixture;
 
 namespace {
 
+using vermilo::test::fileBytes;
+using vermilo::test::writeAll;
+
 const QDate kCopyDay(2026, 12, 16);
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // How a target is put in place before it is checked.
 enum class Setup { None, Link, RelativeLink, HardLink };

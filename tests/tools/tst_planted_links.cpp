@@ -1,6 +1,7 @@
 // Links left under the names of the program's working files and folders: nothing is written
 // through them, and the folders of copies and working files are the user's alone at every start.
 #include "data/work_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/tools/tools_fixture.h"
@@ -28,19 +29,12 @@ using vermilo::test::ToolsFixture;
 
 namespace {
 
+using vermilo::test::fileBytes;
+using vermilo::test::writeAll;
+
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
 const QByteArray kUserText("Notatki, których nic nie może nadpisać.\n");
 const QString kLinkRefused = QStringLiteral("jest dowiązaniem");
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& data) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 int modeOf(const QString& path) {
   struct stat info {};
