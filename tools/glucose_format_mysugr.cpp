@@ -1,0 +1,18 @@
+#include "tools/glucose_formats.h"
+
+namespace vermilo {
+
+// Not read yet.
+std::unique_ptr<GlucoseFormat> makeMySugrFormat() {
+  class Unread final : public GlucoseFormat {
+  public:
+    QString name() const override { return QStringLiteral("MySugr"); }
+    bool recognises(const QByteArray&) const override { return false; }
+    GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override {
+      return {};
+    }
+  };
+  return std::make_unique<Unread>();
+}
+
+} // namespace vermilo

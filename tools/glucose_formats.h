@@ -1,0 +1,96 @@
+// Files of readings from meters, sensors and other diaries: one reader per kind of file.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vermilo {
+
+enum class GlucoseUnit { MgDl, MmolL };
+// How a file writes its dates when the numbers alone could be read either way.
+enum class DateOrder { DayMonth, MonthDay };
+enum class MealMarker { None, BeforeMeal, AfterMeal, Fasting };
+
+// "mg/dL" or "mmol/L".
+QString unitName(GlucoseUnit unit);
+
+// What the person chose where a file leaves something open; unset means "as the file tells,
+// or the readers' best guess".
+struct GlucoseReadOptions {
+  std::optional<GlucoseUnit> unit;
+  std::optional<DateOrder> dateOrder;
+};
+
+// One reading as the file writes it: the clock time of the place it was taken (never shifted
+// by this computer's time zone), the value in the file's unit.
+struct GlucoseReading {
+  QDate date;
+  QTime time; // to the minute; seconds are dropped
+  double value = 0;
+  GlucoseUnit unit = GlucoseUnit::MgDl;
+  MealMarker marker = MealMarker::None;
+  QString note;
+  std::optional<double> insulin; // units
+  // A time-of-day code the file gives itself (only a file of this program has one).
+  std::optional<int> code;
+  // A reading of a sensor's own history (every few minutes), stored only when asked for.
+  bool sensorHistory = false;
+  int line = 0; // where it starts in the file, from 1
+};
+
+// A line (or record) of the file that gives no reading, and why, in Polish for the person.
+struct SkippedReading {
+  int line = 0;
+  QString reason;
+};
+
+struct GlucoseReadout {
+  // The file as a whole cannot be read as this kind; nothing else is filled.
+  QString error;
+  GlucoseUnit unit = GlucoseUnit::MgDl;
+  // The header does not tell the unit: it was taken from the options or guessed from the values.
+  bool unitOpen = false;
+  std::optional<DateOrder> dateOrder; // set for files whose dates are day-month or month-day
+  // No date in the file tells day-month from month-day: taken from the options or guessed.
+  bool dateOrderOpen = false;
+  // The readings in the order of the file; sensor history included, marked.
+  std::vector<GlucoseReading> readings;
+  QList<SkippedReading> skipped;
+};
+
+class GlucoseFormat {
+public:
+  virtual ~GlucoseFormat() = default;
+  // The name shown to the person ("LibreView CSV").
+  virtual QString name() const = 0;
+  // Whether a file whose first bytes are `head` (up to 64 KB, possibly cut mid-line) is of this
+  // kind. Cheap; never throws.
+  virtual bool recognises(const QByteArray& head) const = 0;
+  // Reads the whole file. Never throws; a file it cannot read at all gets `error`.
+  virtual GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const = 0;
+  // Whether the file can hold a sensor's history (the switch in the preview).
+  virtual bool hasSensorHistory() const { return false; }
+};
+
+// Every kind of file that is read, in the order they are tried.
+const std::vector<std::unique_ptr<GlucoseFormat>>& glucoseFormats();
+// The first kind that recognises `head`, or null.
+const GlucoseFormat* recogniseGlucoseFormat(const QByteArray& head);
+
+// The readers, one per kind (each in its own file).
+std::unique_ptr<GlucoseFormat> makeLibreViewFormat();
+std::unique_ptr<GlucoseFormat> makeMySugrFormat();
+std::unique_ptr<GlucoseFormat> makeDiaguardFormat();
+std::unique_ptr<GlucoseFormat> makeNightscoutFormat();
+std::unique_ptr<GlucoseFormat> makeAccuChekMobileFormat();
+std::unique_ptr<GlucoseFormat> makeGlucometerutilsFormat();
+std::unique_ptr<GlucoseFormat> makeSpreadsheetDiaryCsvFormat();
+
+} // namespace vermilo

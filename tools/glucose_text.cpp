@@ -1,0 +1,270 @@
+#include "tools/glucose_text.h"
+
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace vermilo {
+
+QString decodeImportText(const QByteArray& content, bool* wasUtf8) {
+  QByteArrayView bytes(content);
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    bytes = bytes.sliced(3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  const bool valid = !utf8.hasError();
+  if (wasUtf8)
+    *wasUtf8 = valid;
+  if (valid)
+    return text;
+  QStringDecoder windows("windows-1250");
+  return windows.decode(bytes);
+}
+
+std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
+                                            int* unclosedQuoteLine) {
+  std::vector<DelimitedRecord> records;
+  DelimitedRecord record;
+  QString field;
+  bool quoted = false;     // inside a quoted field
+  bool anyField = false;   // the record has something in it
+  int line = 1;
+  int quoteLine = 0;
+  record.line = 1;
+  auto endField = [&] {
+    record.fields.append(field);
+    field.clear();
+  };
+  auto endRecord = [&] {
+    endField();
+    if (anyField || record.fields.size() > 1 || !record.fields.first().isEmpty())
+      records.push_back(std::move(record));
+    record = DelimitedRecord{};
+    anyField = false;
+  };
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == u'"') {
+        if (i + 1 < n && text[i + 1] == u'"') {
+          field += u'"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n')))
+          ++line;
+        field += c;
+      }
+      continue;
+    }
+    if (c == u'"' && field.trimmed().isEmpty()) {
+      field.clear();
+      quoted = true;
+      anyField = true;
+      quoteLine = line;
+    } else if (c == separator) {
+      endField();
+      anyField = true;
+    } else if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        ++i;
+      endRecord();
+      ++line;
+      record.line = line;
+    } else {
+      field += c;
+    }
+  }
+  if (quoted && unclosedQuoteLine)
+    *unclosedQuoteLine = quoteLine;
+  if (!field.isEmpty() || anyField || !record.fields.isEmpty())
+    endRecord();
+  return records;
+}
+
+QStringView firstLine(QStringView text) {
+  if (text.startsWith(QChar(0xFEFF)))
+    text = text.sliced(1);
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == u'\n' || text[i] == u'\r')
+      return text.first(i);
+  return text;
+}
+
+QChar guessSeparator(QStringView headerLine) {
+  int semicolons = 0, commas = 0, tabs = 0;
+  bool quoted = false;
+  for (const QChar c : headerLine) {
+    if (c == u'"')
+      quoted = !quoted;
+    else if (!quoted && c == u';')
+      ++semicolons;
+    else if (!quoted && c == u',')
+      ++commas;
+    else if (!quoted && c == u'\t')
+      ++tabs;
+  }
+  if (tabs > commas && tabs > semicolons)
+    return u'\t';
+  return semicolons > commas ? QChar(u';') : QChar(u',');
+}
+
+std::optional<double> parseImportNumber(QStringView text) {
+  text = text.trimmed();
+  if (text.isEmpty() || text.size() > 32)
+    return std::nullopt;
+  QByteArray ascii;
+  ascii.reserve(text.size());
+  bool separatorSeen = false;
+  bool digitSeen = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      ascii += char(c.unicode());
+      digitSeen = true;
+    } else if ((c == u'.' || c == u',') && !separatorSeen) {
+      ascii += '.';
+      separatorSeen = true;
+    } else if ((c == u'-' || c == u'+') && i == 0) {
+      ascii += char(c.unicode());
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digitSeen)
+    return std::nullopt;
+  bool ok = false;
+  const double value = ascii.toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<GlucoseUnit> unitNamedIn(QStringView text) {
+  QString squeezed;
+  squeezed.reserve(text.size());
+  for (const QChar c : text)
+    if (!c.isSpace())
+      squeezed += c.toLower();
+  const bool mg = squeezed.contains(u"mg/dl");
+  const bool mmol = squeezed.contains(u"mmol/l");
+  if (mg == mmol)
+    return std::nullopt;
+  return mg ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
+}
+
+std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values) {
+  if (values.empty())
+    return std::nullopt;
+  bool fraction = false;
+  for (const double v : values) {
+    if (v >= 40)
+      return GlucoseUnit::MgDl;
+    if (v != std::floor(v))
+      fraction = true;
+  }
+  return fraction ? GlucoseUnit::MmolL : GlucoseUnit::MgDl;
+}
+
+std::optional<DateParts> splitDate(QStringView text) {
+  text = text.trimmed();
+  int numbers[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = 0;
+  QChar separator;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      if (++digits[part] > 4)
+        return std::nullopt;
+      numbers[part] = numbers[part] * 10 + (c.unicode() - u'0');
+    } else if (c == u'-' || c == u'.' || c == u'/') {
+      if (separator.isNull())
+        separator = c;
+      if (c != separator || digits[part] == 0 || part == 2)
+        return std::nullopt;
+      ++part;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // "18.11.19." (a trailing dot) is not read; every part has its digits.
+  if (part != 2 || digits[2] == 0)
+    return std::nullopt;
+  DateParts parts{numbers[0], numbers[1], numbers[2], digits[0] == 4};
+  if (!parts.yearFirst && digits[2] != 4 && digits[2] != 2)
+    return std::nullopt;
+  if (parts.yearFirst && (digits[1] > 2 || digits[2] > 2))
+    return std::nullopt;
+  if (!parts.yearFirst && (digits[0] > 2 || digits[1] > 2))
+    return std::nullopt;
+  if (!parts.yearFirst && digits[2] == 2)
+    parts.third += 2000;
+  return parts;
+}
+
+QDate dateOf(const DateParts& parts, DateOrder order) {
+  if (parts.yearFirst)
+    return QDate(parts.first, parts.second, parts.third);
+  return order == DateOrder::DayMonth ? QDate(parts.third, parts.second, parts.first)
+                                      : QDate(parts.third, parts.first, parts.second);
+}
+
+std::optional<DateOrder> dateOrderFromDates(const std::vector<DateParts>& dates) {
+  bool dayMonth = false;
+  bool monthDay = false;
+  for (const DateParts& d : dates) {
+    if (d.yearFirst)
+      continue;
+    if (d.first > 12)
+      dayMonth = true;
+    if (d.second > 12)
+      monthDay = true;
+  }
+  if (dayMonth == monthDay)
+    return std::nullopt;
+  return dayMonth ? DateOrder::DayMonth : DateOrder::MonthDay;
+}
+
+QTime parseClockTime(QStringView text) {
+  text = text.trimmed();
+  int pm = -1; // -1: 24-hour clock; 0: AM; 1: PM
+  if (text.size() >= 2) {
+    const QStringView tail = text.last(2);
+    if (tail.compare(u"AM", Qt::CaseInsensitive) == 0)
+      pm = 0;
+    else if (tail.compare(u"PM", Qt::CaseInsensitive) == 0)
+      pm = 1;
+    if (pm >= 0)
+      text = text.chopped(2).trimmed();
+  }
+  int numbers[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = 0;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      if (++digits[part] > 2)
+        return {};
+      numbers[part] = numbers[part] * 10 + (c.unicode() - u'0');
+    } else if (c == u':' && part < 2 && digits[part] > 0) {
+      ++part;
+    } else {
+      return {};
+    }
+  }
+  if (part == 0 || digits[1] != 2 || (part == 2 && digits[2] != 2))
+    return {};
+  int hour = numbers[0];
+  if (pm >= 0) {
+    if (hour < 1 || hour > 12)
+      return {};
+    hour = hour % 12 + (pm == 1 ? 12 : 0);
+  }
+  if (numbers[2] > 59)
+    return {};
+  return QTime(hour, numbers[1]);
+}
+
+} // namespace vermilo

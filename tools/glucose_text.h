@@ -1,0 +1,75 @@
+// The small pieces every reader of another program's file needs: its text, its lines and
+// fields, its numbers and units.
+#pragma once
+
+#include "tools/glucose_formats.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace vermilo {
+
+// The file as text: UTF-8 (a byte order mark dropped) when it is valid UTF-8, otherwise
+// windows-1250, as a Polish spreadsheet saves it. `wasUtf8` tells which.
+QString decodeImportText(const QByteArray& content, bool* wasUtf8 = nullptr);
+
+// One record of a delimited file: its fields, unquoted, and the line it starts on (from 1).
+struct DelimitedRecord {
+  QStringList fields;
+  int line = 0;
+};
+
+// Splits `text` into records at line ends (CRLF, LF or CR) and into fields at `separator`.
+// A field in double quotes may hold separators, line breaks and doubled quotes. An empty line
+// gives no record. When the text ends inside quotes, `unclosedQuoteLine` (if given) gets the
+// line where that field began, and the last record holds the rest of the text.
+std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
+                                            int* unclosedQuoteLine = nullptr);
+
+// The first line of `text` (up to its line end), for recognising a file by its header.
+QStringView firstLine(QStringView text);
+
+// The separator of a header line: the one of ';', ',' and tab that occurs most outside quotes.
+QChar guessSeparator(QStringView headerLine);
+
+// A number written with a decimal point or a decimal comma ("5,6", "5.6", " 104 "); nothing
+// for an empty text or anything else (no thousands separators, no exponents, no NaN).
+std::optional<double> parseImportNumber(QStringView text);
+
+// "mg/dL" or "mmol/L" named in a text (any case; "mmol/l", "mg/dl", "mg / dL"); nothing when
+// neither or both are named.
+std::optional<GlucoseUnit> unitNamedIn(QStringView text);
+
+// The unit values tell: any value of 40 or more, or only whole numbers, mean mg/dL; values
+// all below 40 with some decimals mean mmol/L. Nothing when there are no values.
+std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values);
+
+// Three numbers of a date written with '-', '.' or '/' between them ("07-08-2021",
+// "2021-08-07", "7.8.21"); nothing for anything else.
+struct DateParts {
+  int first = 0;
+  int second = 0;
+  int third = 0;
+  bool yearFirst = false; // the first number had four digits
+};
+std::optional<DateParts> splitDate(QStringView text);
+
+// The date of `parts` in `order` (ignored when the year comes first); two-digit years are
+// 2000–2099. Invalid (null) for a day that does not exist.
+QDate dateOf(const DateParts& parts, DateOrder order);
+
+// Which order the days of a file are written in, from every date's two leading numbers: a
+// first number above 12 means day-month, a second above 12 month-day. Nothing when no date
+// decides, or when dates decide both ways.
+std::optional<DateOrder> dateOrderFromDates(const std::vector<DateParts>& dates);
+
+// A clock time "H:MM", "HH:MM", "HH:MM:SS", optionally followed by "AM"/"PM" (any case, with or
+// without a blank); seconds dropped. Invalid for anything else.
+QTime parseClockTime(QStringView text);
+
+} // namespace vermilo
