@@ -165,7 +165,11 @@ CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath
 
 bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
                    const Progress& progress) {
-  QSqlDatabase db = connection.database();
+  return storeDiaryCsv(connection.database(), rows, error, progress);
+}
+
+bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
+                   const Progress& progress) {
   if (!db.transaction())
     return fail(error, db.lastError().text());
   QString why;

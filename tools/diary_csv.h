@@ -91,6 +91,9 @@ struct CsvImportPlan {
   qsizetype badLineCount = 0;
 };
 
+// Wynik_mol of a result (0..kHighestResult) as the editor computes and stores it.
+double editorMmolOf(int result);
+
 // The header line: the field names of Dane.
 QString diaryCsvHeader();
 
@@ -127,6 +130,9 @@ CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath
 // Stores the rows in one transaction: all of them, or none with `error`. `progress` hears of
 // every few thousand rows; when it says stop, nothing is stored and `error` says so.
 bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
+                   const Progress& progress = {});
+// The same on any open connection to a diary.
+bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
                    const Progress& progress = {});
 
 } // namespace vermilo

@@ -770,6 +770,8 @@ bool readInto(CsvChecker& checker, QIODevice& source, qint64 size, const Progres
 
 } // namespace
 
+double editorMmolOf(int result) { return editorMmol()[std::size_t(result)]; }
+
 // ---- Packed rows ----------------------------------------------------------------------------
 
 CsvMeasurement CsvRows::operator[](qsizetype i) const {

@@ -1,0 +1,287 @@
+#include "tools/glucose_import.h"
+
+#include "data/diary_terms.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vermilo {
+
+namespace {
+
+constexpr int kFirstYear = 1900;
+constexpr int kLongestDescription = 255;
+
+// A reading as the diary would hold it: day, minute and mg/dl in one number.
+quint64 readingKey(qint64 julianDay, int minutes, int mgdl) {
+  return (quint64(julianDay) << 32) | (quint64(minutes) << 16) | quint64(mgdl);
+}
+
+// What the diary already has, as keys. Rows without a readable hour cannot repeat a reading.
+std::unordered_set<quint64> diaryKeys(const QSqlDatabase& diary, const QDate& from,
+                                      const QDate& to, QString* error) {
+  std::unordered_set<quint64> keys;
+  QSqlQuery query(diary);
+  query.setForwardOnly(true);
+  if (!query.prepare(QStringLiteral("SELECT Data, Godz, Wynik FROM Dane "
+                                    "WHERE Data >= ? AND Data <= ? AND Wynik IS NOT NULL"))) {
+    *error = query.lastError().text();
+    return keys;
+  }
+  query.addBindValue(from.toString(Qt::ISODate));
+  query.addBindValue(to.toString(Qt::ISODate));
+  if (!query.exec()) {
+    *error = query.lastError().text();
+    return keys;
+  }
+  while (query.next()) {
+    const QDate day = QDate::fromString(query.value(0).toString().left(10), Qt::ISODate);
+    const QTime hour = QTime::fromString(query.value(1).toString(), QStringLiteral("HH:mm"));
+    bool ok = false;
+    const int result = query.value(2).toInt(&ok);
+    if (day.isValid() && hour.isValid() && ok && result >= 0 && result <= kHighestResult)
+      keys.insert(readingKey(day.toJulianDay(), hour.hour() * 60 + hour.minute(), result));
+  }
+  return keys;
+}
+
+bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// A note as the diary takes it: control characters but line breaks and tabs become blanks,
+// and a note longer than a description may be is cut, with an ellipsis to say so.
+QString descriptionOf(const QString& note) {
+  QString text = note.trimmed();
+  for (QChar& c : text)
+    if (isControl(c.unicode()) && c != u'\n' && c != u'\t')
+      c = u' ';
+  if (text.size() > kLongestDescription)
+    text = text.left(kLongestDescription - 1) + QChar(0x2026);
+  return text;
+}
+
+QString numberText(double value) {
+  return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+void note(QList<CsvLineNote>& notes, qsizetype& count, int line, const QString& reason) {
+  if (notes.size() < kListedCsvNotes)
+    notes.append({line, reason});
+  ++count;
+}
+
+} // namespace
+
+int mgDlFromMmolL(double mmol) { return int(std::floor(mmol * kMgDlPerMmolL + 0.5)); }
+
+int timeOfDayFor(MealMarker marker, const QTime& time) {
+  const int hour = time.isValid() ? time.hour() : -1;
+  switch (marker) {
+  case MealMarker::Fasting:
+    return 0;
+  case MealMarker::BeforeMeal:
+    if (hour < 0)
+      return kNoTimeOfDayCode;
+    if (hour >= 4 && hour < 11)
+      return 0;
+    if (hour >= 11 && hour < 16)
+      return 2;
+    if (hour >= 16 && hour < 22)
+      return 4;
+    return kNightCode;
+  case MealMarker::AfterMeal:
+    if (hour < 0)
+      return kNoTimeOfDayCode;
+    if (hour >= 5 && hour < 12)
+      return 1;
+    if (hour >= 12 && hour < 17)
+      return 3;
+    if (hour >= 17 && hour < 23)
+      return 5;
+    return kNightCode;
+  case MealMarker::None:
+    break;
+  }
+  return kNoTimeOfDayCode;
+}
+
+QString dateOrderName(DateOrder order) {
+  return order == DateOrder::DayMonth ? QStringLiteral("dzień-miesiąc")
+                                      : QStringLiteral("miesiąc-dzień");
+}
+
+QString unrecognisedGlucoseFileMessage() {
+  QStringList names;
+  for (const auto& format : glucoseFormats())
+    names << QStringLiteral("  • ") + format->name();
+  return QStringLiteral("Nie rozpoznano rodzaju pliku. Vermilo odczytuje pliki:\n") +
+         names.join(QLatin1Char('\n'));
+}
+
+GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImportOptions& options,
+                                    const QSqlDatabase& diary, const QDate& today) {
+  GlucoseImportPlan plan;
+  CsvImportPlan& out = plan.rows;
+  if (content.trimmed().isEmpty()) {
+    out.fileError = QStringLiteral("Plik jest pusty.");
+    return plan;
+  }
+  plan.format = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
+  if (!plan.format) {
+    out.fileError = unrecognisedGlucoseFileMessage();
+    return plan;
+  }
+  GlucoseReadout readout = plan.format->read(content, options.read);
+  if (!readout.error.isEmpty()) {
+    out.fileError = readout.error;
+    return plan;
+  }
+  plan.unit = readout.unit;
+  plan.unitOpen = readout.unitOpen;
+  plan.dateOrder = readout.dateOrder;
+  plan.dateOrderOpen = readout.dateOrderOpen;
+
+  for (const SkippedReading& skipped : readout.skipped)
+    note(out.badLines, out.badLineCount, skipped.line, skipped.reason);
+
+  // Every reading in time order; sensor history after the others of the same minute, so that a
+  // scan or a strip reading wins over the history it repeats.
+  std::vector<GlucoseReading>& readings = readout.readings;
+  std::stable_sort(readings.begin(), readings.end(),
+                   [](const GlucoseReading& a, const GlucoseReading& b) {
+                     if (a.date != b.date)
+                       return a.date < b.date;
+                     const int am = a.time.hour() * 60 + a.time.minute();
+                     const int bm = b.time.hour() * 60 + b.time.minute();
+                     if (am != bm)
+                       return am < bm;
+                     return !a.sensorHistory && b.sensorHistory;
+                   });
+
+  QDate first, last;
+  for (const GlucoseReading& r : readings) {
+    if (!r.date.isValid())
+      continue;
+    if (!first.isValid() || r.date < first)
+      first = r.date;
+    if (!last.isValid() || r.date > last)
+      last = r.date;
+  }
+  QString error;
+  std::unordered_set<quint64> known;
+  if (first.isValid())
+    known = diaryKeys(diary, first, last, &error);
+  if (!error.isEmpty()) {
+    out.fileError = QStringLiteral("Nie można odczytać dziennika: ") + error;
+    return plan;
+  }
+  // The line of the first reading of each key in the file, to name it in a duplicate's reason.
+  std::unordered_map<quint64, int> inFile;
+
+  const QDate lastDay = today.addDays(1);
+  for (const GlucoseReading& r : readings) {
+    if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
+      note(out.badLines, out.badLineCount, r.line,
+           QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
+      continue;
+    }
+    if (!r.time.isValid()) {
+      note(out.badLines, out.badLineCount, r.line, QStringLiteral("brak godziny"));
+      continue;
+    }
+    if (!std::isfinite(r.value)) {
+      note(out.badLines, out.badLineCount, r.line, QStringLiteral("nieczytelny wynik"));
+      continue;
+    }
+    const bool mmol = r.unit == GlucoseUnit::MmolL;
+    const double mgdlExact = mmol ? r.value * kMgDlPerMmolL : r.value;
+    if (mgdlExact < 0.5 || mgdlExact >= kHighestResult + 0.5) {
+      note(out.badLines, out.badLineCount, r.line,
+           QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
+               .arg(numberText(r.value), unitName(r.unit))
+               .arg(kHighestResult));
+      continue;
+    }
+    const int mgdl = mmol ? mgDlFromMmolL(r.value) : int(std::floor(r.value + 0.5));
+    if (r.insulin && !isDoseInRange(*r.insulin)) {
+      note(out.badLines, out.badLineCount, r.line,
+           QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
+               .arg(numberText(*r.insulin))
+               .arg(kMaxInsulinUnits));
+      continue;
+    }
+    int code = r.code.value_or(timeOfDayFor(r.marker, r.time));
+    if (code < 0 || code >= kTimeOfDayCodes)
+      code = kNoTimeOfDayCode;
+    const int minutes = r.time.hour() * 60 + r.time.minute();
+    const quint64 key = readingKey(r.date.toJulianDay(), minutes, mgdl);
+    if (known.count(key)) {
+      note(out.duplicates, out.duplicateCount, r.line,
+           QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
+               .arg(mgdl)
+               .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
+      continue;
+    }
+    if (const auto earlier = inFile.find(key); earlier != inFile.end()) {
+      note(out.duplicates, out.duplicateCount, r.line,
+           QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
+               .arg(earlier->second));
+      continue;
+    }
+    inFile.emplace(key, r.line);
+    if (r.sensorHistory) {
+      ++plan.sensorReadings;
+      if (!options.sensorHistory)
+        continue;
+    }
+    out.rows.append(r.date, minutes, mgdl, editorMmolOf(mgdl), code, descriptionOf(r.note),
+                    r.insulin.value_or(std::numeric_limits<double>::quiet_NaN()));
+    out.rowLines.append(r.line);
+  }
+  std::sort(out.badLines.begin(), out.badLines.end(),
+            [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; });
+  std::sort(out.duplicates.begin(), out.duplicates.end(),
+            [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; });
+  return plan;
+}
+
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today) {
+  GlucoseImportPlan plan;
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    plan.rows.fileError = QStringLiteral("Nie ma takiego pliku: %1").arg(path);
+    return plan;
+  }
+  if (info.size() > kLargestGlucoseFile) {
+    plan.rows.fileError =
+        QStringLiteral("Plik jest za duży (%1 MB); Vermilo odczytuje pliki do %2 MB.")
+            .arg(info.size() / (1024 * 1024))
+            .arg(kLargestGlucoseFile / (1024 * 1024));
+    return plan;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+    return plan;
+  }
+  const QByteArray content = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+    return plan;
+  }
+  return planGlucoseImport(content, options, diary, today);
+}
+
+} // namespace vermilo
