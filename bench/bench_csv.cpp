@@ -2,6 +2,7 @@
 // against a bare prepared INSERT of the same rows in one transaction in the same run; and a
 // file of two million lines, checked as a stream, with its time and peak memory.
 #include "bench/diary_generator.h"
+#include "bench/resident_memory.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
 #include "tools/diary_csv.h"
@@ -51,18 +52,7 @@ CsvDiary& csvDiary() {
   return *diary;
 }
 
-// A fresh, empty diary in its own folder, opened as the program opens it.
-std::unique_ptr<vermilo::Connection> emptyDiary(const QString& folder,
-                                                const vermilo::RegionalSettings& regional) {
-  QDir().mkpath(folder);
-  const QString path = QDir(folder).filePath(QStringLiteral("Vermilo_db.mdb"));
-  QFile::copy(QStringLiteral(VERMILO_INITIAL_DB), path);
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  auto connection = std::make_unique<vermilo::Connection>(regional);
-  connection->setConnectionString(vermilo::Connection::connectionTextFor(folder));
-  connection->open();
-  return connection;
-}
+using vermilo::bench::emptyDiary;
 
 // Every row with its stored types, in id order.
 QStringList storedRows(const vermilo::Connection& connection) {
@@ -169,35 +159,8 @@ BENCHMARK(BM_CsvImport)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
-// Resident memory of this process, now and at its peak since the peak was last reset (Linux).
-struct Resident {
-  qint64 now = -1;
-  qint64 peak = -1;
-};
-
-Resident resident() {
-  Resident found;
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return found;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    const auto kilobytes = [&] {
-      return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    };
-    if (line.startsWith("VmRSS:"))
-      found.now = kilobytes();
-    else if (line.startsWith("VmHWM:"))
-      found.peak = kilobytes();
-  }
-  return found;
-}
-
-// Freed memory goes back to the system and the peak starts again from what is resident now.
-bool resetPeak() {
-  malloc_trim(0);
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
+using vermilo::bench::resetPeak;
+using vermilo::bench::resident;
 
 // A file as an export of a diary of `lines` rows writes it: from 1900-01-01 on, seven times of
 // day a day and 37 results without a time of day at hours of their own.

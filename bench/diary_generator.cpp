@@ -1,5 +1,9 @@
 #include "bench/diary_generator.h"
 
+#include "data/database.h"
+
+#include <QDir>
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -94,6 +98,17 @@ int generateDiary(const QString& path, const DiaryShape& shape) {
   }
   QSqlDatabase::removeDatabase(name);
   return rows;
+}
+
+std::unique_ptr<Connection> emptyDiary(const QString& folder, const RegionalSettings& regional) {
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath(QStringLiteral("Vermilo_db.mdb"));
+  QFile::copy(QStringLiteral(VERMILO_INITIAL_DB), path);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  auto connection = std::make_unique<Connection>(regional);
+  connection->setConnectionString(Connection::connectionTextFor(folder));
+  connection->open();
+  return connection;
 }
 
 } // namespace vermilo::bench

@@ -4,6 +4,13 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
+
+namespace vermilo {
+class Connection;
+class RegionalSettings;
+}
+
 namespace vermilo::bench {
 
 struct DiaryShape {
@@ -18,5 +25,8 @@ struct DiaryShape {
 
 // Copies the initial diary to `path` (which must not exist) and fills it. Returns the row count.
 int generateDiary(const QString& path, const DiaryShape& shape = {});
+
+// A fresh, empty diary in its own folder, opened as the program opens it.
+std::unique_ptr<Connection> emptyDiary(const QString& folder, const RegionalSettings& regional);
 
 } // namespace vermilo::bench

@@ -9,6 +9,7 @@
 #include "tools/csv_import_window.h"
 #include "tools/diary_csv.h"
 #include "tools/diary_file_guard.h"
+#include "tools/glucose_import_window.h"
 #include "ui/services.h"
 #include "ui/window_style.h"
 
@@ -36,15 +37,6 @@ const QString kCsvTitle = QStringLiteral("Eksport i import CSV");
 const QColor kDamaged(192, 0, 0);
 const QColor kIntact(0, 128, 0);
 const QColor kChecking(128, 128, 128);
-
-// The hourglass while the files are worked on; the normal cursor again on every way out.
-class BusyCursor {
-public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
   auto* made = new QPushButton(caption, parent);
@@ -171,9 +163,12 @@ void BackupWindow::build() {
   auto* csvButtons = new QHBoxLayout;
   exportCsvButton = button("exportCsvButton", QStringLiteral("Eksportuj do CSV..."), this);
   importCsvButton = button("importCsvButton", QStringLiteral("Importuj z CSV..."), this);
+  importOtherButton = button("importOtherButton",
+                             QStringLiteral("Importuj z glukometru lub innej aplikacji..."), this);
   closeButton = button("closeButton", QStringLiteral("Zamknij"), this);
   csvButtons->addWidget(exportCsvButton);
   csvButtons->addWidget(importCsvButton);
+  csvButtons->addWidget(importOtherButton);
   csvButtons->addStretch(1);
   csvButtons->addWidget(closeButton);
   body->addLayout(csvButtons);
@@ -183,6 +178,7 @@ void BackupWindow::build() {
           &BackupWindow::backupListSelectionChanged);
   connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreClicked);
   connect(saveAsButton, &QPushButton::clicked, this, &BackupWindow::saveAsClicked);
+  connect(importOtherButton, &QPushButton::clicked, this, &BackupWindow::importOtherClicked);
   connect(exportCsvButton, &QPushButton::clicked, this, &BackupWindow::exportCsvClicked);
   connect(importCsvButton, &QPushButton::clicked, this, &BackupWindow::importCsvClicked);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -511,6 +507,68 @@ void BackupWindow::importCsvClicked() {
         kCsvTitle, QStringLiteral("Dodano do dziennika wyników: %1.").arg(plan.rows.size()));
   else
     services_.prompts.error(kCsvTitle, QStringLiteral("Nie zapisano żadnego wyniku.\n") + error);
+}
+
+void BackupWindow::importOtherClicked() {
+  const QString title = QStringLiteral("Import z glukometru lub innej aplikacji");
+  const QString source = services_.prompts.openFileName(
+      title, QStringLiteral("Pliki z wynikami (*.csv *.json *.txt *.tsv);;Wszystkie pliki (*)"));
+  if (source.isEmpty())
+    return;
+  const auto refuse = [&](const QString& why) {
+    services_.prompts.warning(title, QStringLiteral("Nie zaimportowano niczego.\n") + why);
+  };
+  try {
+    diary_.ensureOpen();
+  } catch (const DatabaseError& failure) {
+    refuse(failure.message());
+    return;
+  }
+  const QDate today = services_.clock.today();
+  GlucoseImportWindow::Replan replan = [&](const GlucoseImportOptions& options) {
+    return planGlucoseImportFile(source, options, diary_.Polacz.database(), today);
+  };
+  GlucoseImportPlan plan;
+  {
+    const BusyCursor busy;
+    plan = replan({});
+  }
+  if (!plan.rows.fileError.isEmpty()) {
+    refuse(plan.rows.fileError);
+    return;
+  }
+  CsvRows rows;
+  {
+    GlucoseImportWindow preview(std::move(plan), replan, QFileInfo(source).fileName(),
+                                services_.regional, this);
+    if (services_.prompts.runDialog(preview) != QDialog::Accepted ||
+        preview.plan().rows.rows.isEmpty())
+      return;
+    rows = preview.plan().rows.rows;
+  }
+  // One transaction: a stop, or any failure, stores nothing. The progress window is modal, so
+  // its stop is the only thing a click can reach meanwhile.
+  CsvImportProgress progress(this);
+  QString error;
+  bool stored = false;
+  {
+    const BusyCursor busy;
+    progress.begin(QStringLiteral("Zapisywanie wyników w dzienniku..."), true);
+    stored = storeDiaryCsv(diary_.Polacz, rows, &error, throttled([&](int done, int) {
+                             progress.setDone(done);
+                             QCoreApplication::processEvents();
+                             return !progress.stopRequested();
+                           }));
+    progress.hide();
+  }
+  if (stored)
+    services_.prompts.information(
+        title, QStringLiteral("Dodano do dziennika wyników: %1.").arg(rows.size()));
+  else if (progress.stopRequested())
+    services_.prompts.information(title,
+                                  QStringLiteral("Import przerwano. Nie zapisano niczego."));
+  else
+    services_.prompts.error(title, QStringLiteral("Nie zapisano żadnego wyniku.\n") + error);
 }
 
 } // namespace vermilo

@@ -38,6 +38,7 @@ public:
   void saveAsClicked();
   void exportCsvClicked();
   void importCsvClicked();
+  void importOtherClicked();
 
   const QList<BackupCopy>& copies() const { return copies_; }
 
@@ -65,6 +66,7 @@ private:
   QPushButton* saveAsButton = nullptr;
   QPushButton* exportCsvButton = nullptr;
   QPushButton* importCsvButton = nullptr;
+  QPushButton* importOtherButton = nullptr;
   QPushButton* closeButton = nullptr;
 };
 

@@ -52,53 +52,25 @@ QString realText(const QVariant& value, const RegionalSettings& regional) {
 
 } // namespace
 
-CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileName,
-                                 const RegionalSettings& regional, QWidget* parent)
-    : QDialog(parent) {
-  setObjectName(QStringLiteral("CsvImportWindow"));
-  setWindowTitle(QStringLiteral("Import z pliku CSV"));
-  style::whiteBackground(this);
-
+ImportPreview::ImportPreview(const RegionalSettings& regional, QWidget* parent)
+    : QWidget(parent), regional_(regional) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 8, 8, 8);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
   summaryLabel = new QLabel(this);
   summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
   summaryLabel->setWordWrap(true);
   summaryLabel->setFont(style::tahoma(13, true));
-  summaryLabel->setText(
-      QStringLiteral("Plik: %1\nDo dodania: %2    Pominięte powtórzenia: %3    Błędne wiersze: %4")
-          .arg(fileName)
-          .arg(plan.rows.size())
-          .arg(plan.duplicateCount)
-          .arg(plan.badLineCount));
   column->addWidget(summaryLabel);
 
-  const qsizetype shown = std::min<qsizetype>(plan.rows.size(), kPreviewRows);
-  QString added = QStringLiteral("Wyniki do dodania");
-  if (shown < plan.rows.size())
-    added += QStringLiteral(" (pierwsze %1)").arg(shown);
-  column->addWidget(caption(added, this));
+  addedCaption = caption(QString(), this);
+  column->addWidget(addedCaption);
   addedList = list("addedList",
                    {QStringLiteral("Wiersz"), QStringLiteral("Data"), QStringLiteral("Godz."),
                     QStringLiteral("Wynik"), QStringLiteral("Pora dnia"), QStringLiteral("Opis"),
                     QStringLiteral("Insulina")},
                    this);
-  QList<QTreeWidgetItem*> items;
-  for (qsizetype i = 0; i < shown; ++i) {
-    const CsvMeasurement row = plan.rows[i];
-    auto* item = new QTreeWidgetItem(
-        QStringList{QString::number(plan.rowLines[i]), regional.formatDate(plan.rows.day(i)),
-                    row.hour.toString(), QString::number(row.result),
-                    timeOfDayCaption(row.code, CaptionStyle::Sentence),
-                    row.description.simplified(), realText(row.insulin, regional)});
-    // A long description is cut by its column; the whole of it, line breaks too, on hover.
-    if (!row.description.isEmpty())
-      item->setToolTip(5, row.description);
-    items << item;
-  }
-  addedList->addTopLevelItems(items);
   addedList->setColumnWidth(0, 60);
   addedList->setColumnWidth(1, 95);
   addedList->setColumnWidth(2, 55);
@@ -107,6 +79,45 @@ CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileN
   addedList->setColumnWidth(5, 200);
   column->addWidget(addedList, 2);
 
+  skippedCaption = caption(QString(), this);
+  column->addWidget(skippedCaption);
+  skippedList =
+      list("skippedList",
+           {QStringLiteral("Wiersz"), QStringLiteral("Rodzaj"), QStringLiteral("Powód")}, this);
+  skippedList->setColumnWidth(0, 60);
+  skippedList->setColumnWidth(1, 100);
+  column->addWidget(skippedList, 1);
+}
+
+void ImportPreview::showPlan(const CsvImportPlan& plan, const QString& fileName) {
+  summaryLabel->setText(
+      QStringLiteral("Plik: %1\nDo dodania: %2    Pominięte powtórzenia: %3    Błędne wiersze: %4")
+          .arg(fileName)
+          .arg(plan.rows.size())
+          .arg(plan.duplicateCount)
+          .arg(plan.badLineCount));
+
+  const qsizetype shown = std::min<qsizetype>(plan.rows.size(), kPreviewRows);
+  QString added = QStringLiteral("Wyniki do dodania");
+  if (shown < plan.rows.size())
+    added += QStringLiteral(" (pierwsze %1)").arg(shown);
+  addedCaption->setText(added);
+  addedList->clear();
+  QList<QTreeWidgetItem*> items;
+  for (qsizetype i = 0; i < shown; ++i) {
+    const CsvMeasurement row = plan.rows[i];
+    auto* item = new QTreeWidgetItem(
+        QStringList{QString::number(plan.rowLines[i]), regional_.formatDate(plan.rows.day(i)),
+                    row.hour.toString(), QString::number(row.result),
+                    timeOfDayCaption(row.code, CaptionStyle::Sentence),
+                    row.description.simplified(), realText(row.insulin, regional_)});
+    // A long description is cut by its column; the whole of it, line breaks too, on hover.
+    if (!row.description.isEmpty())
+      item->setToolTip(5, row.description);
+    items << item;
+  }
+  addedList->addTopLevelItems(items);
+
   // Each kind of skipped line lists its first lines only; where one list ends, the merged list
   // ends too, so that no line of the other kind seems missing.
   int listedUpTo = std::numeric_limits<int>::max();
@@ -114,13 +125,10 @@ CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileN
     listedUpTo = std::min(listedUpTo, plan.badLines.last().line);
   if (plan.duplicates.size() < plan.duplicateCount && !plan.duplicates.isEmpty())
     listedUpTo = std::min(listedUpTo, plan.duplicates.last().line);
-  QString skippedCaption = QStringLiteral("Wiersze pominięte");
+  QString skippedText = QStringLiteral("Wiersze pominięte");
   if (listedUpTo != std::numeric_limits<int>::max())
-    skippedCaption += QStringLiteral(" (do wiersza %1)").arg(listedUpTo);
-  column->addWidget(caption(skippedCaption, this));
-  skippedList =
-      list("skippedList",
-           {QStringLiteral("Wiersz"), QStringLiteral("Rodzaj"), QStringLiteral("Powód")}, this);
+    skippedText += QStringLiteral(" (do wiersza %1)").arg(listedUpTo);
+  skippedCaption->setText(skippedText);
   struct Skipped {
     CsvLineNote note;
     bool bad;
@@ -134,6 +142,7 @@ CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileN
       skipped.append({note, false});
   std::stable_sort(skipped.begin(), skipped.end(),
                    [](const Skipped& a, const Skipped& b) { return a.note.line < b.note.line; });
+  skippedList->clear();
   QList<QTreeWidgetItem*> notes;
   for (const Skipped& s : skipped) {
     auto* item = new QTreeWidgetItem(
@@ -147,29 +156,45 @@ CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileN
     notes << item;
   }
   skippedList->addTopLevelItems(notes);
-  skippedList->setColumnWidth(0, 60);
-  skippedList->setColumnWidth(1, 100);
-  column->addWidget(skippedList, 1);
+}
 
+QPushButton* addImportButtons(QDialog& window, QBoxLayout& column) {
   auto* buttons = new QHBoxLayout;
   auto* note = new QLabel(QStringLiteral("Nic nie zostanie zapisane, dopóki nie wybierzesz "
                                          "„Importuj”."),
-                          this);
+                          &window);
   note->setFont(style::tahoma(12, false));
   buttons->addWidget(note, 1);
-  importButton = new QPushButton(QStringLiteral("Importuj"), this);
+  auto* importButton = new QPushButton(QStringLiteral("Importuj"), &window);
   importButton->setObjectName(QStringLiteral("importButton"));
   importButton->setFont(style::tahoma(12, true));
-  importButton->setEnabled(!plan.rows.isEmpty());
-  cancelButton = new QPushButton(QStringLiteral("Anuluj"), this);
+  auto* cancelButton = new QPushButton(QStringLiteral("Anuluj"), &window);
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
   cancelButton->setFont(style::tahoma(12, false));
   buttons->addWidget(importButton);
   buttons->addWidget(cancelButton);
-  column->addLayout(buttons);
+  column.addLayout(buttons);
+  QObject::connect(importButton, &QPushButton::clicked, &window, &QDialog::accept);
+  QObject::connect(cancelButton, &QPushButton::clicked, &window, &QDialog::reject);
+  return importButton;
+}
 
-  connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+CsvImportWindow::CsvImportWindow(const CsvImportPlan& plan, const QString& fileName,
+                                 const RegionalSettings& regional, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("CsvImportWindow"));
+  setWindowTitle(QStringLiteral("Import z pliku CSV"));
+  style::whiteBackground(this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(6);
+  preview = new ImportPreview(regional, this);
+  preview->showPlan(plan, fileName);
+  column->addWidget(preview, 1);
+  importButton = addImportButtons(*this, *column);
+  importButton->setEnabled(!plan.rows.isEmpty());
+  cancelButton = findChild<QPushButton*>(QStringLiteral("cancelButton"));
   resize(760, 520);
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QLabel;
+class QBoxLayout;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
@@ -15,7 +16,9 @@ namespace vermilo {
 
 class RegionalSettings;
 
-class CsvImportWindow : public QDialog {
+// What a file would add and what it skips, and why: a summary and two lists. Shared by the
+// import windows.
+class ImportPreview : public QWidget {
   Q_OBJECT
 public:
   // The preview shows at most this many of the rows to add; the count covers all of them.
@@ -23,16 +26,35 @@ public:
 
   // Numbers are shown with the decimal separator of `regional` and dates in its short date
   // format, as everywhere in the program.
+  ImportPreview(const RegionalSettings& regional, QWidget* parent = nullptr);
+  // Shows `plan` (of the file `fileName`) in place of what was shown.
+  void showPlan(const CsvImportPlan& plan, const QString& fileName);
+
+private:
+  const RegionalSettings& regional_;
+  QLabel* summaryLabel = nullptr;
+  QLabel* addedCaption = nullptr;
+  QLabel* skippedCaption = nullptr;
+  QTreeWidget* addedList = nullptr;
+  QTreeWidget* skippedList = nullptr;
+};
+
+class CsvImportWindow : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int kPreviewRows = ImportPreview::kPreviewRows;
+
   CsvImportWindow(const CsvImportPlan& plan, const QString& fileName,
                   const RegionalSettings& regional, QWidget* parent = nullptr);
 
 private:
-  QLabel* summaryLabel = nullptr;
-  QTreeWidget* addedList = nullptr;
-  QTreeWidget* skippedList = nullptr;
+  ImportPreview* preview = nullptr;
   QPushButton* importButton = nullptr;
   QPushButton* cancelButton = nullptr;
 };
+
+// The note and the two buttons at the foot of an import window; returns the import button.
+QPushButton* addImportButtons(QDialog& window, QBoxLayout& column);
 
 // What is being done with the file, how far it has come, and a stop. Other windows wait while
 // it shows; closing it is a stop too.

@@ -44,14 +44,6 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
 const char kMailProgramHint[] =
     "Sprawdź, czy w systemie ustawiono domyślny program pocztowy, i spróbuj ponownie.";
 
-// Restores the cursor however a step ends.
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 TF_kompresja_pl::TF_kompresja_pl(Services& services, Diary& diary, QWidget* parent)

@@ -142,7 +142,16 @@ GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImpo
     out.fileError = unrecognisedGlucoseFileMessage();
     return plan;
   }
-  GlucoseReadout readout = plan.format->read(content, options.read);
+  return planGlucoseReadout(*plan.format, plan.format->read(content, options.read), options,
+                            diary, today);
+}
+
+GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
+                                     const GlucoseImportOptions& options,
+                                     const QSqlDatabase& diary, const QDate& today) {
+  GlucoseImportPlan plan;
+  CsvImportPlan& out = plan.rows;
+  plan.format = &format;
   if (!readout.error.isEmpty()) {
     out.fileError = readout.error;
     return plan;

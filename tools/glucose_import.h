@@ -71,6 +71,10 @@ QString unrecognisedGlucoseFileMessage();
 // theirs.
 GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImportOptions& options,
                                     const QSqlDatabase& diary, const QDate& today);
+// The same for what a reader of `format` made of a file.
+GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
+                                     const GlucoseImportOptions& options,
+                                     const QSqlDatabase& diary, const QDate& today);
 // The same for a file: refused when missing, unreadable or larger than kLargestGlucoseFile.
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
                                         const QSqlDatabase& diary, const QDate& today);

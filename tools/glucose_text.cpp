@@ -85,6 +85,98 @@ std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
   return records;
 }
 
+namespace {
+
+bool isUtf8(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  constexpr qsizetype kBlock = 1 << 16;
+  for (qsizetype at = 0; at < bytes.size(); at += kBlock) {
+    // Decoded a block at a time and thrown away: only whether it decodes matters here.
+    (void)QString(utf8.decode(bytes.sliced(at, std::min(kBlock, bytes.size() - at))));
+    if (utf8.hasError())
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool forEachDelimited(const QByteArray& content, char separator,
+                      const std::function<bool(const DelimitedRecord&)>& visit,
+                      int* unclosedQuoteLine) {
+  QByteArrayView bytes(content);
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    bytes = bytes.sliced(3);
+  const bool utf8 = isUtf8(bytes);
+  QStringDecoder windows("windows-1250");
+  const auto decode = [&](QByteArrayView field) {
+    return utf8 ? QString::fromUtf8(field) : QString(windows.decode(field));
+  };
+  DelimitedRecord record;
+  record.line = 1;
+  QByteArray field;
+  bool quoted = false;
+  bool anyField = false;
+  int line = 1;
+  int quoteLine = 0;
+  const auto endField = [&] {
+    record.fields.append(decode(field));
+    field.clear();
+  };
+  // Returns false when the visitor says stop.
+  const auto endRecord = [&] {
+    endField();
+    bool go = true;
+    if (anyField || record.fields.size() > 1 || !record.fields.first().isEmpty())
+      go = visit(record);
+    record.fields.clear();
+    anyField = false;
+    return go;
+  };
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = bytes[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < n && bytes[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        if (c == '\n' || (c == '\r' && !(i + 1 < n && bytes[i + 1] == '\n')))
+          ++line;
+        field += c;
+      }
+      continue;
+    }
+    if (c == '"' && field.trimmed().isEmpty()) {
+      field.clear();
+      quoted = true;
+      anyField = true;
+      quoteLine = line;
+    } else if (c == separator) {
+      endField();
+      anyField = true;
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+        ++i;
+      if (!endRecord())
+        return true;
+      ++line;
+      record.line = line;
+    } else {
+      field += c;
+    }
+  }
+  if (!field.isEmpty() || anyField || !record.fields.isEmpty())
+    endRecord();
+  if (quoted && unclosedQuoteLine)
+    *unclosedQuoteLine = quoteLine;
+  return !quoted;
+}
+
 QStringView firstLine(QStringView text) {
   if (text.startsWith(QChar(0xFEFF)))
     text = text.sliced(1);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct DelimitedRecord {
 // line where that field began, and the last record holds the rest of the text.
 std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
                                             int* unclosedQuoteLine = nullptr);
+
+// The same, record by record, straight from the file's bytes (UTF-8, a byte order mark dropped,
+// or windows-1250 when they are no valid UTF-8), so that a large file is never held as text
+// nor as a list of records. `visit` returns false to stop. Returns false when the bytes end
+// inside quotes; `unclosedQuoteLine` then gets the line where that field began.
+bool forEachDelimited(const QByteArray& content, char separator,
+                      const std::function<bool(const DelimitedRecord&)>& visit,
+                      int* unclosedQuoteLine = nullptr);
 
 // The first line of `text` (up to its line end), for recognising a file by its header.
 QStringView firstLine(QStringView text);

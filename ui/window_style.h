@@ -1,6 +1,7 @@
 // The look shared by the pages of the main window: fonts, title colour and common controls.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -39,4 +40,14 @@ QFrame* titleBar(const QString& objectName, const QString& caption, const QStrin
                  QLabel** back);
 
 } // namespace style
+
+// The hourglass while a window works on files; the normal cursor again on every way out.
+class BusyCursor {
+public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 } // namespace vermilo

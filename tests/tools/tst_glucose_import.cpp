@@ -1,0 +1,302 @@
+// Readings of another program's file made into diary rows: the time of day from a meal marker,
+// mmol/l to mg/dl, the editor's bounds, duplicates against the diary and within the file, the
+// October hour, the sensor history switch, and a second import that adds nothing.
+#include "tests/support/program_folder.h"
+#include "tests/tools/diary_rows.h"
+#include "tools/glucose_import.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace vermilo;
+using vermilo::test::DiaryRow;
+using vermilo::test::ProgramFolder;
+using vermilo::test::storedRows;
+using vermilo::test::withFile;
+using vermilo::test::writeRows;
+
+Q_DECLARE_METATYPE(vermilo::MealMarker)
+Q_DECLARE_METATYPE(vermilo::GlucoseUnit)
+
+namespace {
+
+const QDate kToday(2026, 12, 17);
+
+// Readings are handed to the plan as a reader would hand them.
+class HandWritten final : public GlucoseFormat {
+public:
+  QString name() const override { return QStringLiteral("ręcznie"); }
+  bool recognises(const QByteArray&) const override { return false; }
+  GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override { return {}; }
+  bool hasSensorHistory() const override { return true; }
+};
+
+GlucoseReading reading(int line, const QDate& date, const QString& hour, double value,
+                       GlucoseUnit unit = GlucoseUnit::MgDl) {
+  GlucoseReading r;
+  r.line = line;
+  r.date = date;
+  r.time = QTime::fromString(hour, QStringLiteral("HH:mm"));
+  r.value = value;
+  r.unit = unit;
+  return r;
+}
+
+GlucoseReading sensor(int line, const QDate& date, const QString& hour, double value) {
+  GlucoseReading r = reading(line, date, hour, value);
+  r.sensorHistory = true;
+  return r;
+}
+
+GlucoseImportPlan plan(const QString& diaryPath, const std::vector<GlucoseReading>& readings,
+                       bool sensorHistory = false) {
+  static const HandWritten format;
+  GlucoseReadout readout;
+  readout.readings = readings;
+  GlucoseImportOptions options;
+  options.sensorHistory = sensorHistory;
+  GlucoseImportPlan made;
+  withFile(diaryPath, [&](QSqlDatabase& db) {
+    made = planGlucoseReadout(format, readout, options, db, kToday);
+  });
+  return made;
+}
+
+// Each added row as "date hour mg/dl code" in the order they would be stored.
+QStringList added(const GlucoseImportPlan& p) {
+  QStringList rows;
+  for (qsizetype i = 0; i < p.rows.rows.size(); ++i) {
+    const CsvMeasurement m = p.rows.rows[i];
+    rows << QStringLiteral("%1 %2 %3 %4").arg(m.date, m.hour.toString()).arg(m.result).arg(m.code);
+  }
+  return rows;
+}
+
+QStringList reasons(const QList<CsvLineNote>& notes) {
+  QStringList made;
+  for (const CsvLineNote& n : notes)
+    made << QStringLiteral("%1: %2").arg(n.line).arg(n.reason);
+  return made;
+}
+
+void store(const QString& diaryPath, const GlucoseImportPlan& p) {
+  withFile(diaryPath, [&](QSqlDatabase& db) {
+    QString error;
+    QVERIFY2(storeDiaryCsv(db, p.rows.rows, &error), qPrintable(error));
+  });
+}
+
+} // namespace
+
+class GlucoseImportTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void timeOfDay_data() {
+    QTest::addColumn<MealMarker>("marker");
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<int>("code");
+    const auto row = [](const char* name, MealMarker m, const char* hour, int code) {
+      QTest::newRow(name) << m << QString::fromLatin1(hour) << code;
+    };
+    row("fasting at dawn", MealMarker::Fasting, "06:30", 0);
+    row("fasting in the afternoon", MealMarker::Fasting, "15:00", 0);
+    row("before breakfast, first minute", MealMarker::BeforeMeal, "04:00", 0);
+    row("before breakfast, last minute", MealMarker::BeforeMeal, "10:59", 0);
+    row("before lunch, first minute", MealMarker::BeforeMeal, "11:00", 2);
+    row("before lunch, last minute", MealMarker::BeforeMeal, "15:59", 2);
+    row("before supper, first minute", MealMarker::BeforeMeal, "16:00", 4);
+    row("before supper, last minute", MealMarker::BeforeMeal, "21:59", 4);
+    row("before a meal late at night", MealMarker::BeforeMeal, "22:00", 6);
+    row("before a meal after midnight", MealMarker::BeforeMeal, "03:59", 6);
+    row("after breakfast, first minute", MealMarker::AfterMeal, "05:00", 1);
+    row("after breakfast, last minute", MealMarker::AfterMeal, "11:59", 1);
+    row("after lunch, first minute", MealMarker::AfterMeal, "12:00", 3);
+    row("after lunch, last minute", MealMarker::AfterMeal, "16:59", 3);
+    row("after supper, first minute", MealMarker::AfterMeal, "17:00", 5);
+    row("after supper, last minute", MealMarker::AfterMeal, "22:59", 5);
+    row("after a meal late at night", MealMarker::AfterMeal, "23:00", 6);
+    row("after a meal before dawn", MealMarker::AfterMeal, "04:59", 6);
+    row("no marker in the morning", MealMarker::None, "07:00", 7);
+    row("no marker at night", MealMarker::None, "02:00", 7);
+  }
+  void timeOfDay() {
+    QFETCH(MealMarker, marker);
+    QFETCH(QString, hour);
+    QFETCH(int, code);
+    QCOMPARE(timeOfDayFor(marker, QTime::fromString(hour, QStringLiteral("HH:mm"))), code);
+  }
+
+  void mmolToMgDl_data() {
+    QTest::addColumn<double>("mmol");
+    QTest::addColumn<int>("mgdl");
+    QTest::newRow("5.5") << 5.5 << 99;     // 99.088
+    QTest::newRow("3.9") << 3.9 << 70;     // 70.2624
+    QTest::newRow("10.0") << 10.0 << 180;  // 180.16
+    QTest::newRow("2.2") << 2.2 << 40;     // 39.6352, up
+    QTest::newRow("6.1") << 6.1 << 110;    // 109.8976, up
+    QTest::newRow("0.1") << 0.1 << 2;      // 1.8016
+    QTest::newRow("33.3") << 33.3 << 600;  // 599.9328
+  }
+  void mmolToMgDl() {
+    QFETCH(double, mmol);
+    QFETCH(int, mgdl);
+    QCOMPARE(mgDlFromMmolL(mmol), mgdl);
+  }
+
+  // A reading outside the editor's bounds is skipped and says why; the bounds themselves pass.
+  void bounds_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<GlucoseUnit>("unit");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<double>("insulin"); // negative: none
+    QTest::addColumn<QString>("reason"); // empty: stored
+    const QDate day(2025, 3, 1);
+    const auto mg = GlucoseUnit::MgDl;
+    const auto mmol = GlucoseUnit::MmolL;
+    QTest::newRow("0 mg/dl") << 0.0 << mg << day << -1.0 << "wynik 0 mg/dL poza zakresem";
+    QTest::newRow("1 mg/dl") << 1.0 << mg << day << -1.0 << "";
+    QTest::newRow("5499 mg/dl") << 5499.0 << mg << day << -1.0 << "";
+    QTest::newRow("5500 mg/dl") << 5500.0 << mg << day << -1.0 << "wynik 5500 mg/dL poza zakresem";
+    QTest::newRow("negative") << -5.0 << mg << day << -1.0 << "poza zakresem dziennika";
+    QTest::newRow("305.3 mmol/l is 5500") << 305.3 << mmol << day << -1.0
+                                          << "wynik 305,3 mmol/L poza zakresem";
+    QTest::newRow("0.02 mmol/l is 0") << 0.02 << mmol << day << -1.0 << "poza zakresem";
+    QTest::newRow("NaN") << std::nan("") << mg << day << -1.0 << "nieczytelny wynik";
+    QTest::newRow("year 1899") << 100.0 << mg << QDate(1899, 12, 31) << -1.0
+                               << "data spoza zakresu dziennika (31.12.1899)";
+    QTest::newRow("tomorrow") << 100.0 << mg << kToday.addDays(1) << -1.0 << "";
+    QTest::newRow("the day after") << 100.0 << mg << kToday.addDays(2) << -1.0
+                                   << "data spoza zakresu dziennika (19.12.2026)";
+    QTest::newRow("999 units") << 100.0 << mg << day << 999.0 << "";
+    QTest::newRow("1000 units") << 100.0 << mg << day << 1000.0
+                                << "dawka insuliny 1000 poza zakresem 0–999 j.";
+  }
+  void bounds() {
+    QFETCH(double, value);
+    QFETCH(GlucoseUnit, unit);
+    QFETCH(QDate, date);
+    QFETCH(double, insulin);
+    QFETCH(QString, reason);
+    ProgramFolder folder;
+    GlucoseReading r = reading(4, date, QStringLiteral("08:00"), value, unit);
+    if (insulin >= 0)
+      r.insulin = insulin;
+    const GlucoseImportPlan p = plan(folder.databasePath(), {r});
+    if (reason.isEmpty()) {
+      QCOMPARE(p.rows.rows.size(), 1);
+      QVERIFY(p.rows.badLines.isEmpty());
+    } else {
+      QCOMPARE(p.rows.rows.size(), 0);
+      QCOMPARE(p.rows.badLineCount, 1);
+      QCOMPARE(p.rows.badLines.first().line, 4);
+      QVERIFY2(p.rows.badLines.first().reason.contains(reason),
+               qPrintable(p.rows.badLines.first().reason));
+    }
+  }
+
+  // The same day, minute and mg/dl value is the same reading, in the diary or earlier in the
+  // file; a different minute or value is another reading.
+  void duplicates() {
+    ProgramFolder folder;
+    writeRows(folder.databasePath(),
+              {DiaryRow{"2025-03-01", "08:00", 120, 6.6, 0, "", QVariant()}});
+    const QDate day(2025, 3, 1);
+    const GlucoseImportPlan p =
+        plan(folder.databasePath(),
+             {reading(2, day, "08:00", 120), reading(3, day, "08:00", 121),
+              reading(4, day, "08:01", 120), reading(5, day.addDays(1), "08:00", 120),
+              reading(6, day, "08:00", 121), reading(7, day, "08:00", 6.66, GlucoseUnit::MmolL)});
+    QCOMPARE(added(p), (QStringList{"2025-03-01 08:00 121 7", "2025-03-01 08:01 120 7",
+                                    "2025-03-02 08:00 120 7"}));
+    QCOMPARE(reasons(p.rows.duplicates),
+             (QStringList{"2: wynik 120 mg/dl z 01.03.2025 08:00 jest już w dzienniku",
+                          "6: powtarza wiersz 3 (ten sam dzień, godzina i wynik)",
+                          "7: wynik 120 mg/dl z 01.03.2025 08:00 jest już w dzienniku"}));
+    QCOMPARE(p.rows.duplicateCount, 3);
+  }
+
+  // In the hour that happens twice in October the same minute comes twice: with different
+  // values both readings are kept, with the same value it is one reading.
+  void octoberHour() {
+    ProgramFolder folder;
+    const QDate day(2024, 10, 27);
+    const GlucoseImportPlan p =
+        plan(folder.databasePath(), {reading(1, day, "02:30", 110), reading(2, day, "02:30", 140),
+                                     reading(3, day, "02:45", 115), reading(4, day, "02:45", 115)});
+    QCOMPARE(added(p), (QStringList{"2024-10-27 02:30 110 7", "2024-10-27 02:30 140 7",
+                                    "2024-10-27 02:45 115 7"}));
+    QCOMPARE(p.rows.duplicateCount, 1);
+  }
+
+  // What was stored is found again: a second import adds nothing and changes nothing.
+  void secondImportAddsNothing() {
+    ProgramFolder folder;
+    const QDate day(2025, 5, 4);
+    std::vector<GlucoseReading> readings = {
+        reading(3, day, "21:00", 7.2, GlucoseUnit::MmolL), reading(2, day, "07:10", 95),
+        reading(4, day.addDays(-1), "23:59", 180), sensor(5, day, "07:15", 101)};
+    readings[1].marker = MealMarker::BeforeMeal;
+    readings[1].insulin = 4.5;
+    readings[1].note = QStringLiteral("śniadanie: owsianka");
+    const GlucoseImportPlan first = plan(folder.databasePath(), readings, true);
+    QCOMPARE(added(first), (QStringList{"2025-05-03 23:59 180 7", "2025-05-04 07:10 95 0",
+                                        "2025-05-04 07:15 101 7", "2025-05-04 21:00 130 7"}));
+    store(folder.databasePath(), first);
+    const QStringList stored = storedRows(folder.databasePath());
+    QCOMPARE(stored.size(), 4);
+    QVERIFY2(stored[1].contains("2025-05-04|07:10|95|5.2|0|śniadanie: owsianka|4.5"),
+             qPrintable(stored[1]));
+
+    const GlucoseImportPlan second = plan(folder.databasePath(), readings, true);
+    QCOMPARE(second.rows.rows.size(), 0);
+    QCOMPARE(second.rows.duplicateCount, 4);
+    QCOMPARE(second.sensorReadings, 0);
+    store(folder.databasePath(), second);
+    QCOMPARE(storedRows(folder.databasePath()), stored);
+  }
+
+  // A sensor's history is counted and left out unless asked for; where it repeats a scan of
+  // the same minute and value, the scan is kept.
+  void sensorHistory() {
+    ProgramFolder folder;
+    const QDate day(2025, 6, 1);
+    const std::vector<GlucoseReading> readings = {
+        sensor(1, day, "08:00", 120), reading(9, day, "08:00", 120), sensor(2, day, "08:15", 125),
+        sensor(3, day, "08:30", 130)};
+    const GlucoseImportPlan without = plan(folder.databasePath(), readings);
+    QCOMPARE(added(without), QStringList{"2025-06-01 08:00 120 7"});
+    QCOMPARE(without.rows.rowLines, QList<int>{9});
+    QCOMPARE(without.sensorReadings, 2);
+    QCOMPARE(reasons(without.rows.duplicates),
+             QStringList{"1: powtarza wiersz 9 (ten sam dzień, godzina i wynik)"});
+    const GlucoseImportPlan with = plan(folder.databasePath(), readings, true);
+    QCOMPARE(added(with), (QStringList{"2025-06-01 08:00 120 7", "2025-06-01 08:15 125 7",
+                                       "2025-06-01 08:30 130 7"}));
+    QCOMPARE(with.sensorReadings, 2);
+  }
+
+  // A note becomes a description the diary takes; a code the file gives is kept.
+  void notesAndCodes() {
+    ProgramFolder folder;
+    const QDate day(2025, 7, 1);
+    std::vector<GlucoseReading> readings = {reading(1, day, "08:00", 100),
+                                            reading(2, day, "13:30", 150),
+                                            reading(3, day, "19:00", 140)};
+    readings[0].note = QStringLiteral(" kawa\x01z mlekiem\nciastko\t ");
+    readings[1].marker = MealMarker::AfterMeal;
+    readings[1].note = QString(300, QLatin1Char('x'));
+    readings[2].code = 4;
+    readings[2].marker = MealMarker::AfterMeal;
+    const GlucoseImportPlan p = plan(folder.databasePath(), readings);
+    QCOMPARE(added(p), (QStringList{"2025-07-01 08:00 100 7", "2025-07-01 13:30 150 3",
+                                    "2025-07-01 19:00 140 4"}));
+    QCOMPARE(p.rows.rows[0].description, QStringLiteral("kawa z mlekiem\nciastko"));
+    QCOMPARE(p.rows.rows[1].description.size(), 255);
+    QVERIFY(p.rows.rows[1].description.endsWith(QChar(0x2026)));
+  }
+};
+
+QTEST_GUILESS_MAIN(GlucoseImportTest)
+#include "tst_glucose_import.moc"
