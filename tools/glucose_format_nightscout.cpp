@@ -1,18 +1,306 @@
+// The entries of a Nightscout site as JSON (/api/v1/entries.json): an array of objects, newest
+// first. "sgv" entries are the sensor's history, "mbg" entries meter readings; "cal" and other
+// kinds carry no reading and are passed over. Values are always mg/dL, as numbers or texts.
+//
+// Times: `date` is the instant (ms since 1970, UTC); the clock time stored is that instant plus
+// the entry's own offset, taken from `utcOffset` (minutes) or else from the offset written in
+// `dateString`. Without either, `dateString`'s clock time is taken as written, and a bare `date`
+// as UTC. This computer's time zone is never asked, so an October hour that happens twice gives
+// two readings at the same clock time, as the person lived it.
+//
+// Lines: each entry's line is the line its opening brace stands on, when every entry starts on
+// a line of its own (a file written out one entry per line or pretty-printed). The server writes
+// the whole array on one line; there every entry would be line 1, so the entry's place in the
+// array (from 1) is given instead.
 #include "tools/glucose_formats.h"
+#include "tools/glucose_text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace vermilo {
 
-// Not read yet.
-std::unique_ptr<GlucoseFormat> makeNightscoutFormat() {
-  class Unread final : public GlucoseFormat {
-  public:
-    QString name() const override { return QStringLiteral("Nightscout"); }
-    bool recognises(const QByteArray&) const override { return false; }
-    GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override {
-      return {};
+namespace {
+
+constexpr qint64 kMsPerMinute = 60 * 1000;
+constexpr qint64 kMsPerDay = 24 * 60 * kMsPerMinute;
+constexpr qint64 kJulianDayOf1970 = 2440588;
+// No place on Earth is further from UTC than this.
+constexpr int kLargestOffsetMinutes = 18 * 60;
+// Below this, a sensor's value is a code for its state (warming up, no signal, ...).
+constexpr double kLowestSensorValue = 40;
+
+QString quoted(const QString& text) { return QStringLiteral("„") + text + QStringLiteral("”"); }
+
+// The line each element of the top-level array starts on, in order, for text that is valid JSON.
+std::vector<int> elementLines(QByteArrayView json) {
+  std::vector<int> lines;
+  int line = 1;
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  bool expectElement = false;
+  for (const char c : json) {
+    if (c == '\n')
+      ++line;
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
     }
-  };
-  return std::make_unique<Unread>();
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+      continue;
+    if (depth == 1 && expectElement && c != ']') {
+      lines.push_back(line);
+      expectElement = false;
+    }
+    switch (c) {
+    case '"':
+      inString = true;
+      break;
+    case '[':
+    case '{':
+      if (++depth == 1)
+        expectElement = true;
+      break;
+    case ']':
+    case '}':
+      --depth;
+      break;
+    case ',':
+      if (depth == 1)
+        expectElement = true;
+      break;
+    default:
+      break;
+    }
+  }
+  return lines;
+}
+
+int lineAt(QByteArrayView bytes, qsizetype offset) {
+  return int(bytes.first(std::clamp<qsizetype>(offset, 0, bytes.size())).count('\n')) + 1;
+}
+
+// A number written as a JSON number or as a text; nothing for anything else.
+std::optional<double> numberOf(const QJsonValue& value) {
+  if (value.isDouble()) {
+    const double number = value.toDouble();
+    if (std::isfinite(number))
+      return number;
+    return std::nullopt;
+  }
+  if (value.isString())
+    return parseImportNumber(value.toString());
+  return std::nullopt;
+}
+
+// A field's value as written, for a reason.
+QString shown(const QJsonValue& value) {
+  if (value.isDouble())
+    return QString::number(value.toDouble(), 'g', 15);
+  if (value.isString())
+    return value.toString().left(40);
+  return QString();
+}
+
+// "2024-10-27T02:30:00.000+0100": its clock time as written and, when it has one, its offset.
+struct WrittenTime {
+  QDate date;
+  QTime time;
+  std::optional<int> offsetMinutes;
+};
+
+std::optional<WrittenTime> parseDateString(const QString& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?)"
+                     R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?\s*$)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  if (!match.hasMatch())
+    return std::nullopt;
+  const auto number = [&](int group) { return match.capturedView(group).toInt(); };
+  WrittenTime written;
+  written.date = QDate(number(1), number(2), number(3));
+  written.time = QTime(number(4), number(5));
+  if (!written.date.isValid() || !written.time.isValid() || number(6) > 59)
+    return std::nullopt;
+  if (match.hasCaptured(7)) {
+    written.offsetMinutes = 0;
+  } else if (match.hasCaptured(8)) {
+    const int minutes = number(9) * 60 + number(10);
+    if (number(10) > 59 || minutes > kLargestOffsetMinutes)
+      return std::nullopt;
+    written.offsetMinutes = match.capturedView(8) == u"-" ? -minutes : minutes;
+  }
+  return written;
+}
+
+qint64 msSince1970(QDate date, QTime time) {
+  return (date.toJulianDay() - kJulianDayOf1970) * kMsPerDay + time.msecsSinceStartOfDay();
+}
+
+// The clock time `ms` after 1970 shows in UTC, to the minute.
+std::pair<QDate, QTime> clockOf(qint64 ms) {
+  const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+  const qint64 minutes = (ms - days * kMsPerDay) / kMsPerMinute;
+  return {QDate::fromJulianDay(kJulianDayOf1970 + days),
+          QTime(int(minutes / 60), int(minutes % 60))};
+}
+
+struct EntryTime {
+  QDate date;
+  QTime time;
+  QString problem; // why there is no time; empty when there is one
+};
+
+EntryTime timeOf(const QJsonObject& entry) {
+  const QJsonValue dateValue = entry.value(QStringLiteral("date"));
+  const QJsonValue dateString = entry.value(QStringLiteral("dateString"));
+  std::optional<WrittenTime> written;
+  if (dateString.isString())
+    written = parseDateString(dateString.toString());
+
+  std::optional<qint64> instant;
+  if (const std::optional<double> ms = numberOf(dateValue);
+      ms && std::abs(*ms) < 1e15) // within some 30,000 years of 1970
+    instant = qint64(std::floor(*ms));
+  else if (written && written->offsetMinutes)
+    instant = msSince1970(written->date, written->time) - *written->offsetMinutes * kMsPerMinute;
+
+  std::optional<int> offset;
+  if (const std::optional<double> minutes = numberOf(entry.value(QStringLiteral("utcOffset")));
+      minutes && std::abs(*minutes) <= kLargestOffsetMinutes)
+    offset = int(std::lround(*minutes));
+  else if (written)
+    offset = written->offsetMinutes;
+
+  if (instant) {
+    const auto [date, time] = clockOf(*instant + offset.value_or(0) * kMsPerMinute);
+    if (date.isValid())
+      return {date, time, {}};
+  }
+  if (written)
+    return {written->date, written->time, {}};
+  if (dateValue.isUndefined() && dateString.isUndefined())
+    return {{}, {}, QStringLiteral("brak daty")};
+  const QJsonValue bad = dateString.isUndefined() ? dateValue : dateString;
+  return {{}, {}, QStringLiteral("nieczytelna data ") + quoted(shown(bad))};
+}
+
+class NightscoutFormat final : public GlucoseFormat {
+public:
+  QString name() const override { return QStringLiteral("Nightscout (entries JSON)"); }
+
+  bool hasSensorHistory() const override { return true; }
+
+  bool recognises(const QByteArray& head) const override {
+    QByteArrayView bytes(head);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      bytes = bytes.sliced(3);
+    bytes = bytes.trimmed();
+    if (!bytes.startsWith('['))
+      return false;
+    // A field of the first entry, whatever their order.
+    const QByteArrayView start = bytes.first(std::min<qsizetype>(bytes.size(), 2048));
+    for (const char* field : {"\"sgv\"", "\"mbg\"", "\"type\"", "\"dateString\""})
+      if (start.contains(field))
+        return true;
+    return false;
+  }
+
+  GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions&) const override {
+    GlucoseReadout readout;
+    readout.unit = GlucoseUnit::MgDl;
+    QByteArrayView bytes(content);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      bytes = bytes.sliced(3);
+    if (bytes.trimmed().isEmpty()) {
+      readout.error = QStringLiteral("Plik jest pusty.");
+      return readout;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+      readout.error = QStringLiteral("To nie jest poprawny plik JSON (błąd w wierszu %1). "
+                                     "Plik może być ucięty lub uszkodzony.")
+                          .arg(lineAt(bytes, parseError.offset));
+      return readout;
+    }
+    if (!document.isArray()) {
+      readout.error = QStringLiteral("Plik JSON nie zawiera listy wpisów: oczekiwano tablicy "
+                                     "„[ … ]” z wpisami Nightscout.");
+      return readout;
+    }
+    const QJsonArray entries = document.array();
+    const std::vector<int> lines = elementLines(bytes);
+    bool ownLines = lines.size() == std::size_t(entries.size());
+    for (std::size_t i = 1; ownLines && i < lines.size(); ++i)
+      ownLines = lines[i] > lines[i - 1];
+
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      const int line = ownLines ? lines[std::size_t(i)] : int(i + 1);
+      if (!entries[i].isObject()) {
+        readout.skipped.append({line, QStringLiteral("wpis nie jest obiektem JSON")});
+        continue;
+      }
+      const QJsonObject entry = entries[i].toObject();
+      // An entry without its kind is read by the value it carries.
+      QString type = entry.value(QStringLiteral("type")).toString();
+      if (!entry.contains(QStringLiteral("type")))
+        type = entry.contains(QStringLiteral("sgv"))   ? QStringLiteral("sgv")
+               : entry.contains(QStringLiteral("mbg")) ? QStringLiteral("mbg")
+                                                       : QString();
+      if (type != u"sgv" && type != u"mbg")
+        continue;
+      const bool sensor = type == u"sgv";
+      const QJsonValue value = entry.value(type);
+      const std::optional<double> number = numberOf(value);
+      if (!number) {
+        readout.skipped.append(
+            {line, value.isUndefined() || value.isNull()
+                       ? QStringLiteral("brak wyniku")
+                       : QStringLiteral("nieczytelny wynik ") + quoted(shown(value))});
+        continue;
+      }
+      // A meter's low reading is a reading; only a sensor writes its state as a small value.
+      if (sensor && *number < kLowestSensorValue) {
+        readout.skipped.append({line, QStringLiteral("kod stanu czujnika (wartość %1), nie wynik")
+                                          .arg(QString::number(*number, 'g', 15))});
+        continue;
+      }
+      const EntryTime when = timeOf(entry);
+      if (!when.problem.isEmpty()) {
+        readout.skipped.append({line, when.problem});
+        continue;
+      }
+      GlucoseReading reading;
+      reading.date = when.date;
+      reading.time = when.time;
+      reading.value = *number;
+      reading.unit = GlucoseUnit::MgDl;
+      reading.sensorHistory = sensor;
+      reading.note = entry.value(QStringLiteral("notes")).toString().trimmed();
+      reading.line = line;
+      readout.readings.push_back(std::move(reading));
+    }
+    return readout;
+  }
+};
+
+} // namespace
+
+std::unique_ptr<GlucoseFormat> makeNightscoutFormat() {
+  return std::make_unique<NightscoutFormat>();
 }
 
 } // namespace vermilo
