@@ -33,6 +33,12 @@ constexpr int kFirstYear = 1900;
 constexpr int kLongestField = 1024;
 // Rounding the editor's one decimal place leaves at most this much between Wynik_mol and Wynik.
 constexpr double kMmolRounding = 0.05 + 1e-4;
+// A file a spreadsheet saved again (semicolons, decimal commas, windows-1250) is read by the
+// import of other programs' files.
+const QString kSpreadsheetHint = QStringLiteral(
+    "Plik zapisano ponownie w arkuszu kalkulacyjnym (średniki zamiast przecinków lub kodowanie "
+    "windows-1250). Użyj przycisku „Importuj z glukometru lub innej aplikacji...”, który "
+    "odczytuje także taki plik.");
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -421,6 +427,12 @@ void CsvChecker::takeHeader() {
     for (int f = 0; f < FieldCount; ++f)
       if (name.compare(fieldName(f), Qt::CaseInsensitive) == 0)
         found = f;
+    // A spreadsheet that saved the file again may have put semicolons between the fields.
+    if (found < 0 && spans_.size() == 1 && name.count(u';') >= 3 &&
+        name.contains(fieldName(Wynik), Qt::CaseInsensitive)) {
+      refuse(kSpreadsheetHint);
+      return;
+    }
     if (found < 0 || column_[found] >= 0) {
       refuse((found < 0 ? QStringLiteral("Nieznana kolumna w nagłówku pliku: ")
                         : QStringLiteral("Powtórzona kolumna w nagłówku pliku: ")) +
@@ -694,7 +706,9 @@ bool readInto(CsvChecker& checker, QIODevice& source, qint64 size, const Progres
   const QString notText = QStringLiteral("To nie jest plik tekstowy CSV.");
   const QString notUtf8 = QStringLiteral("Plik nie jest zapisany w kodowaniu UTF-8 (np. zapisano "
                                          "go w windows-1250). Zapisz go jako UTF-8 i spróbuj "
-                                         "ponownie.");
+                                         "ponownie albo użyj przycisku „Importuj z glukometru "
+                                         "lub innej aplikacji...”, który odczytuje także taki "
+                                         "plik.");
   const auto tooLarge = [&] {
     checker.refuse(QStringLiteral("Plik jest większy niż %1 MB; import przyjmuje pliki do tej "
                                   "wielkości. Podziel go na mniejsze części.")

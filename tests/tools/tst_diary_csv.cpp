@@ -309,6 +309,11 @@ private slots:
         QString::fromUtf8(kHeader + "1,2026-12-14,07:30,120,6.6,0,zażółć,0\r\n"));
     QTest::newRow("windows-1250") << polish << QStringLiteral("kodowaniu UTF-8") << QStringList{}
                                   << 0;
+    QTest::newRow("saved again by a spreadsheet")
+        << QByteArray("id;Data;Godz;Wynik;Wynik_mol;Pora;Opis;Insulina\r\n"
+                      "1;2026-12-14;07:30;120;6,6;0;;0\r\n")
+        << QStringLiteral("Użyj przycisku „Importuj z glukometru lub innej aplikacji...”")
+        << QStringList{} << 0;
     QTest::newRow("no header") << good << QStringLiteral("Nieznana kolumna w nagłówku pliku: „1”")
                                << QStringList{} << 0;
     QTest::newRow("header lacks a field")
