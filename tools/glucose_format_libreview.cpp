@@ -24,6 +24,9 @@ constexpr int kStrip = 14;
 constexpr int kMealInsulin = 16;
 constexpr int kCorrectionInsulin = 17;
 
+// How much of the file's beginning holds its header.
+constexpr qsizetype kHeadBytes = 64 * 1024;
+
 // Record types that carry a glucose reading; the others (ketone, insulin, food, notes) do not.
 constexpr int kHistoricType = 0;
 constexpr int kScanType = 1;
@@ -170,70 +173,108 @@ public:
 
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
     GlucoseReadout readout;
-    const QString text = decodeLibreText(content);
-    if (text.trimmed().isEmpty()) {
+    // The rows are read straight from the bytes, twice, and never all held at once: a year of
+    // a sensor's history is 35,000 rows. A UTF-16 file is made UTF-8 first.
+    QByteArray utf8Copy;
+    const bool utf16 = content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF");
+    if (utf16)
+      utf8Copy = decodeLibreText(content).toUtf8();
+    const QByteArray& bytes = utf16 ? utf8Copy : content;
+    const QString head = decodeLibreText(utf16 ? content : content.left(kHeadBytes));
+    if (head.trimmed().isEmpty()) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
     }
-    const auto place = findHeader(leadingLines(text, 3));
-    if (!place) {
-      readout.error = QStringLiteral("To nie jest plik LibreView: w drugim lub trzecim wierszu nie "
-                                     "ma nagłówka z 19 kolumnami.");
+    const QString noHeader = QStringLiteral("To nie jest plik LibreView: w drugim lub trzecim "
+                                            "wierszu nie ma nagłówka z 19 kolumnami.");
+    const auto place = findHeader(leadingLines(head, 3));
+    if (!place || place->separator.unicode() > 0x7F) {
+      readout.error = noHeader;
       return readout;
     }
+    const char separator = char(place->separator.unicode());
+
+    // First the header, the number of records and every row's date, to learn the order of day
+    // and month from all of them.
+    qsizetype records = 0;
+    qsizetype headerIndex = -1;
+    QStringList header;
+    std::vector<DateParts> dates;
+    std::optional<DateParts> lastRowDate; // held back: a last row cut short does not count
+    bool amPm = false;
+    qsizetype lastFields = 0; // of the last record
     int unclosedQuoteLine = 0;
-    const auto records = splitDelimited(text, place->separator, &unclosedQuoteLine);
-    size_t headerIndex = 1;
-    while (headerIndex < records.size() && headerIndex <= 2 &&
-           !looksLikeHeader(records[headerIndex].fields))
-      ++headerIndex;
-    if (headerIndex >= records.size() || headerIndex > 2) {
-      readout.error = QStringLiteral("To nie jest plik LibreView: w drugim lub trzecim wierszu nie "
-                                     "ma nagłówka z 19 kolumnami.");
+    forEachDelimited(
+        bytes, separator,
+        [&](const DelimitedRecord& record) {
+          const qsizetype index = records++;
+          lastFields = record.fields.size();
+          if (headerIndex < 0) {
+            if (index >= 1 && index <= 2 && looksLikeHeader(record.fields)) {
+              headerIndex = index;
+              header = record.fields;
+            }
+            return index < 2 || headerIndex >= 0;
+          }
+          if (lastRowDate)
+            dates.push_back(*lastRowDate);
+          lastRowDate.reset();
+          const QStringList& fields = record.fields;
+          if (fields.size() <= kRecordType)
+            return true;
+          const Timestamp stamp = splitTimestamp(fields[kTimestamp]);
+          lastRowDate = splitDate(stamp.date);
+          if (saysAmPm(stamp.time))
+            amPm = true;
+          return true;
+        },
+        &unclosedQuoteLine);
+    if (headerIndex < 0) {
+      readout.error = noHeader;
       return readout;
     }
-    const QStringList& header = records[headerIndex].fields;
     const auto namedUnit = headerUnit(header);
     // A last row cut short: the file ended inside a quoted note, or before the row's last field.
     const bool endsInsideRow =
-        unclosedQuoteLine > 0 || !(text.endsWith(u'\n') || text.endsWith(u'\r'));
+        unclosedQuoteLine > 0 || !(bytes.endsWith('\n') || bytes.endsWith('\r'));
+    std::vector<DateParts>& allDates = dates;
+    if (lastRowDate && !(endsInsideRow && lastFields < header.size()))
+      allDates.push_back(*lastRowDate);
+    const auto foundOrder = dateOrderFromDates(allDates);
+    const bool anyDayMonthDate = std::any_of(allDates.begin(), allDates.end(),
+                                             [](const DateParts& d) { return !d.yearFirst; });
+    // Undecided, a 12-hour clock points to an American file, a 24-hour clock to a European one.
+    const DateOrder guess = amPm ? DateOrder::MonthDay : DateOrder::DayMonth;
+    const DateOrder order = foundOrder ? *foundOrder : options.dateOrder.value_or(guess);
+    readout.dateOrder = order;
+    readout.dateOrderOpen = !foundOrder && anyDayMonthDate;
 
-    // First every row's date, to learn the order of day and month from all of them.
-    struct Row {
-      const DelimitedRecord* record;
-      int column; // of the glucose value
-      Timestamp stamp;
-      std::optional<DateParts> date;
-    };
-    std::vector<Row> rows;
-    std::vector<DateParts> dates;
-    bool amPm = false;
-    for (size_t i = headerIndex + 1; i < records.size(); ++i) {
-      const DelimitedRecord& record = records[i];
+    std::vector<double> values;
+    qsizetype index = 0;
+    forEachDelimited(bytes, separator, [&](const DelimitedRecord& record) {
+      const qsizetype at = index++;
+      if (at <= headerIndex)
+        return true;
       const QStringList& fields = record.fields;
-      const bool last = i + 1 == records.size();
+      const int line = record.line;
+      const bool last = at + 1 == records;
       if (last && endsInsideRow && fields.size() < header.size()) {
-        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
+        readout.skipped.append({line, QStringLiteral("niepełny wiersz")});
+        return true;
       }
       if (std::all_of(fields.begin(), fields.end(),
                       [](const QString& field) { return field.trimmed().isEmpty(); }))
-        continue; // an empty row a spreadsheet left
+        return true; // an empty row a spreadsheet left
       if (fields.size() <= kRecordType) {
-        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
+        readout.skipped.append({line, QStringLiteral("niepełny wiersz")});
+        return true;
       }
       const Timestamp stamp = splitTimestamp(fields[kTimestamp]);
-      const auto date = splitDate(stamp.date);
-      if (date)
-        dates.push_back(*date);
-      if (saysAmPm(stamp.time))
-        amPm = true;
       const auto type = recordType(fields[kRecordType]);
       if (!type) {
         readout.skipped.append(
-            {record.line, QStringLiteral("nieznany rodzaj zapisu ") + quoted(fields[kRecordType])});
-        continue;
+            {line, QStringLiteral("nieznany rodzaj zapisu ") + quoted(fields[kRecordType])});
+        return true;
       }
       int column = -1;
       if (*type == kHistoricType)
@@ -243,60 +284,44 @@ public:
       else if (*type == kStripType)
         column = kStrip;
       else
-        continue; // ketone, insulin, food, notes: no glucose reading
+        return true; // ketone, insulin, food, notes: no glucose reading
       if (fields.size() <= column) {
-        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
+        readout.skipped.append({line, QStringLiteral("niepełny wiersz")});
+        return true;
       }
-      rows.push_back({&record, column, stamp, date});
-    }
-
-    const auto decided = dateOrderFromDates(dates);
-    const bool anyDayMonthDate =
-        std::any_of(dates.begin(), dates.end(), [](const DateParts& d) { return !d.yearFirst; });
-    // Undecided, a 12-hour clock points to an American file, a 24-hour clock to a European one.
-    const DateOrder guess = amPm ? DateOrder::MonthDay : DateOrder::DayMonth;
-    const DateOrder order = decided ? *decided : options.dateOrder.value_or(guess);
-    readout.dateOrder = order;
-    readout.dateOrderOpen = !decided && anyDayMonthDate;
-
-    std::vector<double> values;
-    for (const Row& row : rows) {
-      const QStringList& fields = row.record->fields;
-      const int line = row.record->line;
-      const QDate date = row.date ? dateOf(*row.date, order) : QDate();
+      const auto parts = splitDate(stamp.date);
+      const QDate date = parts ? dateOf(*parts, order) : QDate();
       if (!date.isValid()) {
-        readout.skipped.append(
-            {line, QStringLiteral("nieczytelna data ") + quoted(row.stamp.date)});
-        continue;
+        readout.skipped.append({line, QStringLiteral("nieczytelna data ") + quoted(stamp.date)});
+        return true;
       }
-      const QTime time = parseClockTime(row.stamp.time);
+      const QTime time = parseClockTime(stamp.time);
       if (!time.isValid()) {
         readout.skipped.append(
-            {line, QStringLiteral("nieczytelna godzina ") + quoted(row.stamp.time)});
-        continue;
+            {line, QStringLiteral("nieczytelna godzina ") + quoted(stamp.time)});
+        return true;
       }
-      const QString valueText = fields[row.column].trimmed();
+      const QString valueText = fields[column].trimmed();
       if (valueText.compare(u"HI", Qt::CaseInsensitive) == 0) {
         readout.skipped.append({line, QStringLiteral("wynik HI (poza zakresem glukometru)")});
-        continue;
+        return true;
       }
       if (valueText.compare(u"LO", Qt::CaseInsensitive) == 0) {
         readout.skipped.append({line, QStringLiteral("wynik LO (poza zakresem glukometru)")});
-        continue;
+        return true;
       }
       const auto value = parseImportNumber(valueText);
       if (!value) {
         readout.skipped.append(
             {line, valueText.isEmpty() ? QStringLiteral("brak wyniku")
                                        : QStringLiteral("nieczytelny wynik ") + quoted(valueText)});
-        continue;
+        return true;
       }
       GlucoseReading reading;
       reading.date = date;
       reading.time = time;
       reading.value = *value;
-      reading.sensorHistory = row.column == kHistoric;
+      reading.sensorHistory = column == kHistoric;
       reading.line = line;
       if (fields.size() > kNotes) {
         reading.note = fields[kNotes].trimmed();
@@ -318,7 +343,8 @@ public:
       }
       values.push_back(reading.value);
       readout.readings.push_back(std::move(reading));
-    }
+      return true;
+    });
 
     if (namedUnit) {
       readout.unit = *namedUnit;
