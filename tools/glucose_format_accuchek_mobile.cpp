@@ -1,18 +1,175 @@
+// The report CSV the Accu-Chek Mobile meter writes to its own USB drive: a line naming the
+// meter, a line of its values, then the header and a row per reading, ';'-separated, with the
+// unit in every row and the flags as "X".
 #include "tools/glucose_formats.h"
+#include "tools/glucose_text.h"
 
 namespace vermilo {
+namespace {
 
-// Not read yet.
-std::unique_ptr<GlucoseFormat> makeAccuChekMobileFormat() {
-  class Unread final : public GlucoseFormat {
-  public:
-    QString name() const override { return QStringLiteral("AccuChekMobile"); }
-    bool recognises(const QByteArray&) const override { return false; }
-    GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override {
-      return {};
-    }
+constexpr int headerLine = 3;
+
+struct Columns {
+  int date = 0;
+  int time = 1;
+  int result = 2;
+  int unit = 3;
+  int beforeMeal = 7;
+  int afterMeal = 8;
+  int controlTest = 9;
+};
+
+// The columns of the header row by their names; a name not found keeps its usual place.
+Columns findColumns(const QStringList& header) {
+  Columns columns;
+  auto place = [&](int& column, QStringView name) {
+    for (qsizetype i = 0; i < header.size(); ++i)
+      if (header[i].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        column = int(i);
   };
-  return std::make_unique<Unread>();
+  place(columns.date, u"Date");
+  place(columns.time, u"Time");
+  place(columns.result, u"Result");
+  place(columns.unit, u"Unit");
+  place(columns.beforeMeal, u"Before meal");
+  place(columns.afterMeal, u"After meal");
+  place(columns.controlTest, u"Control test");
+  return columns;
+}
+
+bool isHeader(QStringView line) {
+  return line.startsWith(u"Date;Time;Result;Unit", Qt::CaseInsensitive);
+}
+
+bool flagged(const QStringList& fields, int column) {
+  return column < fields.size() && fields[column].trimmed().compare(u"X", Qt::CaseInsensitive) == 0;
+}
+
+class AccuChekMobileFormat final : public GlucoseFormat {
+public:
+  QString name() const override { return QStringLiteral("Accu-Chek Mobile CSV"); }
+
+  bool recognises(const QByteArray& head) const override {
+    const QString text = decodeImportText(head.left(4096));
+    if (text.startsWith(u"Serial number;", Qt::CaseInsensitive))
+      return true;
+    // A copy whose first lines were lost keeps its header.
+    const auto lines = QStringView(text).split(u'\n');
+    return lines.size() > headerLine - 1 && isHeader(lines[headerLine - 1].trimmed());
+  }
+
+  GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
+    GlucoseReadout readout;
+    const QString text = decodeImportText(content);
+    int unclosedQuoteLine = 0;
+    const auto records = splitDelimited(text, u';', &unclosedQuoteLine);
+    if (records.empty()) {
+      readout.error = QStringLiteral("Plik jest pusty.");
+      return readout;
+    }
+    // The header is the third line; look a little further in case of a blank line.
+    size_t headerIndex = 0;
+    while (headerIndex < records.size() && headerIndex < 5 &&
+           !isHeader(records[headerIndex].fields.join(u';')))
+      ++headerIndex;
+    if (headerIndex == records.size() || headerIndex == 5) {
+      readout.error = QStringLiteral("W pliku nie ma nagłówka „Date;Time;Result;Unit…” "
+                                     "raportu glukometru Accu-Chek Mobile.");
+      return readout;
+    }
+    const Columns columns = findColumns(records[headerIndex].fields);
+    const int needed = std::max({columns.date, columns.time, columns.result, columns.unit}) + 1;
+
+    // Rows whose unit is not written wait for the file's unit.
+    std::vector<size_t> unitless;
+    int mgRows = 0;
+    int mmolRows = 0;
+    for (size_t r = headerIndex + 1; r < records.size(); ++r) {
+      const DelimitedRecord& record = records[r];
+      const QStringList& fields = record.fields;
+      if (fields.size() < needed || (unclosedQuoteLine > 0 && r + 1 == records.size())) {
+        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
+        continue;
+      }
+      if (flagged(fields, columns.controlTest)) {
+        readout.skipped.append({record.line, QStringLiteral("test płynu kontrolnego")});
+        continue;
+      }
+      const QString resultText = fields[columns.result].trimmed();
+      if (resultText.compare(u"HI", Qt::CaseInsensitive) == 0 ||
+          resultText.compare(u"LO", Qt::CaseInsensitive) == 0) {
+        readout.skipped.append(
+            {record.line,
+             QStringLiteral("wynik %1 (poza zakresem glukometru)").arg(resultText.toUpper())});
+        continue;
+      }
+      const auto value = parseImportNumber(resultText);
+      if (!value) {
+        readout.skipped.append(
+            {record.line, QStringLiteral("nieczytelny wynik „%1”").arg(resultText)});
+        continue;
+      }
+      // Always day.month.year, whatever the meter's language.
+      const QString dateText = fields[columns.date].trimmed();
+      const auto parts = splitDate(dateText);
+      const QDate date = parts ? dateOf(*parts, DateOrder::DayMonth) : QDate();
+      if (!date.isValid()) {
+        readout.skipped.append(
+            {record.line, QStringLiteral("nieczytelna data „%1”").arg(dateText)});
+        continue;
+      }
+      const QString timeText = fields[columns.time].trimmed();
+      const QTime time = parseClockTime(timeText);
+      if (!time.isValid()) {
+        readout.skipped.append(
+            {record.line, QStringLiteral("nieczytelna godzina „%1”").arg(timeText)});
+        continue;
+      }
+      const QString unitText = fields[columns.unit].trimmed();
+      const auto unit = unitNamedIn(unitText);
+      if (!unit && !unitText.isEmpty()) {
+        readout.skipped.append(
+            {record.line, QStringLiteral("nieznana jednostka „%1”").arg(unitText)});
+        continue;
+      }
+      GlucoseReading reading;
+      reading.date = date;
+      reading.time = time;
+      reading.value = *value;
+      if (unit) {
+        reading.unit = *unit;
+        ++(*unit == GlucoseUnit::MgDl ? mgRows : mmolRows);
+      } else {
+        unitless.push_back(readout.readings.size());
+      }
+      const bool before = flagged(fields, columns.beforeMeal);
+      const bool after = flagged(fields, columns.afterMeal);
+      // Both marks at once say nothing.
+      if (before != after)
+        reading.marker = before ? MealMarker::BeforeMeal : MealMarker::AfterMeal;
+      reading.line = record.line;
+      readout.readings.push_back(std::move(reading));
+    }
+
+    if (mgRows + mmolRows > 0) {
+      readout.unit = mmolRows > mgRows ? GlucoseUnit::MmolL : GlucoseUnit::MgDl;
+    } else {
+      std::vector<double> values;
+      for (const GlucoseReading& reading : readout.readings)
+        values.push_back(reading.value);
+      readout.unit = options.unit.value_or(unitFromValues(values).value_or(GlucoseUnit::MgDl));
+      readout.unitOpen = true;
+    }
+    for (const size_t index : unitless)
+      readout.readings[index].unit = readout.unit;
+    return readout;
+  }
+};
+
+} // namespace
+
+std::unique_ptr<GlucoseFormat> makeAccuChekMobileFormat() {
+  return std::make_unique<AccuChekMobileFormat>();
 }
 
 } // namespace vermilo
