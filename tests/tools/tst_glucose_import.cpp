@@ -1,6 +1,7 @@
 // Readings of another program's file made into diary rows: the time of day from a meal marker,
 // mmol/l to mg/dl, the editor's bounds, duplicates against the diary and within the file, the
 // October hour, the sensor history switch, and a second import that adds nothing.
+#include "tests/support/import_fixtures.h"
 #include "tests/support/program_folder.h"
 #include "tests/tools/diary_rows.h"
 #include "tools/glucose_import.h"
@@ -275,6 +276,65 @@ private slots:
     QCOMPARE(added(with), (QStringList{"2025-06-01 08:00 120 7", "2025-06-01 08:15 125 7",
                                        "2025-06-01 08:30 130 7"}));
     QCOMPARE(with.sensorReadings, 2);
+  }
+
+  // Every kind of file is told by its beginning, never taken for another; what it adds is
+  // found again, so a second import of the same file adds nothing.
+  void everyFixtureTwice_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    const QString libre = QStringLiteral("LibreView CSV (FreeStyle Libre)");
+    const QString mysugr = QStringLiteral("mySugr CSV");
+    const QString diaguard = QStringLiteral("Diaguard (kopia zapasowa CSV)");
+    const QString nightscout = QStringLiteral("Nightscout (entries JSON)");
+    const QString accuchek = QStringLiteral("Accu-Chek Mobile CSV");
+    const QString dump = QStringLiteral("glucometerutils CSV");
+    const QString own = QStringLiteral("Dziennik Vermilo (CSV z arkusza)");
+    const QList<std::pair<const char*, QString>> files = {
+        {"accuchek-mobile-mgdl.csv", accuchek},    {"accuchek-mobile-mmol-cut.csv", accuchek},
+        {"diaguard-backup.csv", diaguard},         {"diaguard-first-kind-cut.csv", diaguard},
+        {"glucometerutils-meter-mmol.csv", dump},  {"glucometerutils-sensor-mgdl.csv", dump},
+        {"libreview-de-mmol.csv", libre},          {"libreview-iso.csv", libre},
+        {"libreview-patient-report.csv", libre},   {"libreview-undecided.csv", libre},
+        {"libreview-us-mgdl.csv", libre},          {"mysugr-da-mmol.csv", mysugr},
+        {"mysugr-de-mgdl.csv", mysugr},            {"mysugr-en-mgdl.csv", mysugr},
+        {"mysugr-timezone-cut.csv", mysugr},       {"nightscout-entries.json", nightscout},
+        {"nightscout-october-hour.json", nightscout}, {"nightscout-offsets.json", nightscout},
+        {"nightscout-one-line.json", nightscout},  {"spreadsheet-diary-1250.csv", own},
+        {"spreadsheet-diary-export.csv", own},     {"spreadsheet-diary-utf8-bom.csv", own}};
+    for (const auto& [file, format] : files)
+      QTest::newRow(file) << QString::fromLatin1(file) << format;
+  }
+  void everyFixtureTwice() {
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    const QByteArray content = vermilo::test::importFixture(file);
+    const GlucoseFormat* found = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
+    QVERIFY(found != nullptr);
+    QCOMPARE(found->name(), format);
+
+    ProgramFolder folder;
+    GlucoseImportOptions options;
+    options.sensorHistory = true;
+    const auto planOf = [&] {
+      GlucoseImportPlan made;
+      withFile(folder.databasePath(), [&](QSqlDatabase& db) {
+        made = planGlucoseImport(content, options, db, kToday);
+      });
+      return made;
+    };
+    const GlucoseImportPlan first = planOf();
+    QVERIFY2(first.rows.fileError.isEmpty(), qPrintable(first.rows.fileError));
+    QVERIFY(first.rows.rows.size() > 0);
+    store(folder.databasePath(), first);
+    const QStringList stored = storedRows(folder.databasePath());
+    QCOMPARE(stored.size(), first.rows.rows.size());
+
+    const GlucoseImportPlan second = planOf();
+    QCOMPARE(second.rows.rows.size(), 0);
+    QCOMPARE(second.sensorReadings, 0);
+    QCOMPARE(second.rows.duplicateCount, first.rows.rows.size() + first.rows.duplicateCount);
+    QCOMPARE(storedRows(folder.databasePath()), stored);
   }
 
   // A note becomes a description the diary takes; a code the file gives is kept.
