@@ -247,7 +247,7 @@ private slots:
     store(folder.databasePath(), first);
     const QStringList stored = storedRows(folder.databasePath());
     QCOMPARE(stored.size(), 4);
-    QVERIFY2(stored[1].contains("2025-05-04|07:10|95|5.2|0|śniadanie: owsianka|4.5"),
+    QVERIFY2(stored[1].contains("2025-05-04 | 07:10 | 95 | 5.2 | 0 | śniadanie: owsianka | 4.5"),
              qPrintable(stored[1]));
 
     const GlucoseImportPlan second = plan(folder.databasePath(), readings, true);

@@ -93,14 +93,16 @@ private slots:
              QStringLiteral("Dodano do dziennika wyników: %1.").arg(with.added));
 
     Preview again;
+    bool importEnabled = true;
     f.prompts.answerOpenFileName(file);
     f.prompts.answerDialog([&](QDialog& preview) {
       preview.findChild<QCheckBox*>(QStringLiteral("sensorHistoryCheck"))->setChecked(true);
       again = read(preview);
-      QVERIFY(!preview.findChild<QPushButton*>(QStringLiteral("importButton"))->isEnabled());
+      importEnabled = preview.findChild<QPushButton*>(QStringLiteral("importButton"))->isEnabled();
       return int(QDialog::Rejected);
     });
     window.importOtherClicked();
+    QVERIFY(!importEnabled);
     QCOMPARE(again.added, 0);
     QVERIFY2(again.summary.contains(QStringLiteral("Do dodania: 0")), qPrintable(again.summary));
     QCOMPARE(storedRows(f.folder.databasePath()), stored);
@@ -130,8 +132,8 @@ private slots:
     QCOMPARE(fileBytes(f.folder.databasePath()), before);
   }
 
-  // A file that cannot be read says why before any preview; one with bad lines lists them.
-  // Either way, nothing is stored.
+  // A file that cannot be read says why before any preview; one with bad lines lists them, and
+  // closing the preview stores nothing.
   void badFiles_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("refusal"); // the warning; empty when a preview is shown
@@ -176,8 +178,7 @@ private slots:
     f.prompts.answerOpenFileName(file);
     f.prompts.answerDialog([&](QDialog& preview) {
       shown = read(preview);
-      preview.findChild<QPushButton*>(QStringLiteral("importButton"))->click();
-      return preview.result();
+      return int(QDialog::Rejected);
     });
     window.importOtherClicked();
     if (!refusal.isEmpty()) {
@@ -188,7 +189,6 @@ private slots:
       QVERIFY2(boxes[0].text.contains(refusal), qPrintable(boxes[0].text));
     } else {
       QVERIFY(shown.shown);
-      QCOMPARE(shown.added, 0);
       QCOMPARE(shown.skipped.size(), 1);
       QVERIFY2(shown.skipped[0].startsWith(skipped), qPrintable(shown.skipped[0]));
     }

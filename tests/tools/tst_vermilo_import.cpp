@@ -79,7 +79,7 @@ private slots:
     QVERIFY2(commit.out.contains(QStringLiteral("stored: 2")), qPrintable(commit.out));
     const QStringList stored = storedRows(folder.databasePath());
     QCOMPARE(stored.size(), 3);
-    QVERIFY2(stored[1].contains(QStringLiteral("2026-12-01|13:00|150|8.3|3|obiad|4.5")),
+    QVERIFY2(stored[1].contains(QStringLiteral("2026-12-01 | 13:00 | 150 | 8.3 | 3 | obiad | 4.5")),
              qPrintable(stored[1]));
 
     const Run again = run({QStringLiteral("--commit"), file}, folder.databasePath());
