@@ -106,9 +106,12 @@ MealMarker markerOfTags(QStringView tags) {
     QStringView name;
     MealMarker marker;
   };
-  static constexpr std::array<Tag, 12> known{{
+  static constexpr std::array<Tag, 14> known{{
       {u"Before Meal", MealMarker::BeforeMeal},
       {u"After Meal", MealMarker::AfterMeal},
+      // What the English app writes in its exports.
+      {u"Before the meal", MealMarker::BeforeMeal},
+      {u"After the meal", MealMarker::AfterMeal},
       {u"Fasting", MealMarker::Fasting},
       {u"Vor dem Essen", MealMarker::BeforeMeal},
       {u"Nach dem Essen", MealMarker::AfterMeal},
