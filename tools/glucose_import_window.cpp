@@ -1,5 +1,6 @@
 #include "tools/glucose_import_window.h"
 
+#include "data/polish_plural.h"
 #include "tools/csv_import_window.h"
 #include "ui/window_style.h"
 
@@ -25,6 +26,7 @@ QComboBox* choice(const char* name, const QStringList& items, QWidget* parent) {
   made->setObjectName(QString::fromLatin1(name));
   made->setFont(style::tahoma(12, false));
   made->addItems(items);
+  made->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   return made;
 }
 
@@ -117,8 +119,8 @@ void GlucoseImportWindow::optionsChanged() {
 
 void GlucoseImportWindow::showPlan() {
   sensorHistoryCheck->setText(
-      QStringLiteral("Dodaj też historię czujnika (odczyty co kilka minut): %1 odczytów")
-          .arg(plan_.sensorReadings));
+      QStringLiteral("Dodaj też historię czujnika (odczyty co kilka minut): ") +
+      countedNoun(plan_.sensorReadings, nouns::kReadings));
   preview->showPlan(plan_.rows, fileName_);
   importButton->setEnabled(!plan_.rows.rows.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +81,12 @@ private slots:
         return int(QDialog::Rejected);
       history->setChecked(true);
       with = read(preview);
+      // VERMILO_SCREENSHOTS=<folder> keeps a picture of the window, to look at it.
+      if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS"); !shots.isEmpty()) {
+        preview.show();
+        preview.grab().save(QDir(shots).filePath(QStringLiteral("glucose_import_preview.png")));
+        preview.hide();
+      }
       preview.findChild<QPushButton*>(QStringLiteral("importButton"))->click();
       return preview.result();
     });
