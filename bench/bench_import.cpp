@@ -1,7 +1,8 @@
 // A year of a sensor's history from its cloud export (96 readings a day, with the day's scans),
 // read, planned against the diary and stored with the history switch on, against bare prepared
 // INSERTs of the same rows in one transaction in the same run; and the peak resident memory the
-// import takes above what the process held before it, per byte of the file.
+// import takes above what the process held before it, per byte of the file: for reading and
+// planning, and with the storing.
 #include "bench/diary_generator.h"
 #include "bench/resident_memory.h"
 #include "data/database.h"
@@ -69,7 +70,7 @@ void BM_SensorYearImport(benchmark::State& state) {
   const QDate today(2026, 12, 17);
   vermilo::GlucoseImportOptions options;
   options.sensorHistory = true;
-  double importNs = 0, bareNs = 0, peakBytes = 0;
+  double importNs = 0, bareNs = 0, peakBytes = 0, planPeakBytes = 0;
   qsizetype readings = 0;
   int round = 0;
   for (auto _ : state) {
@@ -83,8 +84,9 @@ void BM_SensorYearImport(benchmark::State& state) {
     timer.start();
     vermilo::CsvRows rows;
     {
-      const vermilo::GlucoseImportPlan plan =
+      vermilo::GlucoseImportPlan plan =
           vermilo::planGlucoseImportFile(path, options, target->database(), today);
+      planPeakBytes += double(resident().peak - before);
       if (!plan.rows.fileError.isEmpty() || plan.rows.badLineCount != 0) {
         state.SkipWithError(qPrintable(QStringLiteral("the file did not read whole: %1 (%2 bad)")
                                            .arg(plan.rows.fileError)
@@ -94,7 +96,7 @@ void BM_SensorYearImport(benchmark::State& state) {
       QString error;
       if (!vermilo::storeDiaryCsv(*target, plan.rows.rows, &error))
         state.SkipWithError(qPrintable(error));
-      rows = plan.rows.rows;
+      rows = std::move(plan.rows.rows);
     }
     importNs += double(timer.nsecsElapsed());
     peakBytes += double(resident().peak - before);
@@ -128,6 +130,10 @@ void BM_SensorYearImport(benchmark::State& state) {
   state.counters["import_ms"] = importNs / n / 1e6;
   state.counters["bare_insert_ms"] = bareNs / n / 1e6;
   state.counters["import_to_bare_insert"] = importNs / bareNs;
+  // Reading and planning alone, then with the storing, whose engine keeps a page cache of its
+  // own (at most 2 MB) as the bare INSERTs do.
+  state.counters["plan_peak_mb"] = planPeakBytes / n / 1e6;
+  state.counters["plan_peak_per_file_byte"] = planPeakBytes / n / double(fileBytes);
   state.counters["peak_mb"] = peakBytes / n / 1e6;
   state.counters["peak_per_file_byte"] = peakBytes / n / double(fileBytes);
 }

@@ -55,6 +55,8 @@ public:
   // Keeps the rows whose `keep` is true, in their order.
   void keepOnly(const std::vector<bool>& keep);
   void clear();
+  // Room for `count` rows, so that a known number of rows is packed without growing twice.
+  void reserve(qsizetype count) { rows_.reserve(std::size_t(count)); }
 
 private:
   struct Packed {

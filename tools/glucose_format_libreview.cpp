@@ -249,7 +249,10 @@ public:
     readout.dateOrder = order;
     readout.dateOrderOpen = !foundOrder && anyDayMonthDate;
 
-    std::vector<double> values;
+    // Room for every row at once: a year of history would otherwise be moved as it grows.
+    const qsizetype rowCount = std::max<qsizetype>(records - headerIndex - 1, 0);
+    readout.readings.reserve(std::size_t(rowCount));
+    UnitFromValues valuesTell;
     qsizetype index = 0;
     forEachDelimited(bytes, separator, [&](const DelimitedRecord& record) {
       const qsizetype at = index++;
@@ -341,7 +344,7 @@ public:
         if (meal || correction)
           reading.insulin = meal.value_or(0) + correction.value_or(0);
       }
-      values.push_back(reading.value);
+      valuesTell.add(reading.value);
       readout.readings.push_back(std::move(reading));
       return true;
     });
@@ -350,7 +353,7 @@ public:
       readout.unit = *namedUnit;
     } else {
       readout.unit =
-          options.unit ? *options.unit : unitFromValues(values).value_or(GlucoseUnit::MgDl);
+          options.unit ? *options.unit : valuesTell.unit().value_or(GlucoseUnit::MgDl);
       readout.unitOpen = true;
     }
     for (GlucoseReading& reading : readout.readings)

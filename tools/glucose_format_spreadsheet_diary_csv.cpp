@@ -207,7 +207,7 @@ public:
       reading.time = time;
       reading.value = *value;
       reading.unit = GlucoseUnit::MgDl;
-      reading.code = int(*code);
+      reading.code = qint8(*code);
       reading.note = field(record, csv::Opis).toString();
       reading.insulin = insulin;
       reading.line = line;

@@ -13,10 +13,10 @@
 
 namespace vermilo {
 
-enum class GlucoseUnit { MgDl, MmolL };
+enum class GlucoseUnit : quint8 { MgDl, MmolL };
 // How a file writes its dates when the numbers alone could be read either way.
-enum class DateOrder { DayMonth, MonthDay };
-enum class MealMarker { None, BeforeMeal, AfterMeal, Fasting };
+enum class DateOrder : quint8 { DayMonth, MonthDay };
+enum class MealMarker : quint8 { None, BeforeMeal, AfterMeal, Fasting };
 
 // "mg/dL" or "mmol/L".
 QString unitName(GlucoseUnit unit);
@@ -30,19 +30,20 @@ struct GlucoseReadOptions {
 
 // One reading as the file writes it: the clock time of the place it was taken (never shifted
 // by this computer's time zone), the value in the file's unit.
+// Its members are ordered so that a year of a sensor's history packs tightly.
 struct GlucoseReading {
   QDate date;
-  QTime time; // to the minute; seconds are dropped
   double value = 0;
-  GlucoseUnit unit = GlucoseUnit::MgDl;
-  MealMarker marker = MealMarker::None;
   QString note;
   std::optional<double> insulin; // units
+  QTime time; // to the minute; seconds are dropped
+  int line = 0; // where it starts in the file, from 1
   // A time-of-day code the file gives itself (only a file of this program has one).
-  std::optional<int> code;
+  std::optional<qint8> code;
+  GlucoseUnit unit = GlucoseUnit::MgDl;
+  MealMarker marker = MealMarker::None;
   // A reading of a sensor's own history (every few minutes), stored only when asked for.
   bool sensorHistory = false;
-  int line = 0; // where it starts in the file, from 1
 };
 
 // A line (or record) of the file that gives no reading, and why, in Polish for the person.

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace vermilo {
@@ -129,21 +128,36 @@ QString unrecognisedGlucoseFileMessage() {
          names.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// Recognises `content` and reads it whole. A plan with `fileError` when it cannot.
+GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseReadOptions& options,
+                                     GlucoseReadout* readout) {
+  GlucoseImportPlan refused;
+  // Looked at in place: trimming would copy the whole file.
+  if (std::all_of(content.begin(), content.end(),
+                  [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
+    refused.rows.fileError = QStringLiteral("Plik jest pusty.");
+    return refused;
+  }
+  refused.format = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
+  if (!refused.format) {
+    refused.rows.fileError = unrecognisedGlucoseFileMessage();
+    return refused;
+  }
+  *readout = refused.format->read(content, options);
+  return refused;
+}
+
+} // namespace
+
 GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImportOptions& options,
                                     const QSqlDatabase& diary, const QDate& today) {
-  GlucoseImportPlan plan;
-  CsvImportPlan& out = plan.rows;
-  if (content.trimmed().isEmpty()) {
-    out.fileError = QStringLiteral("Plik jest pusty.");
-    return plan;
-  }
-  plan.format = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
-  if (!plan.format) {
-    out.fileError = unrecognisedGlucoseFileMessage();
-    return plan;
-  }
-  return planGlucoseReadout(*plan.format, plan.format->read(content, options.read), options,
-                            diary, today);
+  GlucoseReadout readout;
+  GlucoseImportPlan read = readGlucoseContent(content, options.read, &readout);
+  if (!read.format)
+    return read;
+  return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
 }
 
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
@@ -165,18 +179,23 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     note(out.badLines, out.badLineCount, skipped.line, skipped.reason);
 
   // Every reading in time order; sensor history after the others of the same minute, so that a
-  // scan or a strip reading wins over the history it repeats.
-  std::vector<GlucoseReading>& readings = readout.readings;
-  std::stable_sort(readings.begin(), readings.end(),
-                   [](const GlucoseReading& a, const GlucoseReading& b) {
-                     if (a.date != b.date)
-                       return a.date < b.date;
-                     const int am = a.time.hour() * 60 + a.time.minute();
-                     const int bm = b.time.hour() * 60 + b.time.minute();
-                     if (am != bm)
-                       return am < bm;
-                     return !a.sensorHistory && b.sensorHistory;
-                   });
+  // scan or a strip reading wins over the history it repeats. The readings stay where they are:
+  // only their places are sorted.
+  const std::vector<GlucoseReading>& readings = readout.readings;
+  const auto minuteOf = [](const GlucoseReading& r) { return r.time.hour() * 60 + r.time.minute(); };
+  std::vector<quint32> order(readings.size());
+  std::iota(order.begin(), order.end(), quint32(0));
+  std::stable_sort(order.begin(), order.end(), [&](quint32 ai, quint32 bi) {
+    const GlucoseReading& a = readings[ai];
+    const GlucoseReading& b = readings[bi];
+    if (a.date != b.date)
+      return a.date < b.date;
+    const int am = minuteOf(a);
+    const int bm = minuteOf(b);
+    if (am != bm)
+      return am < bm;
+    return !a.sensorHistory && b.sensorHistory;
+  });
 
   QDate first, last;
   for (const GlucoseReading& r : readings) {
@@ -195,11 +214,15 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     out.fileError = QStringLiteral("Nie można odczytać dziennika: ") + error;
     return plan;
   }
-  // The line of the first reading of each key in the file, to name it in a duplicate's reason.
-  std::unordered_map<quint64, int> inFile;
-
+  // The readings of the minute being read, by value, with the line of the first of each: in
+  // time order a repeat of a reading can only come within its minute.
+  std::vector<std::pair<int, int>> thisMinute;
+  qint64 minuteDay = 0;
+  int minuteNumber = -1;
+  out.rows.reserve(qsizetype(readings.size()));
   const QDate lastDay = today.addDays(1);
-  for (const GlucoseReading& r : readings) {
+  for (const quint32 index : order) {
+    const GlucoseReading& r = readings[index];
     if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
       note(out.badLines, out.badLineCount, r.line,
            QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
@@ -242,13 +265,20 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
                .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
       continue;
     }
-    if (const auto earlier = inFile.find(key); earlier != inFile.end()) {
+    if (r.date.toJulianDay() != minuteDay || minutes != minuteNumber) {
+      thisMinute.clear();
+      minuteDay = r.date.toJulianDay();
+      minuteNumber = minutes;
+    }
+    const auto earlier = std::find_if(thisMinute.begin(), thisMinute.end(),
+                                      [&](const auto& seen) { return seen.first == mgdl; });
+    if (earlier != thisMinute.end()) {
       note(out.duplicates, out.duplicateCount, r.line,
            QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
                .arg(earlier->second));
       continue;
     }
-    inFile.emplace(key, r.line);
+    thisMinute.emplace_back(mgdl, r.line);
     if (r.sensorHistory) {
       ++plan.sensorReadings;
       if (!options.sensorHistory)
@@ -285,12 +315,19 @@ GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImport
     plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
     return plan;
   }
-  const QByteArray content = file.readAll();
+  QByteArray content = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
     return plan;
   }
-  return planGlucoseImport(content, options, diary, today);
+  file.close();
+  GlucoseReadout readout;
+  GlucoseImportPlan read = readGlucoseContent(content, options.read, &readout);
+  // The file's bytes are let go of before the plan is made: a large file is never held twice.
+  content = QByteArray();
+  if (!read.format)
+    return read;
+  return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
 }
 
 } // namespace vermilo

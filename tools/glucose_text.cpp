@@ -108,9 +108,12 @@ bool forEachDelimited(const QByteArray& content, char separator,
   if (bytes.startsWith("\xEF\xBB\xBF"))
     bytes = bytes.sliced(3);
   const bool utf8 = isUtf8(bytes);
-  QStringDecoder windows("windows-1250");
+  // Made only when needed: opening the converter brings its tables into memory.
+  std::optional<QStringDecoder> windows;
+  if (!utf8)
+    windows.emplace("windows-1250");
   const auto decode = [&](QByteArrayView field) {
-    return utf8 ? QString::fromUtf8(field) : QString(windows.decode(field));
+    return utf8 ? QString::fromUtf8(field) : QString(windows->decode(field));
   };
   DelimitedRecord record;
   record.line = 1;
@@ -248,17 +251,27 @@ std::optional<GlucoseUnit> unitNamedIn(QStringView text) {
   return mg ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
 }
 
-std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values) {
-  if (values.empty())
+void UnitFromValues::add(double value) {
+  any_ = true;
+  if (value >= 40)
+    large_ = true;
+  else if (value != std::floor(value))
+    fraction_ = true;
+}
+
+std::optional<GlucoseUnit> UnitFromValues::unit() const {
+  if (!any_)
     return std::nullopt;
-  bool fraction = false;
-  for (const double v : values) {
-    if (v >= 40)
-      return GlucoseUnit::MgDl;
-    if (v != std::floor(v))
-      fraction = true;
-  }
-  return fraction ? GlucoseUnit::MmolL : GlucoseUnit::MgDl;
+  if (large_ || !fraction_)
+    return GlucoseUnit::MgDl;
+  return GlucoseUnit::MmolL;
+}
+
+std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values) {
+  UnitFromValues told;
+  for (const double v : values)
+    told.add(v);
+  return told.unit();
 }
 
 std::optional<DateParts> splitDate(QStringView text) {

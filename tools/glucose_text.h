@@ -57,6 +57,17 @@ std::optional<GlucoseUnit> unitNamedIn(QStringView text);
 // The unit values tell: any value of 40 or more, or only whole numbers, mean mg/dL; values
 // all below 40 with some decimals mean mmol/L. Nothing when there are no values.
 std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values);
+// The same, told one value at a time, for files too long to keep their values.
+class UnitFromValues {
+public:
+  void add(double value);
+  std::optional<GlucoseUnit> unit() const;
+
+private:
+  bool any_ = false;
+  bool large_ = false;    // a value of 40 or more
+  bool fraction_ = false; // a value with decimals
+};
 
 // Three numbers of a date written with '-', '.' or '/' between them ("07-08-2021",
 // "2021-08-07", "7.8.21"); nothing for anything else.

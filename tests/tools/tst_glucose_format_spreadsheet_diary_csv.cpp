@@ -148,7 +148,7 @@ void TestGlucoseFormatSpreadsheetDiaryCsv::reading() {
   QTEST(reading.time, "time");
   QTEST(reading.value, "value");
   QVERIFY(reading.code.has_value());
-  QTEST(*reading.code, "code");
+  QTEST(int(*reading.code), "code");
   QTEST(reading.note, "note");
   QCOMPARE(reading.insulin.has_value(), insulin >= 0);
   if (insulin >= 0)
