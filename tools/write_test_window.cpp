@@ -158,7 +158,7 @@ void TF_Testy::testujClick() {
   quint8 database = 10;
   try {
     diary_.ensureOpen();
-    database = Zapis_do_baza(diary_.ADOI);
+    database = Zapis_do_baza(diary_.adoi());
   } catch (const DatabaseError&) {
     database = 10;
   }
