@@ -504,8 +504,10 @@ void showExportDialog(Services& services, const ListTable& table, const QString&
                                                 "jest pusta"));
     return;
   }
-  OfficeRunner office;
-  TF_Export dialog(services, {&office, &OfficeRunner::isAvailable, &spreadsheetOpenerAvailable},
+  Office& office = services.office;
+  TF_Export dialog(services,
+                   {&office, [&office] { return office.wordAvailable(); },
+                    [&office] { return office.spreadsheetAvailable(); }},
                    parent);
   dialog.setList(table, header);
   services.prompts.runDialog(dialog);

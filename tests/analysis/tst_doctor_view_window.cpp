@@ -6,7 +6,9 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_snapshot.h"
+#include "export/report_word.h"
 #include "platform/chart/chart.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -30,7 +32,8 @@ struct Fixture {
       : printing(folder.filePath(QStringLiteral("wydruk.pdf"))),
         clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0))), services{prompts,  shell,
                                                                      printing, clock,
-                                                                     regional, folder.path()},
+                                                                     regional, folder.path(),
+                                                                     office,   reportMaker},
         diary(regional, folder.path()) {
     diary.Ust.liczba_za_malo = 70;
     diary.Ust.liczba_za_duzo = 180;
@@ -44,6 +47,8 @@ struct Fixture {
   PdfPrinting printing;
   FixedClock clock;
   RegionalSettings regional;
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
   Services services;
   Diary diary;
 };

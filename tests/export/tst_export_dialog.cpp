@@ -5,6 +5,8 @@
 #include "data/document_converter.h"
 #include "data/regional_settings.h"
 #include "export/export_dialog.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/workbook_reader.h"
@@ -81,7 +83,10 @@ class TestExportDialog : public QObject {
     PdfPrinting printing{folder.filePath(QStringLiteral("printout.pdf"))};
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
     RegionalSettings regional;
-    Services services{prompts, shell, printing, clock, regional, folder.path()};
+    OfficeRunner office;
+    OfficeReportMaker reportMaker;
+    Services services{prompts,  shell,         printing, clock,
+                      regional, folder.path(), office,   reportMaker};
     FakeConverter converter;
     int checks = 0;
     bool word = true;
@@ -598,7 +603,10 @@ private slots:
     PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
     FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
     RegionalSettings regional;
-    Services services{prompts, shell, printing, clock, regional, folder.path()};
+    OfficeRunner office;
+    OfficeReportMaker reportMaker;
+    Services services{prompts,  shell,         printing, clock,
+                      regional, folder.path(), office,   reportMaker};
     ListTable table = test::smallList();
     table.rows = table.rows.mid(0, rows);
     QString header;

@@ -6,8 +6,10 @@
 #include "data/results_snapshot.h"
 #include "data/work_folder.h"
 #include "export/report_wizard.h"
+#include "export/report_word.h"
 #include "export/windows1250.h"
 #include "platform/chart/chart.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/toggle_switch.h"
 #include "tests/export/export_fixture.h"
@@ -51,7 +53,9 @@ struct Fixture {
   PdfPrinting printing{folder.filePath(QStringLiteral("printout.pdf"))};
   FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
   RegionalSettings regional;
-  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
+  Services services{prompts, shell, printing, clock, regional, folder.path(), office, reportMaker};
   test::FakeWordMaker maker;
   chart::Chart resultsChart;
   std::unique_ptr<TF_kreator_exp> wizard;
@@ -427,7 +431,9 @@ void TestReportWizard::openingWithoutWord() {
   PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
   FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
   RegionalSettings regional;
-  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
+  Services services{prompts, shell, printing, clock, regional, folder.path(), office, reportMaker};
   test::FakeWordMaker maker;
   maker.problemText = problem;
   int entry = -1;

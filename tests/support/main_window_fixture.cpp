@@ -27,7 +27,8 @@ void MainWindowFixture::create() {
   diary = std::make_unique<Diary>(regional, folder.path());
   results = std::make_unique<CurrentResults>(*diary, regional);
   form = std::make_unique<TForm1>(
-      Services{prompts, shell, printing, clock, regional, folder.path()}, *diary, *results);
+      Services{prompts, shell, printing, clock, regional, folder.path(), office, reportMaker},
+      *diary, *results);
   form->show();
 }
 

@@ -7,6 +7,8 @@
 #include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -53,6 +55,8 @@ public:
   PdfPrinting printing;
   FixedClock clock;
   RegionalSettings regional;
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
   std::unique_ptr<Diary> diary;
   std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;

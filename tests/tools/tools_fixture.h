@@ -5,6 +5,8 @@
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
@@ -20,8 +22,8 @@ struct ToolsFixture {
       : folder(withDatabase),
         printing(QDir(folder.path()).filePath(QStringLiteral("printout.pdf"))),
         clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0))),
-        diary(regional, folder.path()), services{prompts, shell,    printing,
-                                                 clock,   regional, folder.path()} {}
+        diary(regional, folder.path()), services{prompts,  shell,         printing, clock,
+                                                 regional, folder.path(), office,   reportMaker} {}
 
   ProgramFolder folder;
   ScriptedPrompts prompts;
@@ -29,6 +31,8 @@ struct ToolsFixture {
   PdfPrinting printing;
   FixedClock clock;
   RegionalSettings regional;
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
   Diary diary;
   Services services;
 };

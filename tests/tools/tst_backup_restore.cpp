@@ -203,8 +203,8 @@ private slots:
     QVERIFY(f.child<QLabel>("et_data")->text().startsWith(QStringLiteral("2026-12-14")));
 
     // The copy set aside is listed too, and can be put back in its turn.
-    const vermilo::Services services{f.prompts, f.shell,    f.printing,
-                                     f.clock,   f.regional, f.folder.path()};
+    const vermilo::Services services{f.prompts,  f.shell,         f.printing, f.clock,
+                                     f.regional, f.folder.path(), f.office,   f.reportMaker};
     BackupWindow again(services, *f.diary);
     QTRY_VERIFY(!again.checking());
     QCOMPARE(again.copies().size(), 2);
@@ -439,8 +439,8 @@ private slots:
       QCOMPARE(runDailyBackup(f.diary->Polacz, folder, QDate(2026, 12, 1).addDays(day)).kind,
                BackupOutcome::Taken);
     QCOMPARE(QFile::exists(kept), !missing);
-    const vermilo::Services services{f.prompts, f.shell,    f.printing,
-                                     f.clock,   f.regional, f.folder.path()};
+    const vermilo::Services services{f.prompts,  f.shell,         f.printing, f.clock,
+                                     f.regional, f.folder.path(), f.office,   f.reportMaker};
     BackupWindow again(services, *f.diary);
     for (const vermilo::BackupCopy& listedCopy : again.copies())
       QVERIFY(!listedCopy.fileName.contains(QStringLiteral("uszkodzony")));

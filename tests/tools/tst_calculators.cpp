@@ -2,6 +2,8 @@
 // window that shows them.
 #include "data/clock.h"
 #include "data/regional_settings.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
@@ -48,11 +50,12 @@ const QDateTime kNow(QDate(2026, 12, 14), QTime(7, 45, 10));
 struct Fixture {
   explicit Fixture(const QString& average = QString())
       : printing(folder.filePath(QStringLiteral("printout.pdf"))), clock(kNow) {
-    window = std::make_unique<TF_WW>(
-        vermilo::Services{prompts, shell, printing, clock, regional, folder.path()}, average,
-        nullptr,
-        vermilo::CalculatorLinks{QStringLiteral("https://a.example/hba1c"),
-                                 QStringLiteral("https://b.example/bmi")});
+    window =
+        std::make_unique<TF_WW>(vermilo::Services{prompts, shell, printing, clock, regional,
+                                                  folder.path(), office, reportMaker},
+                                average, nullptr,
+                                vermilo::CalculatorLinks{QStringLiteral("https://a.example/hba1c"),
+                                                         QStringLiteral("https://b.example/bmi")});
     window->show();
     [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
   }
@@ -81,6 +84,8 @@ struct Fixture {
   vermilo::PdfPrinting printing;
   vermilo::FixedClock clock;
   vermilo::RegionalSettings regional;
+  vermilo::OfficeRunner office;
+  vermilo::OfficeReportMaker reportMaker;
   std::unique_ptr<TF_WW> window;
 };
 

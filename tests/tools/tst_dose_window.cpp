@@ -3,6 +3,8 @@
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
@@ -79,8 +81,10 @@ struct Fixture {
 
   // Shows the window; it reads the table once it is active.
   void open() {
-    window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{prompts, shell, printing, clock, regional, folder.path()}, diary);
+    window =
+        std::make_unique<TF_Dawkowanie>(vermilo::Services{prompts, shell, printing, clock, regional,
+                                                          folder.path(), office, reportMaker},
+                                        diary);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTRY_COMPARE(pages()->currentWidget()->objectName(), QStringLiteral("A_Wyniki"));
@@ -114,6 +118,8 @@ struct Fixture {
   vermilo::PdfPrinting printing;
   vermilo::FixedClock clock;
   vermilo::RegionalSettings regional;
+  vermilo::OfficeRunner office;
+  vermilo::OfficeReportMaker reportMaker;
   vermilo::Diary diary;
   std::unique_ptr<TF_Dawkowanie> window;
 };
@@ -127,7 +133,8 @@ private slots:
   void loadsTheDefaultBands() {
     Fixture f;
     f.window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
+        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path(),
+                          f.office, f.reportMaker},
         f.diary);
     // Until the table is read: the waiting page and the hourglass.
     QCOMPARE(f.pages()->currentWidget()->objectName(), QStringLiteral("A_Pocz"));
@@ -317,7 +324,8 @@ private slots:
   void exportOfAnEmptyList() {
     Fixture f;
     f.window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
+        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path(),
+                          f.office, f.reportMaker},
         f.diary);
     int requests = 0;
     QObject::connect(f.window.get(), &TF_Dawkowanie::exportRequested,
