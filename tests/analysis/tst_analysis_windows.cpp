@@ -7,14 +7,13 @@
 #include "data/regional_settings.h"
 #include "data/results_search.h"
 #include "data/results_snapshot.h"
-#include "export/report_word.h"
 #include "platform/chart/chart.h"
-#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 #include "tests/support/snapshots.h"
+#include "tests/support/window_fixture.h"
 #include "ui/busy_feedback.h"
 #include "ui/services.h"
 
@@ -65,14 +64,8 @@ private:
   bool busy_ = false;
 };
 
-struct Fixture {
-  Fixture()
-      : printing(folder.filePath(QStringLiteral("wydruk.pdf"))),
-        clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0))), services{prompts,  shell,
-                                                                     printing, clock,
-                                                                     regional, folder.path(),
-                                                                     office,   reportMaker},
-        diary(regional, folder.path()) {
+struct Fixture : test::WindowFixture {
+  Fixture() : WindowFixture(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) {
     diary.Ust.liczba_za_malo = 70;
     diary.Ust.liczba_za_duzo = 180;
     diary.Ust.Liczba_norma1 = 80;
@@ -88,16 +81,6 @@ struct Fixture {
     return found;
   }
 
-  test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  test::ScriptedShell shell;
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
-  OfficeRunner office;
-  OfficeReportMaker reportMaker;
-  Services services;
-  Diary diary;
   RecordingHost host;
 };
 

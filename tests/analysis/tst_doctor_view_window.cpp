@@ -6,13 +6,12 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_snapshot.h"
-#include "export/report_word.h"
 #include "platform/chart/chart.h"
-#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "ui/services.h"
 
 #include "tests/support/snapshots.h"
@@ -27,30 +26,13 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-struct Fixture {
-  Fixture()
-      : printing(folder.filePath(QStringLiteral("wydruk.pdf"))),
-        clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0))), services{prompts,  shell,
-                                                                     printing, clock,
-                                                                     regional, folder.path(),
-                                                                     office,   reportMaker},
-        diary(regional, folder.path()) {
+struct Fixture : test::WindowFixture {
+  Fixture() : WindowFixture(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) {
     diary.Ust.liczba_za_malo = 70;
     diary.Ust.liczba_za_duzo = 180;
     diary.Ust.Liczba_norma1 = 80;
     diary.Ust.Liczba_norma2 = 120;
   }
-
-  test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  test::ScriptedShell shell;
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
-  OfficeRunner office;
-  OfficeReportMaker reportMaker;
-  Services services;
-  Diary diary;
 };
 
 // One reading a day at `hour`, fasting, from 2026-11-01.

@@ -2,14 +2,13 @@
 // window that shows them.
 #include "data/clock.h"
 #include "data/regional_settings.h"
-#include "export/report_word.h"
-#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "tools/calculators_logic.h"
 #include "tools/calculators_window.h"
 
@@ -47,13 +46,10 @@ const QString kOver = QStringLiteral("UWAGA! Masz nadwagę!");
 const QString kObese = QStringLiteral("UWAGA! Jesteś otyły(a)!");
 const QDateTime kNow(QDate(2026, 12, 14), QTime(7, 45, 10));
 
-struct Fixture {
-  explicit Fixture(const QString& average = QString())
-      : printing(folder.filePath(QStringLiteral("printout.pdf"))), clock(kNow) {
+struct Fixture : vermilo::test::WindowServices {
+  explicit Fixture(const QString& average = QString()) : WindowServices(kNow, false) {
     window =
-        std::make_unique<TF_WW>(vermilo::Services{prompts, shell, printing, clock, regional,
-                                                  folder.path(), office, reportMaker},
-                                average, nullptr,
+        std::make_unique<TF_WW>(services, average, nullptr,
                                 vermilo::CalculatorLinks{QStringLiteral("https://a.example/hba1c"),
                                                          QStringLiteral("https://b.example/bmi")});
     window->show();
@@ -78,14 +74,6 @@ struct Fixture {
   void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
   void page(const char* name) { child<QTabWidget>("PC1")->setCurrentWidget(child<QWidget>(name)); }
 
-  vermilo::test::ProgramFolder folder{false};
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  vermilo::PdfPrinting printing;
-  vermilo::FixedClock clock;
-  vermilo::RegionalSettings regional;
-  vermilo::OfficeRunner office;
-  vermilo::OfficeReportMaker reportMaker;
   std::unique_ptr<TF_WW> window;
 };
 
