@@ -7,7 +7,7 @@
 #include "export/html_format.h"
 #include "export/list_export.h"
 #include "export/slide_animation.h"
-#include "platform/office/office_runner.h"
+#include "platform/office/office.h"
 #include "platform/office/page_printer.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
