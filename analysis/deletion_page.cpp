@@ -248,7 +248,7 @@ int DeletePage::Znajdz_wyniki_usun(const QString& cap) {
     scope.to = services_.regional.formatDate(Data_usun2->date());
   int count = 0;
   try {
-    count = countCoveredMeasurements(diary_.ADO2, scope);
+    count = countCoveredMeasurements(diary_.ado2(), scope);
   } catch (const DatabaseError&) {
     // The earlier count no longer says what the button would delete: neither may stay.
     usuwanie_wynikow->setEnabled(false);
@@ -312,10 +312,10 @@ void DeletePage::usuwanie_wynikowClick() {
   }
   const bool deleted = runGuarded(services_.prompts, [&] {
     const BusyScope busy(host_);
-    diary_.ADO.close();
-    diary_.ADOI.clearSql();
-    diary_.ADOI.addSql(deletionStatement(scope));
-    diary_.ADOI.execute();
+    diary_.ado().close();
+    diary_.adoi().clearSql();
+    diary_.adoi().addSql(deletionStatement(scope));
+    diary_.adoi().execute();
     host_.Statystyka();
   });
   if (deleted) {

@@ -5,6 +5,8 @@
 #include "data/current_results.h"
 #include "data/diary.h"
 #include "data/regional_settings.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/desktop_prompts.h"
 #include "platform/shell/desktop_shell.h"
@@ -51,7 +53,9 @@ int runApplication(int argc, char** argv) {
   SystemClock clock;
   const RegionalSettings regional = RegionalSettings::fromSystem();
   const QString programFolder = QApplication::applicationDirPath();
-  Services services{prompts, shell, printing, clock, regional, programFolder};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
+  Services services{prompts, shell, printing, clock, regional, programFolder, office, reportMaker};
   Diary diary(regional, programFolder);
   // A diary sent for analysis waits for the mail client a day before it goes.
   DispatchFiles(programFolder).removeStale(clock.now());

@@ -185,9 +185,7 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
   setBusyCursor(true);
   setWindowTitle(QStringLiteral("Zamykanie..."));
-  diary_.ADO.close();
-  diary_.ADO2.close();
-  diary_.ADOI.close();
+  diary_.closeReaders();
   if (diary_.Polacz.isOpen())
     diary_.Polacz.close();
   setBusyCursor(false);
@@ -262,7 +260,7 @@ void TForm1::Timer1Timer() {
   try {
     Odczyt_danych();
     Statystyka();
-    fillMissingDoseBounds(diary_.Polacz, diary_.ADO2, diary_.ADOI);
+    fillMissingDoseBounds(diary_.Polacz, diary_.ado2(), diary_.adoi());
   } catch (const DatabaseError& error) {
     // The status line keeps its last text; the busy feedback must not stay behind.
     setBusyBarMoving(false);
@@ -329,7 +327,7 @@ void TForm1::takeDailyBackup() {
 }
 
 void TForm1::Odczyt_danych() {
-  readSettingsRecord(diary_.ADO, diary_.Ust);
+  readSettingsRecord(diary_.ado(), diary_.Ust);
   editorPage_->applyStoredSaveMode(diary_.Ust.Zapis == 1);
   resultsPage_->setGroupingEnabled(diary_.Ust.Grupuj_dane != 0);
   searchPage_->readYears();
@@ -338,7 +336,7 @@ void TForm1::Odczyt_danych() {
 void TForm1::Statystyka() {
   HeaderSummary summary;
   try {
-    computeHeaderSummary(diary_.ADO, diary_.Ust, services_.clock, services_.regional, summary);
+    computeHeaderSummary(diary_.ado(), diary_.Ust, services_.clock, services_.regional, summary);
   } catch (...) {
     // What was computed before the failing statement still reaches the labels.
     applyHeaderSummary(summary);

@@ -8,7 +8,6 @@
 #include "entry/editor_page.h"
 #include "export/export_dialog.h"
 #include "export/report_wizard.h"
-#include "export/report_word.h"
 #include "platform/chart/chart.h"
 #include "platform/widgets/category_buttons.h"
 #include "results/column_view_page.h"
@@ -309,9 +308,8 @@ void TForm1::buildPages() {
   connect(columnViewPage_, &ColumnViewPage::exportRequested, this, &TForm1::export_wynikiClick);
   connect(columnViewPage_, &ColumnViewPage::eksport_l2Requested, this, &TForm1::eksport_l2Click);
   connect(columnViewPage_, &ColumnViewPage::reportWizardRequested, this, [this] {
-    OfficeReportMaker maker;
-    showReportWizard(services_, reportWizardSource(results_, *resultsPage_, diary_.Ust), maker,
-                     this);
+    showReportWizard(services_, reportWizardSource(results_, *resultsPage_, diary_.Ust),
+                     services_.reportMaker, this);
   });
   PC1->addWidget(searchPage_);
   PC1->addWidget(resultsPage_);

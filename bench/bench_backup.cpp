@@ -9,6 +9,8 @@
 #include "data/diary_check.h"
 #include "data/regional_settings.h"
 #include "data/settings_record.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "tools/automatic_backup.h"
 #include "tools/backup_restore.h"
@@ -144,7 +146,10 @@ void BM_BackupWindow(benchmark::State& state) {
   const vermilo::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
   const vermilo::RegionalSettings regional;
   vermilo::PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
-  const vermilo::Services services{prompts, shell, printing, clock, regional, dir.path()};
+  vermilo::OfficeRunner office;
+  vermilo::OfficeReportMaker reportMaker;
+  const vermilo::Services services{prompts,  shell,      printing, clock,
+                                   regional, dir.path(), office,   reportMaker};
   vermilo::Diary diary(regional, dir.path());
 
   std::vector<double> loads, reads, painted, checked;

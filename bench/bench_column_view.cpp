@@ -8,6 +8,8 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_search.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -74,9 +76,13 @@ void BM_ColumnView(benchmark::State& state, bool twentyYears) {
     const FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
     const RegionalSettings regional;
     PdfPrinting printing(dir.filePath(QStringLiteral("printout.pdf")));
+    OfficeRunner office;
+    OfficeReportMaker reportMaker;
     Diary diary(regional, dir.path());
     CurrentResults results(diary, regional);
-    TForm1 form(Services{prompts, shell, printing, clock, regional, dir.path()}, diary, results);
+    TForm1 form(
+        Services{prompts, shell, printing, clock, regional, dir.path(), office, reportMaker}, diary,
+        results);
     form.show();
     // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
     // let run here, not inside the first measured build.

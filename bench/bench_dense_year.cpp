@@ -13,6 +13,8 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_search.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "results/search_page.h"
 #include "ui/page_host.h"
@@ -80,10 +82,13 @@ void BM_DenseYearSearch(benchmark::State& state) {
   const FixedClock clock{QDateTime(QDate(2026, 1, 10), QTime(18, 0))};
   const RegionalSettings regional;
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
   auto diary = std::make_unique<Diary>(regional, dir.path());
   auto results = std::make_unique<CurrentResults>(*diary, regional);
   auto form = std::make_unique<TForm1>(
-      Services{prompts, shell, printing, clock, regional, dir.path()}, *diary, *results);
+      Services{prompts, shell, printing, clock, regional, dir.path(), office, reportMaker}, *diary,
+      *results);
   form->show();
   QEventLoop settle;
   QTimer::singleShot(500, &settle, &QEventLoop::quit);

@@ -8,6 +8,8 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_search.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
 #include "platform/shell/shell.h"
@@ -53,6 +55,8 @@ struct SearchBench {
   const FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(18, 0))};
   const RegionalSettings regional;
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
   std::unique_ptr<Diary> diary;
   std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;
@@ -66,8 +70,9 @@ struct SearchBench {
     QSqlQuery(db).exec(QStringLiteral("UPDATE Ustawienia SET Grupuj_dane=1, Pokazuj_kolory=1"));
     diary = std::make_unique<Diary>(regional, dir.path());
     results = std::make_unique<CurrentResults>(*diary, regional);
-    form = std::make_unique<TForm1>(Services{prompts, shell, printing, clock, regional, dir.path()},
-                                    *diary, *results);
+    form = std::make_unique<TForm1>(
+        Services{prompts, shell, printing, clock, regional, dir.path(), office, reportMaker},
+        *diary, *results);
     form->show();
     // The deferred load (and the day's backup) runs on a timer once the window is shown; it is
     // let run here, not inside the first measured search.

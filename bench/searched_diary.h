@@ -10,6 +10,8 @@
 #include "data/diary.h"
 #include "data/regional_settings.h"
 #include "data/results_search.h"
+#include "export/report_word.h"
+#include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
 #include "platform/widgets/date_picker.h"
 #include "results/results_page.h"
@@ -31,7 +33,9 @@ struct SearchedDiary {
   FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(18, 0))};
   RegionalSettings regional;
   PdfPrinting printing{dir.filePath(QStringLiteral("printout.pdf"))};
-  Services services{prompts, shell, printing, clock, regional, dir.path()};
+  OfficeRunner office;
+  OfficeReportMaker reportMaker;
+  Services services{prompts, shell, printing, clock, regional, dir.path(), office, reportMaker};
   std::unique_ptr<Diary> diary;
   std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;

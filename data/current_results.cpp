@@ -62,23 +62,23 @@ bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy
   bool found = true;
   try {
     if (isExtremeMode(choices.mode)) {
-      found = fetchExtremeResult(diary_.ADO2, choices.mode == ModeHighest, choices.year, fresh);
+      found = fetchExtremeResult(diary_.ado2(), choices.mode == ModeHighest, choices.year, fresh);
       if (found)
         fresh.chartTitle = chartTitle(choices, regional_, QString());
     } else {
-      fetchListResults(diary_.ADO, diary_.ADO2, searchStatement(choices, regional_, orderBy),
+      fetchListResults(diary_.ado(), diary_.ado2(), searchStatement(choices, regional_, orderBy),
                        fresh.grouped, fetchesWholeDays(choices.mode), fresh, progress);
       fresh.average = averageLine(fresh.sum, fresh.count, fresh.lowest, fresh.highest);
       fresh.chartTitle = chartTitle(choices, regional_, fresh.average.caption);
     }
   } catch (const DatabaseError&) {
     // What was read before the failure stays in the list and the chart.
-    diary_.ADO.close();
+    diary_.ado().close();
     snapshot_ = std::move(fresh);
     emit replaced();
     throw;
   }
-  diary_.ADO.close();
+  diary_.ado().close();
   // Only a long read leaves enough behind to be worth the walk through the heap.
   if (fresh.rows.size() >= kLongRead)
     releaseFreedMemory();
@@ -90,7 +90,7 @@ bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy
 bool CurrentResults::removeRow(int row) {
   if (row < 0 || row >= snapshot_.rows.size())
     return false;
-  if (!deleteShownRow(diary_.ADO2, diary_.ADOI, snapshot_.rows.at(row)))
+  if (!deleteShownRow(diary_.ado2(), diary_.adoi(), snapshot_.rows.at(row)))
     return false;
   const int group = snapshot_.rowGroup.at(std::size_t(row));
   emit aboutToRemove(row, group);

@@ -38,9 +38,7 @@ void Diary::ensureOpen() {
 QString Diary::check(PageCheck pages) {
   refusal_ = diaryProblem(engineOf(Polacz), pages);
   if (!refusal_.isEmpty()) {
-    ADO.close();
-    ADO2.close();
-    ADOI.close();
+    closeReaders();
     Polacz.close();
   }
   return refusal_;

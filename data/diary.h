@@ -42,10 +42,12 @@ public:
   // Why the last check() failed; empty when it passed or never ran.
   const QString& refusal() const { return refusal_; }
 
+  // The data sets every statement goes through: ADO and ADO2 read, ADOI writes.
+  DataSet& ado() { return ADO; }
+  DataSet& ado2() { return ADO2; }
+  Command& adoi() { return ADOI; }
+
   Connection Polacz;
-  DataSet ADO;
-  DataSet ADO2;
-  Command ADOI;
   // Filled by every deferred load; the settings dialog changes it with the stored row.
   SettingsRecord Ust;
 
@@ -53,6 +55,10 @@ signals:
   void replaced();
 
 private:
+  // Declared after Polacz, which they are made on.
+  DataSet ADO;
+  DataSet ADO2;
+  Command ADOI;
   QString programFolder_;
   QString refusal_;
 };

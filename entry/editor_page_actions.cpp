@@ -89,7 +89,7 @@ void EditorPage::startNewMeasurement() {
 
 void EditorPage::zaladuj_nowy_pomiar() {
   const MeasurementProposal proposal =
-      proposeNextMeasurement(diary_.ADO, diary_.Ust.Zapis == 1, cmb_pora->currentIndex(),
+      proposeNextMeasurement(diary_.ado(), diary_.Ust.Zapis == 1, cmb_pora->currentIndex(),
                              services_.clock, services_.regional);
   Data_wyn->setDate(proposal.date);
   cmb_pora->setCurrentIndex(proposal.code);
@@ -157,7 +157,7 @@ void EditorPage::edt_wynikChange() {
   runGuarded(services_.prompts, [this, &text] {
     BusyScope busy(host_);
     licz_molClick();
-    if (const auto dose = suggestedInsulin(diary_.ADO2, text.toInt(), services_.regional))
+    if (const auto dose = suggestedInsulin(diary_.ado2(), text.toInt(), services_.regional))
       Insulina->setText(*dose);
   });
 }
@@ -230,7 +230,7 @@ bool EditorPage::Jest_wynik(bool czy_edycja) {
   MeasurementInput input = editorInput();
   if (!czy_edycja)
     input.changedId.reset();
-  return isDuplicate(diary_.ADO2, input, services_.clock, services_.regional);
+  return isDuplicate(diary_.ado2(), input, services_.clock, services_.regional);
 }
 
 bool EditorPage::editorChecksPass(SaveButton button) {
@@ -278,7 +278,7 @@ bool EditorPage::Zapisz_wynik(bool czy_nowy) {
   // Nothing written: every typed value stays for another try.
   if (!runSaveStep(services_.prompts, [this, &input] {
         BusyScope busy(host_);
-        writeMeasurement(diary_.ADOI, input, services_.regional);
+        writeMeasurement(diary_.adoi(), input, services_.regional);
       }))
     return false;
   // The row is written; a failure of what follows it is shown, and the save still counts.

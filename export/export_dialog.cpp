@@ -7,7 +7,7 @@
 #include "export/html_format.h"
 #include "export/list_export.h"
 #include "export/slide_animation.h"
-#include "platform/office/office_runner.h"
+#include "platform/office/office.h"
 #include "platform/office/page_printer.h"
 #include "platform/printing/printing.h"
 #include "platform/prompts/prompts.h"
@@ -504,8 +504,10 @@ void showExportDialog(Services& services, const ListTable& table, const QString&
                                                 "jest pusta"));
     return;
   }
-  OfficeRunner office;
-  TF_Export dialog(services, {&office, &OfficeRunner::isAvailable, &spreadsheetOpenerAvailable},
+  Office& office = services.office;
+  TF_Export dialog(services,
+                   {&office, [&office] { return office.wordAvailable(); },
+                    [&office] { return office.spreadsheetAvailable(); }},
                    parent);
   dialog.setList(table, header);
   services.prompts.runDialog(dialog);

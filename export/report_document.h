@@ -139,17 +139,6 @@ private:
 // Writes the lines in windows-1250 with CR LF, no byte order mark.
 bool writeReportLines(const QStringList& lines, const QString& path, QString& error);
 
-// Turns the report page into a Word document with the report's footer and the pictures held
-// inside it.
-class WordReportMaker {
-public:
-  virtual ~WordReportMaker() = default;
-  // Why no Word document can be made here; empty when it can.
-  virtual QString problem() = 0;
-  virtual Conversion makeWordReport(const QString& page, const QString& target,
-                                    const QString& credit) = 0;
-};
-
 enum class ReportOutput { Word, Html, Pdf };
 
 // What a run needs from the windows: the progress bar and the two chart pictures. A picture

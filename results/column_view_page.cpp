@@ -246,12 +246,12 @@ void ColumnViewPage::buildView() {
         // Gone or overtaken by a search: not one more query on a data set that may be gone.
         return !abandoned;
       };
-      cells = readColumnViewCells(diary_.ADO, days, columnViewCodes(zapis), services_.regional,
+      cells = readColumnViewCells(diary_.ado(), days, columnViewCodes(zapis), services_.regional,
                                   services_.regional.formatDate(services_.clock.today()), progress);
     } catch (const DatabaseError&) {
       if (self.isNull())
         return;
-      diary_.ADO.close();
+      diary_.ado().close();
       throw;
     }
     if (abandoned)

@@ -171,7 +171,7 @@ void SearchPage::readYears() {
   // results searches the year its caption names.
   const int year = services_.clock.today().year();
   const QString chosen = cmb_rok->currentText();
-  const QStringList years = readYearList(diary_.ADO, year);
+  const QStringList years = readYearList(diary_.ado(), year);
   cmb_rok->clear();
   cmb_rok->addItems(years);
   cmb_rok->setCurrentIndex(yearToSelect(years, year, chosen));

@@ -1,7 +1,7 @@
 #include "tools/write_test_window.h"
 
 #include "data/diary.h"
-#include "platform/office/office_runner.h"
+#include "platform/office/office.h"
 #include "platform/prompts/prompts.h"
 #include "tools/write_test.h"
 #include "ui/services.h"
@@ -27,13 +27,12 @@ const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kRed(0xff, 0x00, 0x00);
 
 // Qt reads no rich-text files; LibreOffice writes the explanation as an HTML page for it.
-QString officeRtfToHtml(const QString& rtfFile) {
+QString officeRtfToHtml(Office& office, const QString& rtfFile) {
   QTemporaryDir work;
   if (!work.isValid())
     return {};
   const QString html = QDir(work.path()).filePath(QStringLiteral("Test_Error.html"));
-  OfficeRunner office;
-  if (!office.convert(rtfFile, QStringLiteral("html:HTML (StarWriter)"), html).ok)
+  if (!office.rtfToHtml(rtfFile, html).ok)
     return {};
   QFile file(html);
   if (!file.open(QIODevice::ReadOnly))
@@ -51,7 +50,10 @@ void repaintNow(QWidget* window) {
 
 TF_Testy::TF_Testy(Services& services, Diary& diary, QWidget* parent, RtfToHtml rtfToHtml)
     : QDialog(parent), services_(services), diary_(diary),
-      rtfToHtml_(rtfToHtml ? std::move(rtfToHtml) : RtfToHtml(officeRtfToHtml)) {
+      rtfToHtml_(rtfToHtml ? std::move(rtfToHtml)
+                           : RtfToHtml([&office = services.office](const QString& rtfFile) {
+                               return officeRtfToHtml(office, rtfFile);
+                             })) {
   setObjectName(QStringLiteral("F_Testy"));
   setWindowTitle(QStringLiteral("Testy zapisu..."));
   build();
@@ -158,7 +160,7 @@ void TF_Testy::testujClick() {
   quint8 database = 10;
   try {
     diary_.ensureOpen();
-    database = Zapis_do_baza(diary_.ADOI);
+    database = Zapis_do_baza(diary_.adoi());
   } catch (const DatabaseError&) {
     database = 10;
   }

@@ -20,7 +20,7 @@ public:
   // Turns a rich-text file into an HTML file that Qt can show; empty text when it cannot.
   using RtfToHtml = std::function<QString(const QString& rtfFile)>;
 
-  // Without `rtfToHtml`, LibreOffice converts the explanation file.
+  // Without `rtfToHtml`, the office of `services` converts the explanation file.
   TF_Testy(Services& services, Diary& diary, QWidget* parent = nullptr, RtfToHtml rtfToHtml = {});
 
   static void open(Services& services, Diary& diary, QWidget* parent);

@@ -6,10 +6,12 @@
 namespace vermilo {
 
 class Clock;
+class Office;
 class Printing;
 class Prompts;
 class RegionalSettings;
 class Shell;
+class WordReportMaker;
 
 struct Services {
   Prompts& prompts;
@@ -19,6 +21,9 @@ struct Services {
   const RegionalSettings& regional;
   // The folder that holds the program, its library and the diary file.
   QString programFolder;
+  // The office suite, made once: its conversions and checks, and the report's Word document.
+  Office& office;
+  WordReportMaker& reportMaker;
 };
 
 } // namespace vermilo

@@ -127,6 +127,12 @@ Conversion OfficeRunner::htmlToWord(const QString& htmlPage, const QString& targ
                  QStringLiteral("HTML (StarWriter)"));
 }
 
+Conversion OfficeRunner::rtfToHtml(const QString& rtfFile, const QString& target) {
+  return convert(rtfFile, QStringLiteral("html:HTML (StarWriter)"), target);
+}
+
+bool OfficeRunner::spreadsheetAvailable() { return spreadsheetOpenerAvailable(); }
+
 bool spreadsheetOpenerAvailable() {
   QProcess query;
   query.start(

@@ -1,7 +1,7 @@
 // The office suite run headless as a converter of documents, and what the desktop can open.
 #pragma once
 
-#include "data/document_converter.h"
+#include "platform/office/office.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 
 namespace vermilo {
 
-class OfficeRunner final : public DocumentConverter {
+class OfficeRunner final : public Office {
 public:
   explicit OfficeRunner(std::chrono::milliseconds timeout = std::chrono::minutes(2));
 
@@ -28,6 +28,11 @@ public:
   // The page is read as HTML whatever its name says: left to guess, the office takes a
   // windows-1250 page named .doc for plain text and the document shows the markup.
   Conversion htmlToWord(const QString& htmlPage, const QString& target) override;
+
+  bool wordAvailable() override { return isAvailable(); }
+  bool spreadsheetAvailable() override;
+  // Qt reads no rich-text files; the office writes them as HTML pages for it.
+  Conversion rtfToHtml(const QString& rtfFile, const QString& target) override;
 
 private:
   std::chrono::milliseconds timeout_;

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
 #include "tests/support/snapshots.h"
+#include "tests/support/window_fixture.h"
 #include "ui/busy_feedback.h"
 #include "ui/services.h"
 
@@ -63,13 +64,8 @@ private:
   bool busy_ = false;
 };
 
-struct Fixture {
-  Fixture()
-      : printing(folder.filePath(QStringLiteral("wydruk.pdf"))),
-        clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0))), services{prompts,  shell,
-                                                                     printing, clock,
-                                                                     regional, folder.path()},
-        diary(regional, folder.path()) {
+struct Fixture : test::WindowFixture {
+  Fixture() : WindowFixture(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) {
     diary.Ust.liczba_za_malo = 70;
     diary.Ust.liczba_za_duzo = 180;
     diary.Ust.Liczba_norma1 = 80;
@@ -85,14 +81,6 @@ struct Fixture {
     return found;
   }
 
-  test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  test::ScriptedShell shell;
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
-  Services services;
-  Diary diary;
   RecordingHost host;
 };
 

@@ -11,6 +11,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "ui/services.h"
 
 #include "tests/support/snapshots.h"
@@ -25,27 +26,13 @@ using vermilo::test::ScriptedPrompts;
 
 namespace {
 
-struct Fixture {
-  Fixture()
-      : printing(folder.filePath(QStringLiteral("wydruk.pdf"))),
-        clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0))), services{prompts,  shell,
-                                                                     printing, clock,
-                                                                     regional, folder.path()},
-        diary(regional, folder.path()) {
+struct Fixture : test::WindowFixture {
+  Fixture() : WindowFixture(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) {
     diary.Ust.liczba_za_malo = 70;
     diary.Ust.liczba_za_duzo = 180;
     diary.Ust.Liczba_norma1 = 80;
     diary.Ust.Liczba_norma2 = 120;
   }
-
-  test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  test::ScriptedShell shell;
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
-  Services services;
-  Diary diary;
 };
 
 // One reading a day at `hour`, fasting, from 2026-11-01.

@@ -11,6 +11,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "ui/services.h"
 
 #include <QCheckBox>
@@ -58,6 +59,7 @@ template <typename T> T* childOf(const QObject& window, const char* name) {
 }
 
 const QString kHeader = QStringLiteral("Wyniki");
+const QDateTime kNoon(QDate(2026, 12, 16), QTime(12, 0));
 
 // The column view's shape: the date first, then the times of day.
 ListTable columnView() {
@@ -74,14 +76,7 @@ ListTable columnView() {
 class TestExportDialog : public QObject {
   Q_OBJECT
 
-  struct Fixture {
-    test::ProgramFolder folder{false};
-    ScriptedPrompts prompts;
-    ScriptedShell shell;
-    PdfPrinting printing{folder.filePath(QStringLiteral("printout.pdf"))};
-    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
-    RegionalSettings regional;
-    Services services{prompts, shell, printing, clock, regional, folder.path()};
+  struct Fixture : test::WindowServices {
     FakeConverter converter;
     int checks = 0;
     bool word = true;
@@ -94,7 +89,7 @@ class TestExportDialog : public QObject {
                       },
                       [this] { return spreadsheet; }}};
 
-    explicit Fixture(const ListTable& table = test::smallList()) {
+    explicit Fixture(const ListTable& table = test::smallList()) : WindowServices(kNoon, false) {
       dialog.setList(table, kHeader);
       dialog.show();
     }
@@ -592,13 +587,8 @@ private slots:
   }
   void entryPoint() {
     QFETCH(int, rows);
-    test::ProgramFolder folder(false);
-    ScriptedPrompts prompts;
-    ScriptedShell shell;
-    PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
-    FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    RegionalSettings regional;
-    Services services{prompts, shell, printing, clock, regional, folder.path()};
+    test::WindowServices window(kNoon, false);
+    ScriptedPrompts& prompts = window.prompts;
     ListTable table = test::smallList();
     table.rows = table.rows.mid(0, rows);
     QString header;
@@ -609,7 +599,7 @@ private slots:
       copied = form.list().rows.size();
       return int(QDialog::Rejected);
     });
-    showExportDialog(services, table, QStringLiteral("Dawkowanie insuliny"));
+    showExportDialog(window.services, table, QStringLiteral("Dawkowanie insuliny"));
     if (rows == 0) {
       QCOMPARE(prompts.calls().size(), 1);
       QCOMPARE(prompts.last().title, QStringLiteral("Brak danych..."));

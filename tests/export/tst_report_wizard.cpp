@@ -15,6 +15,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "ui/services.h"
 
 #include <QComboBox>
@@ -44,19 +45,14 @@ template <typename T> T* childOf(const QObject& window, const char* name) {
   return found;
 }
 
-struct Fixture {
-  test::ProgramFolder folder{false};
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  PdfPrinting printing{folder.filePath(QStringLiteral("printout.pdf"))};
-  FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
-  RegionalSettings regional;
-  Services services{prompts, shell, printing, clock, regional, folder.path()};
+const QDateTime kNoon(QDate(2026, 12, 16), QTime(12, 0));
+
+struct Fixture : test::WindowServices {
   test::FakeWordMaker maker;
   chart::Chart resultsChart;
   std::unique_ptr<TF_kreator_exp> wizard;
 
-  explicit Fixture(const QString& wordProblem = {}) {
+  explicit Fixture(const QString& wordProblem = {}) : WindowServices(kNoon, false) {
     resultsChart.resize(400, 250);
     resultsChart.addSeries(chart::SeriesKind::Line, Qt::red);
     resultsChart.addPoint(0, 120);
@@ -421,13 +417,8 @@ void TestReportWizard::openingWithoutWord_data() {
 
 void TestReportWizard::openingWithoutWord() {
   QFETCH(QString, problem);
-  test::ProgramFolder folder(false);
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  PdfPrinting printing(folder.filePath(QStringLiteral("printout.pdf")));
-  FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-  RegionalSettings regional;
-  Services services{prompts, shell, printing, clock, regional, folder.path()};
+  test::WindowServices window(kNoon, false);
+  ScriptedPrompts& prompts = window.prompts;
   test::FakeWordMaker maker;
   maker.problemText = problem;
   int entry = -1;
@@ -438,7 +429,8 @@ void TestReportWizard::openingWithoutWord() {
     choosable = wordEntryChoosable(*wizard);
     return 0;
   });
-  showReportWizard(services, {test::reportContent(0), nullptr, QStringLiteral("120")}, maker);
+  showReportWizard(window.services, {test::reportContent(0), nullptr, QStringLiteral("120")},
+                   maker);
   const QList<ScriptedPrompts::Call> messages = prompts.callsOf(ScriptedPrompts::Kind::Message);
   if (problem.isEmpty()) {
     QVERIFY(messages.isEmpty());

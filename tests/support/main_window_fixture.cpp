@@ -9,8 +9,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <QDir>
-
 namespace vermilo::test {
 
 QString MainWindowFixture::loadedText() {
@@ -18,16 +16,14 @@ QString MainWindowFixture::loadedText() {
 }
 
 MainWindowFixture::MainWindowFixture(const QDateTime& now, bool withDatabase)
-    : folder(withDatabase), printing(QDir(folder.path()).filePath(QStringLiteral("printout.pdf"))),
-      clock(now) {}
+    : WindowServices(now, withDatabase) {}
 
 MainWindowFixture::~MainWindowFixture() = default;
 
 void MainWindowFixture::create() {
   diary = std::make_unique<Diary>(regional, folder.path());
   results = std::make_unique<CurrentResults>(*diary, regional);
-  form = std::make_unique<TForm1>(
-      Services{prompts, shell, printing, clock, regional, folder.path()}, *diary, *results);
+  form = std::make_unique<TForm1>(services, *diary, *results);
   form->show();
 }
 

@@ -3,14 +3,9 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "data/clock.h"
 #include "data/current_results.h"
 #include "data/diary.h"
-#include "data/regional_settings.h"
-#include "platform/printing/printing.h"
-#include "tests/support/program_folder.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 
 #include <QDateTime>
 
@@ -18,7 +13,7 @@
 
 namespace vermilo::test {
 
-class MainWindowFixture {
+class MainWindowFixture : public WindowServices {
 public:
   // The status line's last words after a deferred load that went well.
   static QString loadedText();
@@ -46,13 +41,7 @@ public:
   // Runs the search wizard with a mode and a year, as a person would with "Pokaż...".
   void search(int mode, const QString& year);
 
-  ProgramFolder folder;
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  // Printouts go into a PDF file of the folder.
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
+  // Made by create(), so that a test can end it and start the program again.
   std::unique_ptr<Diary> diary;
   std::unique_ptr<CurrentResults> results;
   std::unique_ptr<TForm1> form;

@@ -1,36 +1,13 @@
-// The ground of the tools tests: a program folder with its diary and the services a window is
-// given.
+// The ground of the tools tests: the window fixture on the morning of 2026-12-16.
 #pragma once
 
-#include "data/clock.h"
-#include "data/diary.h"
-#include "data/regional_settings.h"
-#include "platform/printing/printing.h"
-#include "tests/support/program_folder.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/scripted_shell.h"
-#include "ui/services.h"
-
-#include <QDir>
+#include "tests/support/window_fixture.h"
 
 namespace vermilo::test {
 
-struct ToolsFixture {
+struct ToolsFixture : WindowFixture {
   explicit ToolsFixture(bool withDatabase = true)
-      : folder(withDatabase),
-        printing(QDir(folder.path()).filePath(QStringLiteral("printout.pdf"))),
-        clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0))),
-        diary(regional, folder.path()), services{prompts, shell,    printing,
-                                                 clock,   regional, folder.path()} {}
-
-  ProgramFolder folder;
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  PdfPrinting printing;
-  FixedClock clock;
-  RegionalSettings regional;
-  Diary diary;
-  Services services;
+      : WindowFixture(QDateTime(QDate(2026, 12, 16), QTime(10, 0)), withDatabase) {}
 };
 
 } // namespace vermilo::test

@@ -203,9 +203,7 @@ private slots:
     QVERIFY(f.child<QLabel>("et_data")->text().startsWith(QStringLiteral("2026-12-14")));
 
     // The copy set aside is listed too, and can be put back in its turn.
-    const vermilo::Services services{f.prompts, f.shell,    f.printing,
-                                     f.clock,   f.regional, f.folder.path()};
-    BackupWindow again(services, *f.diary);
+    BackupWindow again(f.services, *f.diary);
     QTRY_VERIFY(!again.checking());
     QCOMPARE(again.copies().size(), 2);
     QCOMPARE(again.copies().first().resultCount, 3);
@@ -439,9 +437,7 @@ private slots:
       QCOMPARE(runDailyBackup(f.diary->Polacz, folder, QDate(2026, 12, 1).addDays(day)).kind,
                BackupOutcome::Taken);
     QCOMPARE(QFile::exists(kept), !missing);
-    const vermilo::Services services{f.prompts, f.shell,    f.printing,
-                                     f.clock,   f.regional, f.folder.path()};
-    BackupWindow again(services, *f.diary);
+    BackupWindow again(f.services, *f.diary);
     for (const vermilo::BackupCopy& listedCopy : again.copies())
       QVERIFY(!listedCopy.fileName.contains(QStringLiteral("uszkodzony")));
   }

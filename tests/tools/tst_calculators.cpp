@@ -8,6 +8,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "tools/calculators_logic.h"
 #include "tools/calculators_window.h"
 
@@ -45,14 +46,12 @@ const QString kOver = QStringLiteral("UWAGA! Masz nadwagę!");
 const QString kObese = QStringLiteral("UWAGA! Jesteś otyły(a)!");
 const QDateTime kNow(QDate(2026, 12, 14), QTime(7, 45, 10));
 
-struct Fixture {
-  explicit Fixture(const QString& average = QString())
-      : printing(folder.filePath(QStringLiteral("printout.pdf"))), clock(kNow) {
-    window = std::make_unique<TF_WW>(
-        vermilo::Services{prompts, shell, printing, clock, regional, folder.path()}, average,
-        nullptr,
-        vermilo::CalculatorLinks{QStringLiteral("https://a.example/hba1c"),
-                                 QStringLiteral("https://b.example/bmi")});
+struct Fixture : vermilo::test::WindowServices {
+  explicit Fixture(const QString& average = QString()) : WindowServices(kNow, false) {
+    window =
+        std::make_unique<TF_WW>(services, average, nullptr,
+                                vermilo::CalculatorLinks{QStringLiteral("https://a.example/hba1c"),
+                                                         QStringLiteral("https://b.example/bmi")});
     window->show();
     [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
   }
@@ -75,12 +74,6 @@ struct Fixture {
   void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
   void page(const char* name) { child<QTabWidget>("PC1")->setCurrentWidget(child<QWidget>(name)); }
 
-  vermilo::test::ProgramFolder folder{false};
-  ScriptedPrompts prompts;
-  ScriptedShell shell;
-  vermilo::PdfPrinting printing;
-  vermilo::FixedClock clock;
-  vermilo::RegionalSettings regional;
   std::unique_ptr<TF_WW> window;
 };
 

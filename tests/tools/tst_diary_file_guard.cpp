@@ -203,10 +203,10 @@ private slots:
     QCOMPARE(vermilo::test::storedRows(f.folder.databasePath()), rows);
     QCOMPARE(fileBytes(copy), copyBytes);
     // The open diary still takes a new row.
-    f.diary.ADOI.close();
-    f.diary.ADOI.setSql(QStringLiteral("INSERT INTO Testy (Test) VALUES (:param);"));
-    f.diary.ADOI.setParameter(QStringLiteral("param"), QStringLiteral("po odmowie"));
-    f.diary.ADOI.execute();
+    f.diary.adoi().close();
+    f.diary.adoi().setSql(QStringLiteral("INSERT INTO Testy (Test) VALUES (:param);"));
+    f.diary.adoi().setParameter(QStringLiteral("param"), QStringLiteral("po odmowie"));
+    f.diary.adoi().execute();
     QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Testy")), 1);
   }
 

@@ -50,11 +50,9 @@ void TestDiaryReplaced::restoreEmptiesTheResultsAndReadsTheDiaryAgain() {
 
   // The restore as the backups window does it, while the main window keeps the focus: nothing
   // activates it afterwards.
-  const vermilo::Services services{f.prompts, f.shell,    f.printing,
-                                   f.clock,   f.regional, f.folder.path()};
   f.clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 5)));
   {
-    BackupWindow window(services, *f.diary);
+    BackupWindow window(f.services, *f.diary);
     QTRY_VERIFY(!window.checking());
     const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
     QCOMPARE(list->topLevelItemCount(), 1);

@@ -54,9 +54,9 @@ struct Fixture {
   Fixture() : diary(regional, folder.path()) { diary.Polacz.open(); }
   QString path() const { return folder.databasePath(); }
   bool fillDefaults() {
-    return vermilo::fillDefaultDoseBands(diary.Polacz, diary.ADO2, diary.ADOI);
+    return vermilo::fillDefaultDoseBands(diary.Polacz, diary.ado2(), diary.adoi());
   }
-  int fill() { return vermilo::fillMissingDoseBounds(diary.Polacz, diary.ADO2, diary.ADOI); }
+  int fill() { return vermilo::fillMissingDoseBounds(diary.Polacz, diary.ado2(), diary.adoi()); }
 
   ProgramFolder folder;
   RegionalSettings regional;
@@ -262,20 +262,20 @@ private slots:
                                           "Liczba_do) VALUES ('od: 100 do: 124 (112)', %1, "
                                           "100, 124)")
                                .arg(dose));
-    const QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ADO2);
+    const QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ado2());
     QCOMPARE(rows.size(), doses.size());
     QTEST(rows.first().dose, "listed");
-    QTEST(vermilo::suggestedInsulin(f.diary.ADO2, 110, f.regional).value_or(QString()),
+    QTEST(vermilo::suggestedInsulin(f.diary.ado2(), 110, f.regional).value_or(QString()),
           "suggested");
   }
 
   void storedDoseReadsBackInTheSystemFormat() {
     Fixture f;
     f.fillDefaults();
-    QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ADO2);
-    vermilo::storeDose(f.diary.ADOI, rows.at(1).id, 3.5);
-    vermilo::storeDose(f.diary.ADOI, rows.at(2).id, 4);
-    rows = vermilo::readDoseRows(f.diary.ADO2);
+    QList<vermilo::DoseRow> rows = vermilo::readDoseRows(f.diary.ado2());
+    vermilo::storeDose(f.diary.adoi(), rows.at(1).id, 3.5);
+    vermilo::storeDose(f.diary.adoi(), rows.at(2).id, 4);
+    rows = vermilo::readDoseRows(f.diary.ado2());
     QCOMPARE(rows.size(), 11);
     QCOMPARE(rows.at(0).dose, QStringLiteral("0"));
     QCOMPARE(rows.at(1).dose, QStringLiteral("3,5"));

@@ -9,6 +9,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scripted_shell.h"
+#include "tests/support/window_fixture.h"
 #include "tools/dose_window.h"
 
 #include <QAction>
@@ -70,17 +71,12 @@ QVariantList storedBounds(const QString& path, const QString& krew) {
 }
 
 // The window on its own, over a fresh diary.
-struct Fixture {
-  Fixture()
-      : printing(folder.filePath(QStringLiteral("printout.pdf"))), clock(kNow),
-        diary(regional, folder.path()) {
-    diary.Polacz.open();
-  }
+struct Fixture : vermilo::test::WindowFixture {
+  Fixture() : WindowFixture(kNow) { diary.Polacz.open(); }
 
   // Shows the window; it reads the table once it is active.
   void open() {
-    window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{prompts, shell, printing, clock, regional, folder.path()}, diary);
+    window = std::make_unique<TF_Dawkowanie>(services, diary);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTRY_COMPARE(pages()->currentWidget()->objectName(), QStringLiteral("A_Wyniki"));
@@ -108,13 +104,6 @@ struct Fixture {
   void save() { QTest::mouseClick(child<QPushButton>("Zapisz"), Qt::LeftButton); }
   QString path() const { return folder.databasePath(); }
 
-  vermilo::test::ProgramFolder folder;
-  ScriptedPrompts prompts;
-  vermilo::test::ScriptedShell shell;
-  vermilo::PdfPrinting printing;
-  vermilo::FixedClock clock;
-  vermilo::RegionalSettings regional;
-  vermilo::Diary diary;
   std::unique_ptr<TF_Dawkowanie> window;
 };
 
@@ -126,9 +115,7 @@ class TestDoseWindow : public QObject {
 private slots:
   void loadsTheDefaultBands() {
     Fixture f;
-    f.window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
-        f.diary);
+    f.window = std::make_unique<TF_Dawkowanie>(f.services, f.diary);
     // Until the table is read: the waiting page and the hourglass.
     QCOMPARE(f.pages()->currentWidget()->objectName(), QStringLiteral("A_Pocz"));
     QVERIFY(QApplication::overrideCursor() != nullptr);
@@ -316,9 +303,7 @@ private slots:
 
   void exportOfAnEmptyList() {
     Fixture f;
-    f.window = std::make_unique<TF_Dawkowanie>(
-        vermilo::Services{f.prompts, f.shell, f.printing, f.clock, f.regional, f.folder.path()},
-        f.diary);
+    f.window = std::make_unique<TF_Dawkowanie>(f.services, f.diary);
     int requests = 0;
     QObject::connect(f.window.get(), &TF_Dawkowanie::exportRequested,
                      [&](const ListTable&, const QString&) { ++requests; });

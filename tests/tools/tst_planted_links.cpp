@@ -193,9 +193,7 @@ private slots:
     } else {
       f.start();
     }
-    vermilo::Services services{f.prompts, f.shell,    f.printing,
-                               f.clock,   f.regional, f.folder.path()};
-    TF_kompresja_pl window(services, *f.diary);
+    TF_kompresja_pl window(f.services, *f.diary);
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Wyslij")), Qt::LeftButton);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("et1"))->text(),

@@ -90,7 +90,7 @@ private slots:
     QFETCH(int, code);
     ToolsFixture f;
     makeReadOnly(f.diary, readOnly);
-    QCOMPARE(int(vermilo::Zapis_do_baza(f.diary.ADOI)), code);
+    QCOMPARE(int(vermilo::Zapis_do_baza(f.diary.adoi())), code);
     QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Testy")), 0);
   }
 
