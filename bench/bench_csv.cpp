@@ -110,26 +110,8 @@ void BM_CsvImport(benchmark::State& state) {
 
     QElapsedTimer timer;
     timer.start();
-    {
-      QSqlDatabase db = bare->database();
-      db.transaction();
-      QSqlQuery insert(db);
-      insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
-                                    "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-      for (qsizetype i = 0; i < parsed.rows.size(); ++i) {
-        const vermilo::CsvMeasurement row = parsed.rows[i];
-        insert.bindValue(0, row.date);
-        insert.bindValue(1, row.hour);
-        insert.bindValue(2, row.result);
-        insert.bindValue(3, row.mmol);
-        insert.bindValue(4, row.code);
-        insert.bindValue(5, row.description);
-        insert.bindValue(6, row.insulin);
-        if (!insert.exec())
-          state.SkipWithError(qPrintable(insert.lastError().text()));
-      }
-      db.commit();
-    }
+    if (const QString why = vermilo::bench::bareInsert(*bare, parsed.rows); !why.isEmpty())
+      state.SkipWithError(qPrintable(why));
     bareNs += double(timer.nsecsElapsed());
 
     timer.restart();
@@ -259,25 +241,8 @@ void BM_CsvLargeFile(benchmark::State& state) {
               .arg(plan.duplicateCount)));
 
     timer.restart();
-    {
-      QSqlDatabase db = bare->database();
-      db.transaction();
-      QSqlQuery insert(db);
-      insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
-                                    "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-      for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        const vermilo::CsvMeasurement row = plan.rows[i];
-        insert.bindValue(0, row.date);
-        insert.bindValue(1, row.hour);
-        insert.bindValue(2, row.result);
-        insert.bindValue(3, row.mmol);
-        insert.bindValue(4, row.code);
-        insert.bindValue(5, row.description);
-        insert.bindValue(6, row.insulin);
-        insert.exec();
-      }
-      db.commit();
-    }
+    if (const QString why = vermilo::bench::bareInsert(*bare, plan.rows); !why.isEmpty())
+      state.SkipWithError(qPrintable(why));
     bareNs += double(timer.nsecsElapsed());
 
     timer.restart();

@@ -12,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -103,25 +101,8 @@ void BM_SensorYearImport(benchmark::State& state) {
     readings = rows.size();
 
     timer.restart();
-    {
-      QSqlDatabase db = bare->database();
-      db.transaction();
-      QSqlQuery insert(db);
-      insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
-                                    "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-      for (qsizetype i = 0; i < rows.size(); ++i) {
-        const vermilo::CsvMeasurement row = rows[i];
-        insert.bindValue(0, row.date);
-        insert.bindValue(1, row.hour);
-        insert.bindValue(2, row.result);
-        insert.bindValue(3, row.mmol);
-        insert.bindValue(4, row.code);
-        insert.bindValue(5, row.description);
-        insert.bindValue(6, row.insulin);
-        insert.exec();
-      }
-      db.commit();
-    }
+    if (const QString why = vermilo::bench::bareInsert(*bare, rows); !why.isEmpty())
+      state.SkipWithError(qPrintable(why));
     bareNs += double(timer.nsecsElapsed());
   }
   const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -1,6 +1,7 @@
 #include "bench/diary_generator.h"
 
 #include "data/database.h"
+#include "tools/diary_csv.h"
 
 #include <QDir>
 
@@ -109,6 +110,31 @@ std::unique_ptr<Connection> emptyDiary(const QString& folder, const RegionalSett
   connection->setConnectionString(Connection::connectionTextFor(folder));
   connection->open();
   return connection;
+}
+
+QString bareInsert(const Connection& connection, const CsvRows& rows) {
+  QSqlDatabase db = connection.database();
+  db.transaction();
+  QSqlQuery insert(db);
+  insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, "
+                                "Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const CsvMeasurement row = rows[i];
+    insert.bindValue(0, row.date);
+    insert.bindValue(1, row.hour);
+    insert.bindValue(2, row.result);
+    insert.bindValue(3, row.mmol);
+    insert.bindValue(4, row.code);
+    insert.bindValue(5, row.description);
+    insert.bindValue(6, row.insulin);
+    if (!insert.exec()) {
+      const QString why = insert.lastError().text();
+      db.rollback();
+      return why;
+    }
+  }
+  db.commit();
+  return {};
 }
 
 } // namespace vermilo::bench

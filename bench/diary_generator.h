@@ -8,6 +8,7 @@
 
 namespace vermilo {
 class Connection;
+class CsvRows;
 class RegionalSettings;
 }
 
@@ -25,6 +26,10 @@ struct DiaryShape {
 
 // Copies the initial diary to `path` (which must not exist) and fills it. Returns the row count.
 int generateDiary(const QString& path, const DiaryShape& shape = {});
+
+// The baseline of every import benchmark: the rows stored by one prepared INSERT, bound row by
+// row, in one transaction on `connection`. An empty text when all went in, else why not.
+QString bareInsert(const Connection& connection, const CsvRows& rows);
 
 // A fresh, empty diary in its own folder, opened as the program opens it.
 std::unique_ptr<Connection> emptyDiary(const QString& folder, const RegionalSettings& regional);

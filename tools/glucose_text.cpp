@@ -24,64 +24,14 @@ QString decodeImportText(const QByteArray& content, bool* wasUtf8) {
 std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
                                             int* unclosedQuoteLine) {
   std::vector<DelimitedRecord> records;
-  DelimitedRecord record;
-  QString field;
-  bool quoted = false;     // inside a quoted field
-  bool anyField = false;   // the record has something in it
-  int line = 1;
-  int quoteLine = 0;
-  record.line = 1;
-  auto endField = [&] {
-    record.fields.append(field);
-    field.clear();
-  };
-  auto endRecord = [&] {
-    endField();
-    if (anyField || record.fields.size() > 1 || !record.fields.first().isEmpty())
-      records.push_back(std::move(record));
-    record = DelimitedRecord{};
-    anyField = false;
-  };
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == u'"') {
-        if (i + 1 < n && text[i + 1] == u'"') {
-          field += u'"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n')))
-          ++line;
-        field += c;
-      }
-      continue;
-    }
-    if (c == u'"' && field.trimmed().isEmpty()) {
-      field.clear();
-      quoted = true;
-      anyField = true;
-      quoteLine = line;
-    } else if (c == separator) {
-      endField();
-      anyField = true;
-    } else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-        ++i;
-      endRecord();
-      ++line;
-      record.line = line;
-    } else {
-      field += c;
-    }
-  }
-  if (quoted && unclosedQuoteLine)
-    *unclosedQuoteLine = quoteLine;
-  if (!field.isEmpty() || anyField || !record.fields.isEmpty())
-    endRecord();
+  // Separators and quotes are the same bytes in UTF-8, so the text is split as its bytes are.
+  forEachDelimited(
+      text.toUtf8(), char(separator.unicode()),
+      [&](const DelimitedRecord& record) {
+        records.push_back(record);
+        return true;
+      },
+      unclosedQuoteLine);
   return records;
 }
 

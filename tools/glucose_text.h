@@ -25,7 +25,8 @@ struct DelimitedRecord {
   int line = 0;
 };
 
-// Splits `text` into records at line ends (CRLF, LF or CR) and into fields at `separator`.
+// Splits `text` into records at line ends (CRLF, LF or CR) and into fields at `separator` (an
+// ASCII character).
 // A field in double quotes may hold separators, line breaks and doubled quotes. An empty line
 // gives no record. When the text ends inside quotes, `unclosedQuoteLine` (if given) gets the
 // line where that field began, and the last record holds the rest of the text.

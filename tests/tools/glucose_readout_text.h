@@ -34,7 +34,7 @@ inline QString readingText(const GlucoseReading& reading) {
   if (reading.sensorHistory)
     text += QStringLiteral(" sensor");
   if (reading.code)
-    text += QStringLiteral(" code %1").arg(*reading.code);
+    text += QStringLiteral(" code %1").arg(int(*reading.code));
   if (!reading.note.isEmpty())
     text += QStringLiteral(" note «%1»").arg(reading.note);
   return text;
