@@ -86,6 +86,9 @@ private slots:
         preview.show();
         preview.grab().save(QDir(shots).filePath(QStringLiteral("glucose_import_preview.png")));
         preview.hide();
+        window.show();
+        window.grab().save(QDir(shots).filePath(QStringLiteral("backups_window.png")));
+        window.hide();
       }
       preview.findChild<QPushButton*>(QStringLiteral("importButton"))->click();
       return preview.result();
