@@ -74,11 +74,34 @@ QString numberText(double value) {
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
-void note(QList<CsvLineNote>& notes, qsizetype& count, int line, const QString& reason) {
-  if (notes.size() < kListedCsvNotes)
-    notes.append({line, reason});
-  ++count;
-}
+// The notes of one kind: every one counted, the kListedCsvNotes of the lowest lines kept.
+// They come in time order, which is not the order of the lines.
+class FirstNotes {
+public:
+  void add(int line, const QString& reason) {
+    ++count_;
+    const auto byLine = [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; };
+    if (int(kept_.size()) < kListedCsvNotes) {
+      kept_.push_back({line, reason});
+      std::push_heap(kept_.begin(), kept_.end(), byLine);
+    } else if (!kept_.empty() && line < kept_.front().line) {
+      std::pop_heap(kept_.begin(), kept_.end(), byLine);
+      kept_.back() = {line, reason};
+      std::push_heap(kept_.begin(), kept_.end(), byLine);
+    }
+  }
+  // Hands the kept notes over in line order, with the count of all.
+  void moveTo(QList<CsvLineNote>& notes, qsizetype& count) {
+    std::stable_sort(kept_.begin(), kept_.end(),
+                     [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; });
+    notes = QList<CsvLineNote>(kept_.begin(), kept_.end());
+    count = count_;
+  }
+
+private:
+  std::vector<CsvLineNote> kept_; // a heap with the highest line on top
+  qsizetype count_ = 0;
+};
 
 } // namespace
 
@@ -175,8 +198,10 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   plan.dateOrder = readout.dateOrder;
   plan.dateOrderOpen = readout.dateOrderOpen;
 
+  FirstNotes bad;
+  FirstNotes repeated;
   for (const SkippedReading& skipped : readout.skipped)
-    note(out.badLines, out.badLineCount, skipped.line, skipped.reason);
+    bad.add(skipped.line, skipped.reason);
 
   // Every reading in time order; sensor history after the others of the same minute, so that a
   // scan or a strip reading wins over the history it repeats. The readings stay where they are:
@@ -224,22 +249,22 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   for (const quint32 index : order) {
     const GlucoseReading& r = readings[index];
     if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
-      note(out.badLines, out.badLineCount, r.line,
+      bad.add(r.line,
            QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
       continue;
     }
     if (!r.time.isValid()) {
-      note(out.badLines, out.badLineCount, r.line, QStringLiteral("brak godziny"));
+      bad.add(r.line, QStringLiteral("brak godziny"));
       continue;
     }
     if (!std::isfinite(r.value)) {
-      note(out.badLines, out.badLineCount, r.line, QStringLiteral("nieczytelny wynik"));
+      bad.add(r.line, QStringLiteral("nieczytelny wynik"));
       continue;
     }
     const bool mmol = r.unit == GlucoseUnit::MmolL;
     const double mgdlExact = mmol ? r.value * kMgDlPerMmolL : r.value;
     if (mgdlExact < 0.5 || mgdlExact >= kHighestResult + 0.5) {
-      note(out.badLines, out.badLineCount, r.line,
+      bad.add(r.line,
            QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
                .arg(numberText(r.value), unitName(r.unit))
                .arg(kHighestResult));
@@ -247,7 +272,7 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     }
     const int mgdl = mmol ? mgDlFromMmolL(r.value) : int(std::floor(r.value + 0.5));
     if (r.insulin && !isDoseInRange(*r.insulin)) {
-      note(out.badLines, out.badLineCount, r.line,
+      bad.add(r.line,
            QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
                .arg(numberText(*r.insulin))
                .arg(kMaxInsulinUnits));
@@ -259,7 +284,7 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const int minutes = r.time.hour() * 60 + r.time.minute();
     const quint64 key = readingKey(r.date.toJulianDay(), minutes, mgdl);
     if (known.count(key)) {
-      note(out.duplicates, out.duplicateCount, r.line,
+      repeated.add(r.line,
            QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
                .arg(mgdl)
                .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
@@ -273,7 +298,7 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const auto earlier = std::find_if(thisMinute.begin(), thisMinute.end(),
                                       [&](const auto& seen) { return seen.first == mgdl; });
     if (earlier != thisMinute.end()) {
-      note(out.duplicates, out.duplicateCount, r.line,
+      repeated.add(r.line,
            QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
                .arg(earlier->second));
       continue;
@@ -288,10 +313,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
                     r.insulin.value_or(std::numeric_limits<double>::quiet_NaN()));
     out.rowLines.append(r.line);
   }
-  std::sort(out.badLines.begin(), out.badLines.end(),
-            [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; });
-  std::sort(out.duplicates.begin(), out.duplicates.end(),
-            [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; });
+  bad.moveTo(out.badLines, out.badLineCount);
+  repeated.moveTo(out.duplicates, out.duplicateCount);
   return plan;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vermilo;
@@ -335,6 +336,23 @@ private slots:
     QCOMPARE(second.sensorReadings, 0);
     QCOMPARE(second.rows.duplicateCount, first.rows.rows.size() + first.rows.duplicateCount);
     QCOMPARE(storedRows(folder.databasePath()), stored);
+  }
+
+  // Of many skipped lines the preview lists those of the lowest lines, in line order, and
+  // counts all of them, whatever order of time the file has.
+  void manySkippedLines() {
+    ProgramFolder folder;
+    const int lines = kListedCsvNotes + 5;
+    std::vector<GlucoseReading> readings;
+    for (int i = 0; i < lines; ++i) // the last line is the earliest reading
+      readings.push_back(reading(i + 2, QDate(2025, 1, 1).addDays(lines - i), "08:00", 0));
+    const GlucoseImportPlan p = plan(folder.databasePath(), readings);
+    QCOMPARE(p.rows.badLineCount, lines);
+    QCOMPARE(p.rows.badLines.size(), kListedCsvNotes);
+    QCOMPARE(p.rows.badLines.first().line, 2);
+    QCOMPARE(p.rows.badLines.last().line, kListedCsvNotes + 1);
+    QVERIFY(std::is_sorted(p.rows.badLines.begin(), p.rows.badLines.end(),
+                           [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; }));
   }
 
   // A note becomes a description the diary takes; a code the file gives is kept.
