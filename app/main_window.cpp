@@ -292,7 +292,11 @@ void TForm1::diaryReplaced() {
   // checked, and the load that follows takes it away again should it fail all the same.
   Pnel_przyciskow->setEnabled(true);
   Pnel_przyciskow->show();
-  if (currentPage() == PageResults || currentPage() == PageColumns)
+  // A change open in the editor names a row of the old diary by its id; it is given up.
+  const bool changing = editorPage_->editingState().mode == EditorPage::EditingState::Mode::Change;
+  editorPage_->abandonChange();
+  if (currentPage() == PageResults || currentPage() == PageColumns ||
+      (changing && currentPage() == PageEditor))
     showPage(PageStart);
   // The header and the settings are read again at once, not at the next activation, which the
   // restore's own message boxes may never bring.
@@ -572,6 +576,8 @@ void TForm1::Anuluj_nowyClick() { editorPage_->Anuluj_nowyClick(); }
 std::optional<ListRow> TForm1::listRowToChange() const { return resultsPage_->selectedListRow(); }
 
 void TForm1::rewriteChangedListRow(const ListRow& row) { resultsPage_->rewriteListRow(row); }
+
+void TForm1::refreshResults() { searchPage_->pokaz_wynikiClick(); }
 
 // ---- the deletion page ----
 

@@ -90,6 +90,7 @@ public:
   void edytuk_wynikClick() override;
   std::optional<ListRow> listRowToChange() const override;
   void rewriteChangedListRow(const ListRow& row) override;
+  void refreshResults() override;
 
   // The search and results pages ask for the navigation panel's busy label and bar, and the
   // ways back.

@@ -87,16 +87,18 @@ bool CurrentResults::search(const SearchChoices& choices, const QString& orderBy
   return found;
 }
 
-bool CurrentResults::removeRow(int row) {
+StoredRowState CurrentResults::removeRow(int row) {
   if (row < 0 || row >= snapshot_.rows.size())
-    return false;
-  if (!deleteShownRow(diary_.ado2(), diary_.adoi(), snapshot_.rows.at(row)))
-    return false;
+    return StoredRowState::Gone;
+  if (const StoredRowState state =
+          deleteShownRow(diary_.ado2(), diary_.adoi(), snapshot_.rows.at(row));
+      state != StoredRowState::Same)
+    return state;
   const int group = snapshot_.rowGroup.at(std::size_t(row));
   emit aboutToRemove(row, group);
   snapshot_.removeRow(row);
   emit removed(row, group);
-  return true;
+  return StoredRowState::Same;
 }
 
 void CurrentResults::rewriteRow(int position, int id, const QStringList& subItems) {

@@ -46,9 +46,9 @@ public:
   bool search(const SearchChoices& choices, const QString& orderBy,
               const std::function<void(int, int)>& progress = {});
   // Deletes the measurement that `row` shows from the diary, but only while the diary still
-  // holds it as shown; then the row leaves the results (aboutToRemove(), removed()). False, with
-  // nothing deleted, when it does not. Throws DatabaseError.
-  bool removeRow(int row);
+  // holds it as shown (Same); then the row leaves the results (aboutToRemove(), removed()).
+  // Gone or Changed, with nothing deleted, when it does not. Throws DatabaseError.
+  StoredRowState removeRow(int row);
   // The row with this id now shows the editor's texts (date, hour, time-of-day caption, result,
   // insulin, description); `position` is where the editor found it. Nothing when it is gone.
   void rewriteRow(int position, int id, const QStringList& subItems);

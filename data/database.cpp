@@ -1,6 +1,8 @@
 #include "data/database.h"
 
+#include "data/diary_check.h"
 #include "data/jet_sql.h"
+#include "data/private_files.h"
 #include "data/regional_settings.h"
 
 #include <QAtomicInt>
@@ -26,6 +28,13 @@ QString engineMessage(const QSqlError& error) {
   if (text.isEmpty())
     text = error.text();
   return text;
+}
+
+// The engine's codes for a lock another connection holds (SQLITE_BUSY, SQLITE_LOCKED).
+bool isLockError(const QSqlError& error) {
+  bool ok = false;
+  const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+  return ok && (code == 5 || code == 6);
 }
 
 // Binds the bindings of a translated statement: pasted literals as they are, named parameters
@@ -69,7 +78,8 @@ QSqlQuery runStatement(Connection& connection, const QString& text,
 
 } // namespace
 
-DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DatabaseError::DatabaseError(const QString& message, bool busy)
+    : std::runtime_error(message.toStdString()), busy_(busy) {}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -120,6 +130,10 @@ void Connection::open() {
     throw DatabaseError(cannotOpen + QStringLiteral(": plik nie istnieje."));
   if (!info.isFile() || !info.isReadable())
     throw DatabaseError(cannotOpen + QStringLiteral(": to nie jest czytelny plik."));
+  // The engine looks for a journal to play back before it reads a page; anything but a file
+  // there (a FIFO above all) would hold the start for good.
+  if (const QString problem = diarySidecarProblem(path); !problem.isEmpty())
+    throw DatabaseError(cannotOpen + QStringLiteral(": ") + problem + QLatin1Char('.'));
 
   {
     QSqlDatabase db = QSqlDatabase::contains(name_)
@@ -141,7 +155,10 @@ void Connection::open() {
     QSqlQuery query(db);
     // A file that is not a database fails here; an empty file opens but has no tables.
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-      throw DatabaseError(cannotOpen + QStringLiteral(": ") + engineMessage(query.lastError()));
+      throw DatabaseError(cannotOpen + QStringLiteral(": ") +
+                              (isLockError(query.lastError()) ? diaryBusyProblem()
+                                                              : engineMessage(query.lastError())),
+                          isLockError(query.lastError()));
     QStringList tables;
     while (query.next())
       tables << query.value(0).toString().toLower();
@@ -155,7 +172,8 @@ void Connection::open() {
     // file only while a write runs, so a copy of the closed file is the whole diary.
     for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
       if (!query.exec(QString::fromLatin1(pragma)))
-        throw DatabaseError(cannotOpen + QStringLiteral(": ") + engineMessage(query.lastError()));
+        throw DatabaseError(cannotOpen + QStringLiteral(": ") + engineMessage(query.lastError()),
+                            isLockError(query.lastError()));
     }
   } catch (...) {
     database().close();
@@ -336,8 +354,8 @@ FieldValue DataSet::field(int index) const {
     throw DatabaseError(
         QStringLiteral("Brak bieżącego rekordu: początek lub koniec zestawu danych."));
   const std::size_t at = row_ * std::size_t(columns_.size()) + std::size_t(index);
-  return FieldValue(values_[at / kValuesPerBlock][at % kValuesPerBlock],
-                    &connection_.regional(), dateColumns_[std::size_t(index)]);
+  return FieldValue(values_[at / kValuesPerBlock][at % kValuesPerBlock], &connection_.regional(),
+                    dateColumns_[std::size_t(index)]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,8 +22,14 @@ class RegionalSettings;
 // A failed open or statement. what() is the engine's message, in UTF-8.
 class DatabaseError : public std::runtime_error {
 public:
-  explicit DatabaseError(const QString& message);
+  // `busy`: another program held the diary locked for longer than the wait; the diary itself
+  // may well be sound.
+  explicit DatabaseError(const QString& message, bool busy = false);
   QString message() const { return QString::fromUtf8(what()); }
+  bool busy() const { return busy_; }
+
+private:
+  bool busy_ = false;
 };
 
 // The connection (Polacz). Built from the connection text; opening never creates a file.

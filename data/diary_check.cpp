@@ -1,6 +1,8 @@
 #include "data/diary_check.h"
 
 #include "data/diary_terms.h"
+#include "data/polish_plural.h"
+#include "data/private_files.h"
 #include "data/schema.h"
 
 #include <QDate>
@@ -12,8 +14,15 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -23,6 +32,21 @@ namespace {
 
 // What a stored measurement may hold, as the editor and the CSV import write it.
 constexpr int kLongestDescription = 255;
+
+// Bounds no real diary comes near, so that a file past them is known to be crafted or broken.
+// Ids and the AUTOINCREMENT counters stay far below the largest whole number the program reads
+// (2^31 - 1): a billion rows leave room for every result ever to be added. A counter at the
+// engine's own limit would make every later INSERT fail with "database or disk is full".
+constexpr sqlite3_int64 kHighestId = 1'000'000'000;
+// The dose table has eleven bands and the write test one row at a time; ANALYZE writes a row
+// per index and a few dozen samples. A thousand rows of at most a kilobyte each is far beyond
+// them all, and keeps a 50 MB row from being read into memory at every start.
+constexpr int kMostSideRows = 1000;
+constexpr int kLongestSideValue = 1024; // bytes
+
+// How long a check waits for another program's write to end before it says the diary is busy,
+// as long as the import waits for the program.
+constexpr int kLockWaitMs = 10'000;
 
 // Tables and indexes that earlier builds of this program wrote, as they wrote them. Their rows
 // obey the same checks, so their diaries are read as any other.
@@ -68,11 +92,43 @@ const char* const kEarlierStatements[] = {
 // They hold data only, never anything that runs.
 const char* const kEngineTables[] = {"sqlite_sequence", "sqlite_stat1", "sqlite_stat4"};
 
-// The fields of the settings row that every start reads as numbers.
-const char* const kSettingsFields[] = {"auto_zwijanie",  "lista_zamknieta",  "Grupuj_dane",
-                                       "Pokazuj_kolory", "Kolor_malo_krwi",  "Kolor_duzo_krwi",
-                                       "liczba_za_malo", "liczba_za_duzo",   "Liczba_norma1",
-                                       "Liczba_norma2",  "Kolor_norma_krwi", "Zapis"};
+// The fields of the settings row that every start reads as numbers, with the values the
+// settings dialog can write: flags 0 or 1, colours 0x00BBGGRR, thresholds from digits only.
+struct SettingsField {
+  const char* name;
+  sqlite3_int64 lowest;
+  sqlite3_int64 highest;
+};
+constexpr sqlite3_int64 kHighestColour = 0xFFFFFF;
+constexpr sqlite3_int64 kHighestThreshold = 2147483647;
+const SettingsField kSettingsFields[] = {
+    {"auto_zwijanie", 0, 1},
+    {"lista_zamknieta", 0, 1},
+    {"Grupuj_dane", 0, 1},
+    {"Pokazuj_kolory", 0, 1},
+    {"Kolor_malo_krwi", 0, kHighestColour},
+    {"Kolor_duzo_krwi", 0, kHighestColour},
+    {"liczba_za_malo", 0, kHighestThreshold},
+    {"liczba_za_duzo", 0, kHighestThreshold},
+    {"Liczba_norma1", 0, kHighestThreshold},
+    {"Liczba_norma2", 0, kHighestThreshold},
+    {"Kolor_norma_krwi", 0, kHighestColour},
+    {"Zapis", 0, 1},
+};
+
+// The tables beside the measurements and the engine's statistics: rows of a bounded number and
+// size. The columns are those every build wrote.
+struct SideTable {
+  const char* name;
+  std::array<const char*, 6> columns; // unused places are null
+  bool always; // every diary has it; the engine's statistics only after ANALYZE
+};
+const SideTable kSideTables[] = {
+    {"Dawkowanie", {"id", "Id_User", "Krew", "Dawka", "Liczba_od", "Liczba_do"}, true},
+    {"Testy", {"id", "Test"}, true},
+    {"sqlite_stat1", {"tbl", "idx", "stat"}, false},
+    {"sqlite_stat4", {"tbl", "idx", "neq", "nlt", "ndlt", "sample"}, false},
+};
 
 struct KnownObject {
   QString type;           // "table" or "index"
@@ -81,9 +137,15 @@ struct KnownObject {
 };
 
 // The objects of a diary by their names in lower case, as the engine compares names.
-const QHash<QString, KnownObject>& knownObjects() {
-  static const QHash<QString, KnownObject> known = [] {
-    QHash<QString, KnownObject> objects;
+struct KnownObjects {
+  QHash<QString, KnownObject> byName;
+  QStringList order; // as the program makes them, so that a missing one is named the same way
+                     // on every run
+};
+
+const KnownObjects& knownObjects() {
+  static const KnownObjects known = [] {
+    KnownObjects objects;
     static const QRegularExpression head(QStringLiteral("^CREATE (TABLE|INDEX) (\\w+)"));
     QStringList statements = diarySchemaStatements();
     for (const char* earlier : kEarlierStatements)
@@ -92,7 +154,10 @@ const QHash<QString, KnownObject>& knownObjects() {
       const QRegularExpressionMatch match = head.match(statement);
       if (!match.hasMatch())
         continue;
-      KnownObject& object = objects[match.captured(2).toLower()];
+      const QString key = match.captured(2).toLower();
+      if (!objects.byName.contains(key))
+        objects.order << key;
+      KnownObject& object = objects.byName[key];
       object.type = match.captured(1).toLower();
       object.name = match.captured(2);
       object.statements << statement.simplified();
@@ -106,11 +171,14 @@ QString quoted(const QString& text) { return QStringLiteral("„") + text + QStr
 
 QString engineText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-// Why the engine could not read on: damaged pages are said to be so.
+// Why the engine could not read on: damaged pages are said to be so, and a lock another program
+// held for longer than the wait is no damage at all.
 QString readProblem(sqlite3* db) {
-  return ((sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT
-              ? QStringLiteral("plik jest uszkodzony (%1)")
-              : QStringLiteral("nie można odczytać pliku (%1)"))
+  const int code = sqlite3_errcode(db) & 0xff;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    return diaryBusyProblem();
+  return (code == SQLITE_CORRUPT ? QStringLiteral("plik jest uszkodzony (%1)")
+                                 : QStringLiteral("nie można odczytać pliku (%1)"))
       .arg(engineText(db));
 }
 
@@ -149,7 +217,7 @@ QString encodingProblem(sqlite3* db) {
 }
 
 QString schemaProblem(sqlite3* db) {
-  const QHash<QString, KnownObject>& known = knownObjects();
+  const QHash<QString, KnownObject>& known = knownObjects().byName;
   QStringList seen;
   QString foreignCode;  // a trigger or a view: reported before anything else
   QString foreignOther; // the first other object that differs
@@ -188,11 +256,13 @@ QString schemaProblem(sqlite3* db) {
     return foreignCode;
   if (!foreignOther.isEmpty())
     return foreignOther;
-  for (auto object = known.constBegin(); object != known.constEnd(); ++object)
-    if (!seen.contains(object.key()))
-      return (object->type == QLatin1String("index") ? QStringLiteral("brak indeksu ")
-                                                     : QStringLiteral("brak tabeli ")) +
-             object->name;
+  for (const QString& key : knownObjects().order)
+    if (!seen.contains(key)) {
+      const KnownObject& object = known[key];
+      return (object.type == QLatin1String("index") ? QStringLiteral("brak indeksu ")
+                                                    : QStringLiteral("brak tabeli ")) +
+             object.name;
+    }
   return {};
 }
 
@@ -209,24 +279,127 @@ QString pagesProblem(sqlite3* db, PageCheck pages) {
 }
 
 QString settingsProblem(sqlite3* db) {
-  QString sql = QStringLiteral("SELECT ");
-  for (const char* field : kSettingsFields)
-    sql += QString::fromLatin1(field) + QLatin1Char(',');
-  sql.chop(1);
-  // The first row, as the start reads it.
-  sql += QStringLiteral(" FROM Ustawienia LIMIT 1");
-  bool found = false;
+  QString sql = QStringLiteral("SELECT id");
+  for (const SettingsField& field : kSettingsFields)
+    sql += QLatin1Char(',') + QString::fromLatin1(field.name);
+  // Every row: the start reads the first, the settings dialog writes the one of id 1, and the
+  // two must be the same row.
+  sql += QStringLiteral(" FROM Ustawienia");
+  int rows = 0;
   const QString problem = eachRow(db, sql.toUtf8().constData(), [&](sqlite3_stmt* s) {
-    found = true;
-    for (int i = 0; i < int(std::size(kSettingsFields)); ++i)
-      if (sqlite3_column_type(s, i) != SQLITE_INTEGER)
+    if (++rows > 1)
+      return QStringLiteral("w tabeli Ustawienia jest więcej niż jeden wiersz ustawień");
+    if (sqlite3_column_int64(s, 0) != 1)
+      return QStringLiteral("wiersz ustawień ma id %1 zamiast 1").arg(sqlite3_column_int64(s, 0));
+    for (int i = 0; i < int(std::size(kSettingsFields)); ++i) {
+      const SettingsField& field = kSettingsFields[i];
+      const QString name = QString::fromLatin1(field.name);
+      if (sqlite3_column_type(s, i + 1) != SQLITE_INTEGER)
         return QStringLiteral("pole %1 w tabeli Ustawienia jest puste lub nie jest liczbą")
-            .arg(QString::fromLatin1(kSettingsFields[i]));
+            .arg(name);
+      const sqlite3_int64 value = sqlite3_column_int64(s, i + 1);
+      if (value < field.lowest || value > field.highest)
+        return QStringLiteral("pole %1 w tabeli Ustawienia ma wartość %2 spoza zakresu %3–%4")
+            .arg(name)
+            .arg(value)
+            .arg(field.lowest)
+            .arg(field.highest);
+    }
     return QString();
   });
   if (!problem.isEmpty())
     return problem;
-  return found ? QString() : QStringLiteral("brak wiersza ustawień w tabeli Ustawienia");
+  return rows > 0 ? QString() : QStringLiteral("brak wiersza ustawień w tabeli Ustawienia");
+}
+
+bool hasTable(sqlite3* db, const char* name, QString* problem) {
+  bool found = false;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+                         &statement, nullptr) != SQLITE_OK) {
+    *problem = readProblem(db);
+    return false;
+  }
+  sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+  const int rc = sqlite3_step(statement);
+  found = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    *problem = readProblem(db);
+  sqlite3_finalize(statement);
+  return found;
+}
+
+// The counters of AUTOINCREMENT: one per table of the program, each within the ids it may give.
+QString sequenceProblem(sqlite3* db) {
+  QString problem;
+  if (!hasTable(db, "sqlite_sequence", &problem))
+    return problem;
+  return eachRow(db, "SELECT name, seq FROM sqlite_sequence", [](sqlite3_stmt* s) {
+    const QString name = columnText(s, 0);
+    if (!QStringList{QStringLiteral("dane"), QStringLiteral("dawkowanie"), QStringLiteral("testy")}
+             .contains(name.toLower()))
+      return QStringLiteral("licznik identyfikatorów tabeli %1, której nie ma w dzienniku")
+          .arg(quoted(name));
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER || sqlite3_column_int64(s, 1) < 0 ||
+        sqlite3_column_int64(s, 1) > kHighestId)
+      return QStringLiteral("licznik identyfikatorów tabeli %1 (%2) poza zakresem 0–%3")
+          .arg(name, columnText(s, 1))
+          .arg(kHighestId);
+    return QString();
+  });
+}
+
+// The dose table, the write test's table and the engine's statistics: a bounded number of rows
+// of bounded size, read as sizes only.
+QString sideTablesProblem(sqlite3* db) {
+  for (const SideTable& table : kSideTables) {
+    QString problem;
+    if (!table.always && !hasTable(db, table.name, &problem)) {
+      if (!problem.isEmpty())
+        return problem;
+      continue;
+    }
+    QString sql = QStringLiteral("SELECT count(*)");
+    for (const char* column : table.columns)
+      if (column != nullptr)
+        sql += QStringLiteral(", ifnull(max(length(CAST(%1 AS BLOB))), 0)")
+                   .arg(QString::fromLatin1(column));
+    sql += QStringLiteral(" FROM ") + QString::fromLatin1(table.name);
+    problem = eachRow(db, sql.toUtf8().constData(), [&](sqlite3_stmt* s) {
+      const QString name = QString::fromLatin1(table.name);
+      if (sqlite3_column_int64(s, 0) > kMostSideRows)
+        return QStringLiteral("tabela %1 ma %2, więcej niż %3")
+            .arg(name, countedNoun(sqlite3_column_int64(s, 0),
+                                   PolishNoun{"wiersz", "wiersze", "wierszy"}))
+            .arg(kMostSideRows);
+      int column = 1;
+      for (const char* field : table.columns) {
+        if (field == nullptr)
+          break;
+        if (sqlite3_column_int64(s, column++) > kLongestSideValue)
+          return QStringLiteral("pole %1 w tabeli %2 ma więcej niż %3")
+              .arg(QString::fromLatin1(field), name,
+                   countedNoun(kLongestSideValue, PolishNoun{"bajt", "bajty", "bajtów"}));
+      }
+      return QString();
+    });
+    if (!problem.isEmpty())
+      return problem;
+  }
+  // The ids of the two tables with AUTOINCREMENT stay within the counters' bounds too.
+  return eachRow(db,
+                 "SELECT (SELECT ifnull(max(id), 0) FROM Dawkowanie), "
+                 "(SELECT ifnull(max(id), 0) FROM Testy)",
+                 [](sqlite3_stmt* s) {
+                   for (int column : {0, 1})
+                     if (sqlite3_column_int64(s, column) > kHighestId)
+                       return QStringLiteral("identyfikator %1 w tabeli %2 poza zakresem 1–%3")
+                           .arg(sqlite3_column_int64(s, column))
+                           .arg(column == 0 ? QStringLiteral("Dawkowanie")
+                                            : QStringLiteral("Testy"))
+                           .arg(kHighestId);
+                   return QString();
+                 });
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -275,6 +448,8 @@ QString measurementProblem(sqlite3_stmt* s) {
   const auto text = [s](int column) {
     return reinterpret_cast<const char*>(sqlite3_column_text(s, column));
   };
+  if (sqlite3_column_int64(s, 0) > kHighestId)
+    return QStringLiteral("identyfikator poza zakresem 1–%1").arg(kHighestId);
   if (sqlite3_column_type(s, 1) != SQLITE_TEXT ||
       !isStoredDate(text(1), sqlite3_column_bytes(s, 1)))
     return bytesText(s, 1) + QStringLiteral(" nie jest datą (RRRR-MM-DD)");
@@ -330,6 +505,33 @@ QString measurementsProblem(sqlite3* db) {
                  });
 }
 
+// What the first bytes of the file tell before the engine opens it: an empty file, and a file
+// in the write-ahead mode, which the program never writes. The engine would read such a file
+// only through two more files it makes beside it, even for a read-only check.
+QString headerProblem(const QString& path) {
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return QStringLiteral("nie można otworzyć pliku (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat info {};
+  unsigned char header[100] = {};
+  ssize_t read = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    read = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (read < 0)
+    return QStringLiteral("nie można odczytać pliku");
+  if (read == 0)
+    return QStringLiteral("plik jest pusty (0 bajtów), a nie jest dziennikiem");
+  // The engine's own header: its name, then at 18 and 19 the versions that tell the journal.
+  static const char kMagic[] = "SQLite format 3";
+  if (read == ssize_t(sizeof header) && std::memcmp(header, kMagic, sizeof kMagic) == 0 &&
+      (header[18] != 1 || header[19] != 1))
+    return QStringLiteral("plik jest zapisany w trybie WAL, którego program nie używa");
+  return {};
+}
+
 } // namespace
 
 QString diaryProblem(sqlite3* db, PageCheck pages) {
@@ -341,20 +543,36 @@ QString diaryProblem(sqlite3* db, PageCheck pages) {
       return problem;
   if (const QString problem = pagesProblem(db, pages); !problem.isEmpty())
     return problem;
-  if (const QString problem = settingsProblem(db); !problem.isEmpty())
-    return problem;
+  for (const auto& step : {settingsProblem, sequenceProblem, sideTablesProblem})
+    if (const QString problem = step(db); !problem.isEmpty())
+      return problem;
   return measurementsProblem(db);
 }
 
+QString diaryBusyProblem() {
+  return QStringLiteral("dziennik jest zajęty przez inny program, który właśnie do niego "
+                        "zapisuje; spróbuj ponownie za chwilę");
+}
+
 QString diaryFileProblem(const QString& path, PageCheck pages) {
+  // Nothing but a regular file is opened, and that is decided without opening it: a FIFO would
+  // hold the check, and whoever waits for it, forever.
+  if (const QString problem = regularFileProblem(path); !problem.isEmpty())
+    return QStringLiteral("nie można otworzyć pliku (%1)").arg(problem);
+  if (const QString problem = diarySidecarProblem(path); !problem.isEmpty())
+    return problem;
+  if (const QString problem = headerProblem(path); !problem.isEmpty())
+    return problem;
   sqlite3* db = nullptr;
   const QByteArray name = QFile::encodeName(path);
   QString problem;
-  if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     problem = QStringLiteral("nie można otworzyć pliku (%1)")
                   .arg(db != nullptr ? engineText(db) : QStringLiteral("brak pamięci"));
-  else
+  } else {
+    sqlite3_busy_timeout(db, kLockWaitMs);
     problem = diaryProblem(db, pages);
+  }
   sqlite3_close(db);
   return problem;
 }

@@ -17,7 +17,14 @@ enum class PageCheck { Full, Quick };
 // measurement one the program could have stored. A trigger or view is reported, never run.
 QString diaryProblem(sqlite3* db, PageCheck pages = PageCheck::Full);
 
-// The same for a file, opened read-only; a file that cannot be opened says why.
+// The same for a file, opened read-only; a file that cannot be opened says why. Only a regular
+// file is opened (a FIFO or a folder is refused without waiting), never one in the write-ahead
+// mode, so that the check leaves no file beside it. A lock held by another program is waited
+// for up to ten seconds, and then the check says diaryBusyProblem().
 QString diaryFileProblem(const QString& path, PageCheck pages = PageCheck::Full);
+
+// The reason a check gives when another program held the diary locked all the while: the
+// diary may be sound, and must not be treated as damaged.
+QString diaryBusyProblem();
 
 } // namespace vermilo

@@ -116,6 +116,52 @@ int createNewFile(const QString& path, QString* error) {
   return -1;
 }
 
+namespace {
+
+QString fileKindProblem(const QString& path, bool mayBeMissing, bool followLinks) {
+  struct stat info {};
+  const QByteArray name = QFile::encodeName(path);
+  if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0) {
+    if (errno == ENOENT && mayBeMissing)
+      return {};
+    return errno == ENOENT ? QStringLiteral("plik %1 nie istnieje").arg(shown(path))
+                           : QStringLiteral("nie można sprawdzić pliku %1").arg(shown(path));
+  }
+  if (S_ISREG(info.st_mode))
+    return {};
+  if (S_ISDIR(info.st_mode))
+    return QStringLiteral("%1 jest folderem, a nie plikiem").arg(shown(path));
+  if (S_ISLNK(info.st_mode))
+    return QStringLiteral("%1 jest dowiązaniem, a nie plikiem").arg(shown(path));
+  return QStringLiteral("%1 nie jest zwykłym plikiem").arg(shown(path));
+}
+
+} // namespace
+
+QString regularFileProblem(const QString& path, bool mayBeMissing) {
+  return fileKindProblem(path, mayBeMissing, true);
+}
+
+QString ownRegularFileProblem(const QString& path, bool mayBeMissing) {
+  return fileKindProblem(path, mayBeMissing, false);
+}
+
+bool sameFileOnDisk(const QString& one, const QString& other) {
+  struct stat a {};
+  struct stat b {};
+  return ::stat(QFile::encodeName(one).constData(), &a) == 0 &&
+         ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+QString diarySidecarProblem(const QString& diaryPath) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (const QString problem = regularFileProblem(diaryPath + QLatin1String(suffix), true);
+        !problem.isEmpty())
+      return problem + QStringLiteral(" (plik silnika bazy danych obok dziennika; usuń go)");
+  return {};
+}
+
 bool sameFileAsDescriptor(const QString& path, int fd) {
   struct stat opened {};
   struct stat named {};

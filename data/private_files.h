@@ -29,6 +29,24 @@ bool removeFileOrLink(const QString& path);
 // a file or a link already there makes it fail. -1 with why in `error` on failure.
 int createNewFile(const QString& path, QString* error = nullptr);
 
+// Why `path` is no regular file that can be read without waiting: a folder, a FIFO, a device or
+// a socket (links followed). Decided from the file's kind alone, never by opening it, so that
+// nothing blocks. Empty for a regular file, and for nothing at all under the name when
+// `mayBeMissing`.
+QString regularFileProblem(const QString& path, bool mayBeMissing = false);
+
+// The same for the name itself: a link under it is refused as what it is, never followed.
+QString ownRegularFileProblem(const QString& path, bool mayBeMissing = false);
+
+// Whether the two names lead to the very same file on the disk (links followed, hard links
+// too). False when either is missing.
+bool sameFileOnDisk(const QString& one, const QString& other);
+
+// Why the engine must not open the diary at `diaryPath`: one of the files it reads beside it
+// ("-journal", "-wal", "-shm") is there and is no regular file. A FIFO there would hold the
+// engine forever as it looks for a journal to play back. Empty when all is well.
+QString diarySidecarProblem(const QString& diaryPath);
+
 // Whether `path` is still the very file behind the open descriptor `fd` (not a link, not
 // another file put in its place).
 bool sameFileAsDescriptor(const QString& path, int fd);

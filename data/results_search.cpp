@@ -449,27 +449,34 @@ bool fetchExtremeResult(DataSet& ado2, bool highest, const QString& year, Result
   return true;
 }
 
-bool deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row) {
-  const QString id = QString::number(row.id);
+StoredRowState storedRowState(DataSet& ado, const ResultRow& row) {
   ado.close();
-  ado.setSql(QStringLiteral("SELECT Data,Godz,Wynik FROM Dane WHERE id=") + id + QLatin1Char(';'));
+  ado.setSql(QStringLiteral("SELECT Data,Godz,Wynik FROM Dane WHERE id=") +
+             QString::number(row.id) + QLatin1Char(';'));
   ado.open();
-  bool same = !ado.eof();
-  if (same) {
+  StoredRowState state = StoredRowState::Gone;
+  if (!ado.eof()) {
     const FieldValue result = ado.field(QStringLiteral("Wynik"));
     const std::optional<int> stored =
         result.isNull() ? std::nullopt : std::optional<int>(result.toInt());
-    same = ado.field(QStringLiteral("Data")).toDate() == row.date &&
-           DayTime(ado.field(QStringLiteral("Godz")).toString()) == row.hour &&
-           stored == row.result;
+    const bool same = ado.field(QStringLiteral("Data")).toDate() == row.date &&
+                      DayTime(ado.field(QStringLiteral("Godz")).toString()) == row.hour &&
+                      stored == row.result;
+    state = same ? StoredRowState::Same : StoredRowState::Changed;
   }
   ado.close();
-  if (!same)
-    return false;
+  return state;
+}
+
+StoredRowState deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row) {
+  const StoredRowState state = storedRowState(ado, row);
+  if (state != StoredRowState::Same)
+    return state;
   adoi.close();
   adoi.clearSql();
-  adoi.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + id + QLatin1Char(';'));
-  return adoi.execute() == 1;
+  adoi.addSql(QStringLiteral("DELETE * FROM Dane WHERE id=") + QString::number(row.id) +
+              QLatin1Char(';'));
+  return adoi.execute() == 1 ? StoredRowState::Same : StoredRowState::Gone;
 }
 
 } // namespace vermilo

@@ -110,10 +110,14 @@ void rewriteResultRow(ResultRow& row, const QStringList& subItems,
 // True when the mode's statement returns whole days (all but the search by time of day).
 bool fetchesWholeDays(int mode);
 
-// Deletes the measurement a list row shows, but only while the diary still holds it as shown:
-// the same id, date, hour and result. Ids are handed out again after a restore, so an id alone
-// may name another measurement by now. False, with nothing deleted, when the row is not there
-// as shown.
-bool deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row);
+// What the diary holds under the id of a row that was read from it: the row as it was read (the
+// same date, hour and result), nothing, or another measurement. Ids are handed out again after
+// a restore, so an id alone may name another measurement by now.
+enum class StoredRowState { Same, Gone, Changed };
+StoredRowState storedRowState(DataSet& ado, const ResultRow& row);
+
+// Deletes the measurement a list row shows, but only while the diary still holds it as shown
+// (Same: then it is deleted). Gone or Changed, with nothing deleted, when it does not.
+StoredRowState deleteShownRow(DataSet& ado, Command& adoi, const ResultRow& row);
 
 } // namespace vermilo

@@ -58,6 +58,9 @@ public:
   void edytuk_wynikClick();
   // Opens a row of the results list for a change.
   void openForChange(const ListRow& row);
+  // Forgets a change under way (the diary was replaced): its fields are emptied and nothing of
+  // it can be saved any more. A new measurement being typed stays.
+  void abandonChange();
 
   // Fields.
   void Data_wynChange();

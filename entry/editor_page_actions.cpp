@@ -3,6 +3,7 @@
 #include "data/diary.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
+#include "data/results_search.h"
 #include "entry/editor_page.h"
 #include "platform/prompts/prompts.h"
 #include "platform/widgets/date_picker.h"
@@ -26,6 +27,7 @@ namespace {
 const QString kNewTitle = QStringLiteral("Wprowadzenie nowego wyniku pomiaru glukozy we krwi");
 const QString kChangeTitle = QStringLiteral("Edycja istniejącego wyniku pomiaru glukozy we krwi");
 const QString kSaveErrorTitle = QStringLiteral("Błąd zapisu edycji rekordu");
+const QString kStaleTitle = QStringLiteral("Nie zapisano zmian");
 constexpr int kDescriptionLength = 255;
 
 // A step of a save: a DatabaseError is shown under the save's own title. True when the step
@@ -275,12 +277,31 @@ bool EditorPage::editorChecksPass(SaveButton button) {
 
 bool EditorPage::Zapisz_wynik(bool czy_nowy) {
   const MeasurementInput input = editorInput();
+  // A change is written only onto the measurement that was opened: after a restore its id may
+  // name another one, which must not be overwritten.
+  StoredRowState opened = StoredRowState::Same;
   // Nothing written: every typed value stays for another try.
-  if (!runSaveStep(services_.prompts, [this, &input] {
+  if (!runSaveStep(services_.prompts, [this, &input, &opened] {
         BusyScope busy(host_);
-        writeMeasurement(diary_.adoi(), input, services_.regional);
+        if (input.changedId && changedRow_ && changedRow_->stored)
+          opened = storedRowState(diary_.ado2(), *changedRow_->stored);
+        if (opened == StoredRowState::Same)
+          writeMeasurement(diary_.adoi(), input, services_.regional);
       }))
     return false;
+  if (opened != StoredRowState::Same) {
+    services_.prompts.warning(
+        kStaleTitle,
+        (opened == StoredRowState::Gone
+             ? QStringLiteral("Tego wyniku nie ma już w bazie danych.")
+             : QStringLiteral("W bazie danych pod tym wynikiem zapisany jest teraz inny pomiar "
+                              "(np. po przywróceniu kopii zapasowej).")) +
+            QStringLiteral("\nZmian nie zapisano, aby nie nadpisać innego wyniku. Lista "
+                           "wyników zostanie odczytana ponownie."));
+    abandonChange();
+    host_.refreshResults();
+    return false;
+  }
   // The row is written; a failure of what follows it is shown, and the save still counts.
   runSaveStep(services_.prompts, [this, &input, czy_nowy] {
     BusyScope busy(host_);
@@ -322,6 +343,17 @@ void EditorPage::zapisz2Click() {
   EditingState next = state_;
   next.mode = EditingState::Mode::New;
   setEditingState(next);
+}
+
+void EditorPage::abandonChange() {
+  if (state_.mode != EditingState::Mode::Change && !changedRow_)
+    return;
+  edt_wynik->clear();
+  mol->clear();
+  Insulina->clear();
+  opis->clear();
+  changedRow_.reset();
+  setEditingState(EditingState());
 }
 
 void EditorPage::Anuluj_nowyClick() {

@@ -153,20 +153,22 @@ void ResultsPage::usun_wynikClick() {
                          "na pewno chcesz usunąć zaznaczony wynik?"),
           4) != 1)
     return;
-  bool stale = false;
+  StoredRowState state = StoredRowState::Same;
   runGuarded(services_.prompts, [&] {
     BusyScope busy(host_);
-    if (!results_.removeRow(row)) {
-      stale = true;
+    state = results_.removeRow(row);
+    if (state != StoredRowState::Same)
       return;
-    }
     // The row is gone from the diary and the list: the header follows, if it can be read.
     host_.Statystyka();
   });
-  if (stale) {
+  if (state != StoredRowState::Same) {
     services_.prompts.warning(
         QStringLiteral("Usunięcie wyniku..."),
-        QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych."));
+        state == StoredRowState::Gone
+            ? QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych.")
+            : QStringLiteral("Nie usunięto: ten wynik zmienił się w bazie danych od chwili "
+                             "wyszukania. Lista zostanie odczytana ponownie."));
     // The list shows what the diary no longer holds: it is read again.
     emit refreshRequested();
   }
@@ -220,8 +222,10 @@ std::optional<ListRow> ResultsPage::selectedListRow() const {
   const int position = selectedSnapshotRow();
   if (position < 0)
     return std::nullopt;
-  const QStringList texts = listTexts(results_.snapshot().rows.at(position), services_.regional);
+  const ResultRow& stored = results_.snapshot().rows.at(position);
+  const QStringList texts = listTexts(stored, services_.regional);
   ListRow row;
+  row.stored = stored;
   row.position = position;
   row.id = texts.value(0);
   row.subItems = texts.mid(1);

@@ -110,15 +110,21 @@ BackupOutcome runDailyBackup(const Connection& connection, const QString& folder
   if (!makePrivateFolder(folder, &error))
     return failed(error);
   const QDir dir(folder);
-  const QString target = dir.filePath(backupFileName(today));
-  if (QFileInfo::exists(target))
-    return {BackupOutcome::AlreadyTaken, {}, {}};
-
-  // Only regular files go: a link under a working name stays, and the copy below refuses to
-  // write through it.
+  // What a copy or a restore cut short left behind goes at every start, not only with the next
+  // day's copy. Only regular files go: a link under a working name stays, and the copy below
+  // refuses to write through it.
   for (const QString& stale : dir.entryList({kPrefix + QLatin1Char('*') + kSuffix + kWorkingSuffix},
                                             QDir::Files | QDir::NoSymLinks))
     QFile::remove(dir.filePath(stale));
+
+  const QString target = dir.filePath(backupFileName(today));
+  // Only today's copy itself means there is nothing to do; a folder, a link or anything else
+  // under its name keeps the copy from being made, and that is said.
+  const QString occupied = ownRegularFileProblem(target, true);
+  if (!occupied.isEmpty())
+    return failed(occupied + QStringLiteral(" w miejscu dzisiejszej kopii; kopii nie zrobiono"));
+  if (QFileInfo::exists(target))
+    return {BackupOutcome::AlreadyTaken, {}, {}};
 
   const QString working = target + kWorkingSuffix;
   if (!backupDatabase(connection, working, &error))

@@ -1,6 +1,8 @@
 #include "tools/backup_restore.h"
 
+#include "data/database.h"
 #include "data/diary_check.h"
+#include "data/private_files.h"
 #include "tools/automatic_backup.h"
 #include "tools/database_copy.h"
 
@@ -42,6 +44,8 @@ public:
     if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       error_ =
           db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("brak pamięci");
+    else
+      sqlite3_busy_timeout(db_, 10'000); // as long as the check waits
   }
   ~ReadOnlyFile() { sqlite3_close(db_); }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -159,16 +163,22 @@ std::optional<QDateTime> backupCopyTime(const QString& fileName) {
   return moment;
 }
 
-BackupCopy readBackupCopy(const QString& path) {
+BackupCopy readBackupCopy(const QString& path, const QString& diaryPath) {
   BackupCopy copy;
   copy.path = path;
   copy.fileName = QFileInfo(path).fileName();
   copy.taken = backupCopyTime(copy.fileName).value_or(QDateTime());
-  return readFoundCopy(copy);
+  return readFoundCopy(copy, diaryPath);
 }
 
-BackupCopy readFoundCopy(BackupCopy copy) {
+BackupCopy readFoundCopy(BackupCopy copy, const QString& diaryPath) {
   copy.checked = true;
+  // A name that leads to the diary itself is no copy of it; reading it would wait on the
+  // program's own locks.
+  if (!diaryPath.isEmpty() && sameFileOnDisk(copy.path, diaryPath)) {
+    copy.problem = QStringLiteral("to jest sam dziennik, a nie jego kopia");
+    return copy;
+  }
   // Only a diary as this program writes it is read further, or ever put back.
   copy.problem = diaryFileProblem(copy.path, PageCheck::Full);
   if (!copy.problem.isEmpty())
@@ -197,11 +207,19 @@ BackupCopy readFoundCopy(BackupCopy copy) {
   return copy;
 }
 
-QList<BackupCopy> findBackupCopies(const QString& folder) {
+QList<BackupCopy> findBackupCopies(const QString& folder, QString* folderError) {
   QList<BackupCopy> copies;
+  // The same check of the folder as the daily copy's: a link in its place is not followed.
+  QString why;
+  if (!tightenFolderIfPresent(folder, &why)) {
+    if (folderError != nullptr)
+      *folderError = why;
+    return copies;
+  }
   const QDir dir(folder);
-  for (const QString& name :
-       dir.entryList({QStringLiteral("Vermilo_db-*.mdb")}, QDir::Files, QDir::Name)) {
+  // Anything named as a copy is listed, FIFOs and links too: the check then says what it is.
+  for (const QString& name : dir.entryList({QStringLiteral("Vermilo_db-*.mdb")},
+                                           QDir::Files | QDir::System, QDir::Name)) {
     if (const std::optional<QDateTime> taken = backupCopyTime(name)) {
       BackupCopy copy;
       copy.path = dir.filePath(name);
@@ -215,18 +233,18 @@ QList<BackupCopy> findBackupCopies(const QString& folder) {
   return copies;
 }
 
-QList<BackupCopy> listBackupCopies(const QString& folder) {
+QList<BackupCopy> listBackupCopies(const QString& folder, const QString& diaryPath) {
   QList<BackupCopy> copies = findBackupCopies(folder);
   for (BackupCopy& copy : copies)
-    copy = readFoundCopy(copy);
+    copy = readFoundCopy(copy, diaryPath);
   return copies;
 }
 
 QString takeAsideCopy(const Connection& connection, const QString& folder, const QDateTime& moment,
                       QString* error) {
-  if (!QDir().mkpath(folder)) {
-    fail(error,
-         QStringLiteral("nie można utworzyć folderu %1").arg(QDir::toNativeSeparators(folder)));
+  // The folder is the daily copy's: made private, and refused when a link stands in its place.
+  if (QString why; !makePrivateFolder(folder, &why)) {
+    fail(error, why);
     return {};
   }
   const QString target = QDir(folder).filePath(asideCopyFileName(moment));
@@ -253,7 +271,7 @@ QString takeAsideCopy(const Connection& connection, const QString& folder, const
 }
 
 bool restoreDatabase(const Connection& connection, const QString& copyPath, QString* error) {
-  const BackupCopy copy = readBackupCopy(copyPath);
+  const BackupCopy copy = readBackupCopy(copyPath, connection.databasePath());
   if (!copy.intact)
     return fail(error, QStringLiteral("Kopia nie przeszła sprawdzenia: ") + copy.problem);
   sqlite3* target = engineHandle(connection);
@@ -276,12 +294,9 @@ bool keepDamagedDiary(const QString& diaryPath, const QString& folder, const QDa
     return true;
   if (!diary.isFile())
     return fail(error, QStringLiteral("%1 nie jest plikiem").arg(native(diaryPath)));
-  if (!QFileInfo(folder).isDir()) {
-    // Made here, it gets the mode of the folder of copies: only its owner reads the diary.
-    if (!QDir().mkpath(folder))
-      return fail(error, QStringLiteral("nie można utworzyć folderu %1").arg(native(folder)));
-    QFile::setPermissions(folder, kOwnerReadWrite | QFile::ExeOwner | QFile::ExeUser);
-  }
+  // The folder of copies, private and no link: only its owner reads the diary.
+  if (!makePrivateFolder(folder, error))
+    return false;
   const QString target = QDir(folder).filePath(damagedDiaryFileName(moment));
   // The journal of a write cut short belongs to the file: kept together, the file opens as it
   // would have.

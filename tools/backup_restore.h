@@ -35,15 +35,17 @@ QString damagedDiaryFileName(const QDateTime& moment);
 // When a copy's file was taken; nothing for names that are no copy.
 std::optional<QDateTime> backupCopyTime(const QString& fileName);
 
-// Reads one copy: its check, its number of results and its latest measurement.
-BackupCopy readBackupCopy(const QString& path);
+// Reads one copy: its check, its number of results and its latest measurement. A name that
+// leads to the diary at `diaryPath` itself (a link, a hard link) is refused as no copy.
+BackupCopy readBackupCopy(const QString& path, const QString& diaryPath = {});
 // The same for a copy already found by its name (below); safe on any thread.
-BackupCopy readFoundCopy(BackupCopy copy);
+BackupCopy readFoundCopy(BackupCopy copy, const QString& diaryPath = {});
 // Every copy in `folder`, newest first, known by its name only (nothing read yet). Files being
-// written (".part") are left out.
-QList<BackupCopy> findBackupCopies(const QString& folder);
+// written (".part") are left out. A folder that is a link, or no folder, lists nothing and says
+// why in `folderError`; a missing one lists nothing.
+QList<BackupCopy> findBackupCopies(const QString& folder, QString* folderError = nullptr);
 // The same, each copy read.
-QList<BackupCopy> listBackupCopies(const QString& folder);
+QList<BackupCopy> listBackupCopies(const QString& folder, const QString& diaryPath = {});
 
 // Copies the open diary into `folder` under asideCopyFileName(moment): written under a working
 // name, checked as a copy to restore is, then renamed. Returns the new file's path, or an empty

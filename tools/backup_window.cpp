@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_check.h"
+#include "data/private_files.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "tools/automatic_backup.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace vermilo {
 
@@ -37,6 +40,9 @@ const QString kCsvTitle = QStringLiteral("Eksport i import CSV");
 const QColor kDamaged(192, 0, 0);
 const QColor kIntact(0, 128, 0);
 const QColor kChecking(128, 128, 128);
+const QString kExplanation =
+    QStringLiteral("Kopia dziennika powstaje codziennie przy uruchomieniu programu. Przed "
+                   "przywróceniem kopii obecny dziennik zostaje zapisany jako osobna kopia.");
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
   auto* made = new QPushButton(caption, parent);
@@ -80,6 +86,12 @@ bool copyFile(const QString& from, const QString& to, QString* error) {
 
 } // namespace
 
+struct BackupWindow::CheckChannel {
+  std::mutex mutex;
+  BackupWindow* window = nullptr; // null once the window no longer wants the results
+  std::atomic<bool> stop{false};
+};
+
 BackupWindow::BackupWindow(const Services& services, Diary& diary, QWidget* parent)
     : QDialog(parent), services_(services), diary_(diary) {
   setObjectName(QStringLiteral("BackupWindow"));
@@ -116,10 +128,7 @@ void BackupWindow::build() {
   auto* body = new QVBoxLayout;
   body->setContentsMargins(8, 0, 8, 0);
   body->setSpacing(6);
-  explanationLabel = new QLabel(
-      QStringLiteral("Kopia dziennika powstaje codziennie przy uruchomieniu programu. Przed "
-                     "przywróceniem kopii obecny dziennik zostaje zapisany jako osobna kopia."),
-      this);
+  explanationLabel = new QLabel(kExplanation, this);
   explanationLabel->setObjectName(QStringLiteral("explanationLabel"));
   explanationLabel->setWordWrap(true);
   explanationLabel->setFont(style::tahoma(12, false));
@@ -196,7 +205,16 @@ QString BackupWindow::copyCaption(const BackupCopy& copy) const {
 
 void BackupWindow::listCopies() {
   stopChecks();
-  copies_ = findBackupCopies(backupFolder(services_.programFolder));
+  QString folderProblem;
+  copies_ = findBackupCopies(backupFolder(services_.programFolder), &folderProblem);
+  // A folder of copies that cannot be trusted is said where the list would be.
+  QPalette palette = explanationLabel->palette();
+  palette.setColor(QPalette::WindowText, folderProblem.isEmpty() ? QColor(96, 96, 96) : kDamaged);
+  explanationLabel->setPalette(palette);
+  explanationLabel->setText(folderProblem.isEmpty()
+                                ? kExplanation
+                                : QStringLiteral("Nie można odczytać kopii zapasowych: ") +
+                                      folderProblem);
   backupList->clear();
   for (int row = 0; row < copies_.size(); ++row) {
     auto* item = new QTreeWidgetItem(backupList);
@@ -242,28 +260,38 @@ void BackupWindow::startChecks() {
     return;
   // Each check reads a whole copy (a 20-year diary takes tens of milliseconds); the thread
   // opens the files read-only and on its own connections, and hands each result to the window.
-  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto channel = std::make_shared<CheckChannel>();
+  channel->window = this;
   const std::uint64_t listing = ++listing_;
-  checker_.reset(QThread::create([this, found = copies_, stop, listing] {
-    for (int row = 0; row < found.size() && !*stop; ++row) {
-      const BackupCopy copy = readFoundCopy(found[row]);
-      QMetaObject::invokeMethod(
-          this, [this, listing, row, copy] { copyChecked(listing, row, copy); },
-          Qt::QueuedConnection);
-    }
-  }));
-  stopChecker_ = stop;
-  checker_->start();
+  QThread* checker = QThread::create(
+      [channel, found = copies_, diaryPath = diary_.Polacz.databasePath(), listing] {
+        for (int row = 0; row < found.size() && !channel->stop; ++row) {
+          const BackupCopy copy = readFoundCopy(found[row], diaryPath);
+          const std::lock_guard<std::mutex> lock(channel->mutex);
+          if (channel->window == nullptr)
+            break;
+          BackupWindow* window = channel->window;
+          QMetaObject::invokeMethod(
+              window, [window, listing, row, copy] { window->copyChecked(listing, row, copy); },
+              Qt::QueuedConnection);
+        }
+      });
+  connect(checker, &QThread::finished, checker, &QObject::deleteLater);
+  channel_ = channel;
+  checker->start();
 }
 
 void BackupWindow::stopChecks() {
-  if (checker_ == nullptr)
+  if (channel_ == nullptr)
     return;
-  // The copy being read is finished; its result, like any still on its way, is for a listing
-  // that is over.
-  *stopChecker_ = true;
-  checker_->wait();
-  checker_.reset();
+  // No result reaches the window after this; one already posted dies with the window or is for
+  // a listing that is over.
+  {
+    const std::lock_guard<std::mutex> lock(channel_->mutex);
+    channel_->window = nullptr;
+    channel_->stop = true;
+  }
+  channel_.reset();
   ++listing_;
 }
 
@@ -299,8 +327,14 @@ void BackupWindow::restoreClicked() {
   if (selected == nullptr)
     return;
   const BackupCopy copy = *selected;
+  // The folder may have been put in another's place since it was listed.
+  if (QString why; !tightenFolderIfPresent(backupFolder(services_.programFolder), &why)) {
+    services_.prompts.warning(kTitle, QStringLiteral("Nie można przywrócić kopii.\n") + why);
+    listCopies();
+    return;
+  }
   // The list was read when the window opened: the file is checked again right before use.
-  if (!copy.intact || !readBackupCopy(copy.path).intact) {
+  if (!copy.intact || !readBackupCopy(copy.path, diary_.Polacz.databasePath()).intact) {
     services_.prompts.warning(kTitle, QStringLiteral("Kopia z dnia %1 nie przeszła sprawdzenia i "
                                                      "nie może zostać przywrócona.")
                                           .arg(copyCaption(copy)));
@@ -317,20 +351,26 @@ void BackupWindow::restoreClicked() {
   QString kept;
   bool damaged = false;
   bool setAside = false;
+  bool locked = false;
   {
     const BusyCursor busy;
     diary_.closeReaders();
     // The diary as it stands goes aside first: a whole one as a checked copy, one that cannot
-    // be opened or fails its check byte for byte, as it is.
+    // be opened or fails its check byte for byte, as it is. One that another program holds
+    // locked is neither: it is left alone.
     QString problem;
     try {
       diary_.ensureOpen();
       problem = diary_.check(PageCheck::Full);
+      locked = problem == diaryBusyProblem();
     } catch (const DatabaseError& failure) {
       problem = failure.message();
+      locked = failure.busy();
     }
-    damaged = !problem.isEmpty();
-    if (!damaged) {
+    damaged = !problem.isEmpty() && !locked;
+    if (locked) {
+      error = problem;
+    } else if (!damaged) {
       kept = takeAsideCopy(diary_.Polacz, backupFolder(services_.programFolder),
                            services_.clock.now(), &error);
       setAside = !kept.isEmpty();
@@ -341,6 +381,14 @@ void BackupWindow::restoreClicked() {
           keepDamagedDiary(diary_.Polacz.databasePath(), backupFolder(services_.programFolder),
                            services_.clock.now(), &kept, &error);
     }
+  }
+  if (locked) {
+    services_.prompts.warning(kTitle, QStringLiteral("Dziennik jest zajęty. Kopii nie "
+                                                     "przywrócono, dziennik pozostał bez "
+                                                     "zmian.\n") +
+                                          error);
+    listCopies();
+    return;
   }
   if (!setAside) {
     services_.prompts.error(kTitle, QStringLiteral("Nie udało się zapisać kopii obecnego "
@@ -565,8 +613,7 @@ void BackupWindow::importOtherClicked() {
     services_.prompts.information(
         title, QStringLiteral("Dodano do dziennika wyników: %1.").arg(rows.size()));
   else if (progress.stopRequested())
-    services_.prompts.information(title,
-                                  QStringLiteral("Import przerwano. Nie zapisano niczego."));
+    services_.prompts.information(title, QStringLiteral("Import przerwano. Nie zapisano niczego."));
   else
     services_.prompts.error(title, QStringLiteral("Nie zapisano żadnego wyniku.\n") + error);
 }

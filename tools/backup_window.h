@@ -6,13 +6,11 @@
 
 #include <QDialog>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class QThread;
 class QTreeWidget;
 
 namespace vermilo {
@@ -54,10 +52,11 @@ private:
   Services services_;
   Diary& diary_;
   QList<BackupCopy> copies_;
-  // The thread checking the copies of the latest listing; a checked copy of an earlier listing
-  // is ignored when it arrives.
-  std::unique_ptr<QThread> checker_;
-  std::shared_ptr<std::atomic<bool>> stopChecker_;
+  // What the thread checking the copies of the latest listing hands its results through. The
+  // window lets go of it when the listing ends; a thread still reading a copy then finishes on
+  // its own and deletes itself, and the window never waits for it.
+  struct CheckChannel;
+  std::shared_ptr<CheckChannel> channel_;
   std::uint64_t listing_ = 0;
 
   QLabel* explanationLabel = nullptr;

@@ -38,6 +38,8 @@ public:
   virtual std::optional<ListRow> listRowToChange() const = 0;
   // Writes a changed row back into the results list.
   virtual void rewriteChangedListRow(const ListRow& row) = 0;
+  // Runs the last search again and shows its results: the list no longer matches the diary.
+  virtual void refreshResults() = 0;
 
   // ---- the search and results pages ----
   // The search wizard's "Anuluj": leaves as the editor's does.

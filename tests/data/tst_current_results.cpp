@@ -111,22 +111,27 @@ private slots:
   // A row leaves the diary and the results only while the diary holds it as it is shown.
   void removeRow_data() {
     QTest::addColumn<QString>("meanwhile"); // a statement run on the file after the search
-    QTest::addColumn<bool>("removed");
-    QTest::newRow("as shown") << QString() << true;
-    QTest::newRow("result changed") << "UPDATE Dane SET Wynik=151 WHERE Wynik=150" << false;
-    QTest::newRow("hour changed") << "UPDATE Dane SET Godz='10:00' WHERE Wynik=150" << false;
-    QTest::newRow("gone") << "DELETE FROM Dane WHERE Wynik=150" << false;
+    QTest::addColumn<StoredRowState>("state");
+    QTest::newRow("as shown") << QString() << StoredRowState::Same;
+    QTest::newRow("result changed")
+        << "UPDATE Dane SET Wynik=151 WHERE Wynik=150" << StoredRowState::Changed;
+    QTest::newRow("hour changed") << "UPDATE Dane SET Godz='10:00' WHERE Wynik=150"
+                                  << StoredRowState::Changed;
+    QTest::newRow("day changed") << "UPDATE Dane SET Data='2021-03-02' WHERE Wynik=150"
+                                 << StoredRowState::Changed;
+    QTest::newRow("gone") << "DELETE FROM Dane WHERE Wynik=150" << StoredRowState::Gone;
   }
   void removeRow() {
     QFETCH(QString, meanwhile);
-    QFETCH(bool, removed);
+    QFETCH(StoredRowState, state);
+    const bool removed = state == StoredRowState::Same;
     Fixture f;
     f.results.search(yearSearch(), kOrderBy);
     if (!meanwhile.isEmpty())
       vermilo::test::execOnFile(f.folder.databasePath(), meanwhile);
     const int before = f.stored();
     QSignalSpy spy(&f.results, &CurrentResults::removed);
-    QCOMPARE(f.results.removeRow(1), removed);
+    QCOMPARE(f.results.removeRow(1), state);
     QCOMPARE(f.stored(), removed ? before - 1 : before);
     QCOMPARE(f.results.snapshot().rows.size(), removed ? 2 : 3);
     QCOMPARE(spy.count(), removed ? 1 : 0);

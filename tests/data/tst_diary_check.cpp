@@ -1,12 +1,16 @@
 // The check of a diary file: what a build of this program wrote passes, including rows other
 // tools leave without a result or a time of day; objects of another program, another encoding,
 // damaged pages, a missing settings row and rows no start can read do not, each with its reason.
+#include "data/database.h"
 #include "data/diary_check.h"
+#include "data/regional_settings.h"
 #include "data/schema.h"
 #include "tests/support/crafted_diary.h"
 #include "tests/support/measurements.h"
 #include "tests/support/program_folder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,6 +18,10 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using vermilo::diaryFileProblem;
 using vermilo::PageCheck;
@@ -106,6 +114,11 @@ private slots:
                                    << QStringLiteral("brak indeksu Dane_Data_Pora");
     QTest::newRow("table missing")
         << QStringLiteral("DROP TABLE Testy") << QStringLiteral("brak tabeli Testy");
+    // The same file is named by the same missing table on every run.
+    QTest::newRow("two tables missing") << QStringLiteral("DROP TABLE Testy; DROP TABLE Dawkowanie")
+                                        << QStringLiteral("brak tabeli Dawkowanie");
+    QTest::newRow("empty file") << QStringLiteral("empty")
+                                << QStringLiteral("plik jest pusty (0 bajtów)");
     QTest::newRow("Dane of five columns")
         << QStringLiteral("DROP TABLE Dane; CREATE TABLE Dane (id INTEGER PRIMARY KEY, Data TEXT, "
                           "Godz TEXT, Wynik INTEGER, Pora INTEGER); CREATE INDEX Dane_Data_Pora "
@@ -145,6 +158,8 @@ private slots:
                                << row + QStringLiteral("wynik -1 poza zakresem");
     QTest::newRow("time of day 9")
         << change("Pora=9") << row + QStringLiteral("nieznana pora dnia „9”");
+    QTest::newRow("time of day 8")
+        << change("Pora=8") << row + QStringLiteral("nieznana pora dnia „8”");
     QTest::newRow("time of day -1")
         << change("Pora=-1") << row + QStringLiteral("nieznana pora dnia „-1”");
     QTest::newRow("insulin infinite")
@@ -235,6 +250,84 @@ private slots:
       QCOMPARE(found, QString());
     else
       QVERIFY2(found.contains(problem), qPrintable(found));
+  }
+
+  // Only a regular file is opened, and that is known without opening it: a FIFO under the
+  // diary's name or beside it, where the engine looks for its journal, would hold the check for
+  // good.
+  void nonFilesAreRefusedAtOnce_data() {
+    QTest::addColumn<QString>("suffix"); // where the non-file stands: the diary's name, or beside
+    QTest::addColumn<QString>("kind");   // "fifo", "folder", "fifo link"
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO as the diary") << ""
+                                       << "fifo"
+                                       << "nie jest zwykłym plikiem";
+    QTest::newRow("link to a FIFO as the diary") << ""
+                                                 << "fifo link"
+                                                 << "nie jest zwykłym plikiem";
+    QTest::newRow("folder as the diary") << ""
+                                         << "folder"
+                                         << "jest folderem, a nie plikiem";
+    QTest::newRow("FIFO as its journal") << "-journal"
+                                         << "fifo"
+                                         << "plik silnika bazy danych";
+    QTest::newRow("FIFO as its write-ahead log") << "-wal"
+                                                 << "fifo"
+                                                 << "plik silnika";
+    QTest::newRow("folder as its journal") << "-journal"
+                                           << "folder"
+                                           << "jest folderem";
+  }
+
+  void nonFilesAreRefusedAtOnce() {
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    const auto folder = diaryWithRows();
+    QString path = folder->databasePath();
+    if (suffix.isEmpty())
+      QVERIFY(QFile::remove(path));
+    const QString planted = path + suffix;
+    const QByteArray name = QFile::encodeName(planted);
+    if (kind == QLatin1String("folder")) {
+      QVERIFY(QDir().mkdir(planted));
+    } else if (kind == QLatin1String("fifo")) {
+      QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+      const QByteArray fifo = QFile::encodeName(folder->path() + QStringLiteral("/elsewhere"));
+      QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+      QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
+    }
+    const QString found = diaryFileProblem(path);
+    QVERIFY2(found.contains(problem), qPrintable(found));
+
+    // The program's own opening refuses the same, before the engine could wait on it.
+    vermilo::RegionalSettings regional;
+    vermilo::Connection connection(regional);
+    connection.setConnectionString(vermilo::Connection::connectionTextFor(folder->path()));
+    try {
+      connection.open();
+      QFAIL("the diary was opened");
+    } catch (const vermilo::DatabaseError& error) {
+      QVERIFY2(error.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych")),
+               qPrintable(error.message()));
+    }
+  }
+
+  // A diary another program holds locked is said to be busy, not damaged, once the check has
+  // waited as long as the import waits.
+  void lockedDiaryIsBusy() {
+    const auto folder = diaryWithRows();
+    sqlite3* holder = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(folder->databasePath()).constData(), &holder),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; DELETE FROM Testy", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const QString found = diaryFileProblem(folder->databasePath());
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    QCOMPARE(found, vermilo::diaryBusyProblem());
+    QCOMPARE(diaryFileProblem(folder->databasePath()), QString());
   }
 
   void missingFile() {

@@ -1,10 +1,32 @@
 // The results page offscreen: the list, its menu, its colours and its two panels.
+#include "entry/editor_page.h"
 #include "tests/results/results_page_fixture.h"
+#include "tests/tools/diary_rows.h"
 
 #include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
+
+namespace {
+
+// What happened to the listed row (id of the second row) behind the list's back, and whether
+// the row is gone or the id names another measurement now.
+void addStaleRowChanges() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("gone");
+  QTest::newRow("deleted") << QStringLiteral("DELETE FROM Dane WHERE id=%1") << true;
+  // A restore hands ids out again: the id now names another measurement.
+  QTest::newRow("id given to another day")
+      << QStringLiteral("UPDATE Dane SET Data='2021-02-01', Wynik=222 WHERE id=%1") << false;
+  QTest::newRow("other result") << QStringLiteral("UPDATE Dane SET Wynik=121 WHERE id=%1") << false;
+  QTest::newRow("other hour") << QStringLiteral("UPDATE Dane SET Godz='09:30' WHERE id=%1")
+                              << false;
+  QTest::newRow("result emptied") << QStringLiteral("UPDATE Dane SET Wynik=NULL WHERE id=%1")
+                                  << false;
+}
+
+} // namespace
 
 class TestResultsPage : public QObject {
   Q_OBJECT
@@ -25,6 +47,9 @@ private slots:
   void rowColours();
   void editingFromTheList_data();
   void editingFromTheList();
+  void staleRowIsNotOverwritten_data();
+  void staleRowIsNotOverwritten();
+  void restoreEndsAChange();
   void headersAndFootersReadAcrossTheRow();
 };
 
@@ -89,14 +114,7 @@ void TestResultsPage::failedDeletionKeepsTheRow() {
 
 void TestResultsPage::staleRowIsNotDeleted_data() {
   // What happened to the listed row (id of the second row) behind the list's back.
-  QTest::addColumn<QString>("change");
-  QTest::newRow("deleted") << QStringLiteral("DELETE FROM Dane WHERE id=%1");
-  // A restore hands ids out again: the id now names another measurement.
-  QTest::newRow("id given to another day")
-      << QStringLiteral("UPDATE Dane SET Data='2021-02-01', Wynik=222 WHERE id=%1");
-  QTest::newRow("other result") << QStringLiteral("UPDATE Dane SET Wynik=121 WHERE id=%1");
-  QTest::newRow("other hour") << QStringLiteral("UPDATE Dane SET Godz='09:30' WHERE id=%1");
-  QTest::newRow("result emptied") << QStringLiteral("UPDATE Dane SET Wynik=NULL WHERE id=%1");
+  addStaleRowChanges();
 }
 
 // A row the diary no longer holds as the list shows it is not deleted: the measurement that now
@@ -118,8 +136,11 @@ void TestResultsPage::staleRowIsNotDeleted() {
   QCOMPARE(vermilo::test::rowCount(f.folder.databasePath(), QStringLiteral("Dane")), stored);
   const auto warnings = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
   QCOMPARE(warnings.size(), 1);
+  QFETCH(bool, gone);
   QCOMPARE(warnings.at(0).text,
-           QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych."));
+           gone ? QStringLiteral("Nie usunięto: tego wyniku nie ma już w bazie danych.")
+                : QStringLiteral("Nie usunięto: ten wynik zmienił się w bazie danych od chwili "
+                                 "wyszukania. Lista zostanie odczytana ponownie."));
   QCOMPARE(warnings.at(0).detail, int(vermilo::Prompts::Icon::Warning));
   // The list now shows the diary as it is.
   const auto& rows = f.form->resultsSnapshot().rows;
@@ -403,6 +424,75 @@ void TestResultsPage::editingFromTheList() {
   }
   probe = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+}
+
+void TestResultsPage::staleRowIsNotOverwritten_data() { addStaleRowChanges(); }
+
+// A row opened in the editor is written back only while the diary still holds it as it was
+// opened: the measurement that has its id now is never overwritten. The person is told, and
+// the list is read again.
+void TestResultsPage::staleRowIsNotOverwritten() {
+  QFETCH(QString, change);
+  QFETCH(bool, gone);
+  Fixture f;
+  const QList<qint64> ids = vermilo::test::addMeasurements(
+      f.folder.databasePath(), {measurement({2021, 1, 5}, 100), measurement({2021, 1, 5}, 120, 1),
+                                measurement({2021, 1, 6}, 130)});
+  f.start();
+  f.search(6);
+  QTRY_COMPARE(f.page(), 3);
+  f.list()->setCurrentIndex(f.row(0, 1));
+  f.list()->setFocus();
+  QTest::keyClick(f.list(), Qt::Key_Return);
+  QTRY_COMPARE(f.page(), 1);
+  vermilo::test::execOnFile(f.folder.databasePath(), change.arg(ids.at(1)));
+  const QStringList before = vermilo::test::storedRows(f.folder.databasePath());
+
+  f.child<QLineEdit>("edt_wynik")->setText(QStringLiteral("145"));
+  QTest::mouseClick(f.child<QPushButton>("Zapisz1"), Qt::LeftButton);
+
+  QCOMPARE(vermilo::test::storedRows(f.folder.databasePath()), before);
+  const auto warnings = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+  QCOMPARE(warnings.size(), 1);
+  QCOMPARE(warnings.at(0).title, QStringLiteral("Nie zapisano zmian"));
+  QCOMPARE(warnings.at(0).detail, int(vermilo::Prompts::Icon::Warning));
+  QVERIFY2(warnings.at(0).text.startsWith(
+               gone ? QStringLiteral("Tego wyniku nie ma już w bazie danych.")
+                    : QStringLiteral("W bazie danych pod tym wynikiem zapisany jest teraz inny")),
+           qPrintable(warnings.at(0).text));
+  // The change is given up, and the list shows the diary as it is.
+  QTRY_COMPARE(f.page(), 3);
+  QCOMPARE(f.form->findChild<vermilo::EditorPage*>()->editingState().mode,
+           vermilo::EditorPage::EditingState::Mode::None);
+  const auto& rows = f.form->resultsSnapshot().rows;
+  QCOMPARE(rows.size(), gone ? 2 : 3);
+  QVERIFY(std::none_of(rows.begin(), rows.end(), [](const vermilo::ResultRow& row) {
+    return row.result == std::optional<int>(145);
+  }));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// A restore replaces every row the editor could have opened: a change under way is given up
+// and its page closed, so that nothing of it can be saved onto the restored diary.
+void TestResultsPage::restoreEndsAChange() {
+  Fixture f;
+  vermilo::test::addMeasurements(f.folder.databasePath(), {measurement({2021, 1, 5}, 100)});
+  f.start();
+  f.search(6);
+  QTRY_COMPARE(f.page(), 3);
+  f.list()->setCurrentIndex(f.row(0, 0));
+  f.list()->setFocus();
+  QTest::keyClick(f.list(), Qt::Key_Return);
+  QTRY_COMPARE(f.page(), 1);
+  f.child<QLineEdit>("edt_wynik")->setText(QStringLiteral("145"));
+
+  f.diary->announceReplaced();
+
+  QCOMPARE(f.page(), 0);
+  QCOMPARE(f.form->findChild<vermilo::EditorPage*>()->editingState().mode,
+           vermilo::EditorPage::EditingState::Mode::None);
+  QVERIFY(f.child<QLineEdit>("edt_wynik")->text().isEmpty());
+  QVERIFY(f.child<QLineEdit>("flaga")->text().isEmpty());
 }
 
 // A day's header and its average line read across the row, though the first column is 1 pixel

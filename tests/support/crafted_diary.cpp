@@ -97,6 +97,8 @@ void craftDiary(const QString& path, const QString& recipe) {
     for (qsizetype i = kPage; i < bytes.size(); ++i)
       bytes[i] = char(i * 131 % 251);
     writeBytes(path, bytes);
+  } else if (recipe == QLatin1String("empty")) {
+    writeBytes(path, {});
   } else if (recipe == QLatin1String("truncated")) {
     writeBytes(path, fileBytes(path).left(3 * kPage));
   } else if (recipe == QLatin1String("garbage")) {

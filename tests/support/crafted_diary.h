@@ -11,6 +11,7 @@ namespace vermilo::test {
 //   "torn"       every page after the first overwritten with noise;
 //   "truncated"  cut off after its third page;
 //   "garbage"    bytes that are no database at all;
+//   "empty"      no bytes at all;
 //   otherwise    SQL statements, run in one connection with the tables' checks off, as another
 //                tool could write them.
 void craftDiary(const QString& path, const QString& recipe);

@@ -244,6 +244,61 @@ private slots:
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName(day("2026-12-16"))});
   }
 
+  // Something else than a copy under today's name keeps the copy from being made, and that is
+  // said; nothing is removed.
+  void todaysNameTakenIsSaid_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "jest folderem, a nie plikiem";
+    QTest::newRow("link to a copy") << "link"
+                                    << "jest dowiązaniem";
+    QTest::newRow("FIFO") << "fifo"
+                          << "nie jest zwykłym plikiem";
+  }
+
+  void todaysNameTakenIsSaid() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ToolsFixture f;
+    const QString folder = backupFolder(f.folder.path());
+    f.diary.Polacz.open();
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, day("2026-12-15")).kind, BackupOutcome::Taken);
+    const QString today = QDir(folder).filePath(backupFileName(day("2026-12-16")));
+    const QByteArray name = QFile::encodeName(today);
+    if (kind == QLatin1String("folder"))
+      QVERIFY(QDir().mkdir(today));
+    else if (kind == QLatin1String("link"))
+      QVERIFY(QFile::link(QDir(folder).filePath(backupFileName(day("2026-12-15"))), today));
+    else
+      QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    const BackupOutcome outcome = runDailyBackup(f.diary.Polacz, folder, day("2026-12-16"));
+    QCOMPARE(outcome.kind, BackupOutcome::Failed);
+    QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.endsWith(QStringLiteral("w miejscu dzisiejszej kopii; kopii nie "
+                                                   "zrobiono")),
+             qPrintable(outcome.error));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(backupFileName(day("2026-12-15")))));
+  }
+
+  // What a restore cut short left (its copy of the diary half written) goes at the next start,
+  // though that day's copy is already there.
+  void leftoverOfARestoreGoesAtTheNextStart() {
+    ToolsFixture f;
+    const QString folder = backupFolder(f.folder.path());
+    f.diary.Polacz.open();
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, day("2026-12-16")).kind, BackupOutcome::Taken);
+    const QString part = QDir(folder).filePath(
+        QStringLiteral("Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb.part"));
+    QFile leftover(part);
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half");
+    leftover.close();
+    QCOMPARE(runDailyBackup(f.diary.Polacz, folder, day("2026-12-16")).kind,
+             BackupOutcome::AlreadyTaken);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backupFileName(day("2026-12-16"))});
+  }
+
   // Half-written copies of any earlier run go when the day's copy is taken, not only the one
   // the new copy would overwrite; the copies and files that are not ours stay.
   void leftoversOfEarlierDaysAreRemoved_data() {

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -117,6 +119,53 @@ void addCraftedCopies() {
                                  << QStringLiteral("nieznana pora dnia „9”");
   QTest::newRow("no settings row")
       << QStringLiteral("DELETE FROM Ustawienia") << QStringLiteral("brak wiersza ustawień");
+  QTest::newRow("time of day 8") << QStringLiteral("UPDATE Dane SET Pora=8 WHERE id=2")
+                                 << QStringLiteral("nieznana pora dnia „8”");
+  // Files that would break the diary after a restore: no result could be added any more, or
+  // no start could read the settings.
+  QTest::newRow("counter of ids at the engine's limit")
+      << QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775807 WHERE name='Dane'")
+      << QStringLiteral("licznik identyfikatorów tabeli Dane (9223372036854775807) poza zakresem");
+  QTest::newRow("counter of a table no diary has")
+      << QStringLiteral("INSERT INTO sqlite_sequence VALUES ('Notatki', 3)")
+      << QStringLiteral("licznik identyfikatorów tabeli „Notatki”");
+  QTest::newRow("id near 2^63") << QStringLiteral(
+                                       "UPDATE Dane SET id=9223372036854775806 WHERE id=2")
+                                << QStringLiteral("identyfikator poza zakresem 1–1000000000");
+  QTest::newRow("threshold beyond a whole number")
+      << QStringLiteral("UPDATE Ustawienia SET liczba_za_malo=1099511627776")
+      << QStringLiteral("pole liczba_za_malo w tabeli Ustawienia ma wartość 1099511627776");
+  QTest::newRow("negative threshold") << QStringLiteral("UPDATE Ustawienia SET Liczba_norma1=-5")
+                                      << QStringLiteral("pole Liczba_norma1");
+  QTest::newRow("colour -1") << QStringLiteral("UPDATE Ustawienia SET Kolor_malo_krwi=-1")
+                             << QStringLiteral("pole Kolor_malo_krwi w tabeli Ustawienia ma "
+                                               "wartość -1 spoza zakresu 0–16777215");
+  QTest::newRow("colour 2^31-1") << QStringLiteral(
+                                        "UPDATE Ustawienia SET Kolor_norma_krwi=2147483647")
+                                 << QStringLiteral("pole Kolor_norma_krwi");
+  QTest::newRow("save mode 3") << QStringLiteral("UPDATE Ustawienia SET Zapis=3")
+                               << QStringLiteral("pole Zapis w tabeli Ustawienia ma wartość 3");
+  QTest::newRow("settings row of id 2") << QStringLiteral("UPDATE Ustawienia SET id=2")
+                                        << QStringLiteral("wiersz ustawień ma id 2 zamiast 1");
+  QTest::newRow("two settings rows")
+      << QStringLiteral("CREATE TEMP TABLE t AS SELECT * FROM Ustawienia; UPDATE t SET id=2; "
+                        "INSERT INTO Ustawienia SELECT * FROM t")
+      << QStringLiteral("więcej niż jeden wiersz ustawień");
+  QTest::newRow("row of 50 MB in Testy")
+      << QStringLiteral("INSERT INTO Testy (Test) VALUES (printf('%.*c', 50000000, 'x'))")
+      << QStringLiteral("pole Test w tabeli Testy ma więcej niż 1024 bajty");
+  QTest::newRow("1001 rows in Testy")
+      << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                        "< 1001) INSERT INTO Testy (Test) SELECT 'Test info' FROM n")
+      << QStringLiteral("tabela Testy ma 1001 wierszy");
+  QTest::newRow("band of 2 KB in Dawkowanie")
+      << QStringLiteral("INSERT INTO Dawkowanie (Krew) VALUES (printf('%.*c', 2000, 'x'))")
+      << QStringLiteral("pole Krew w tabeli Dawkowanie");
+  QTest::newRow("statistics of 2 KB")
+      << QStringLiteral("ANALYZE; UPDATE sqlite_stat1 SET stat=printf('%.*c', 2000, '1')")
+      << QStringLiteral("pole stat w tabeli sqlite_stat1");
+  QTest::newRow("write-ahead mode")
+      << QStringLiteral("PRAGMA journal_mode=WAL") << QStringLiteral("trybie WAL");
 }
 
 } // namespace
@@ -359,6 +408,12 @@ private slots:
     QTest::newRow("date 9999-99-99")
         << QStringLiteral("UPDATE Dane SET Data='9999-99-99' WHERE id=1") << true;
     QTest::newRow("no settings row") << QStringLiteral("DELETE FROM Ustawienia") << true;
+    // Read as a whole number by every start, it would stop each one.
+    QTest::newRow("threshold beyond a whole number")
+        << QStringLiteral("UPDATE Ustawienia SET liczba_za_malo=1099511627776") << true;
+    QTest::newRow("counter of ids at the engine's limit")
+        << QStringLiteral("UPDATE sqlite_sequence SET seq=9223372036854775807 WHERE name='Dane'")
+        << true;
     QTest::newRow("missing") << QStringLiteral("missing") << false;
   }
 
@@ -533,6 +588,96 @@ private slots:
       QTRY_VERIFY(closed.copies().first().checked);
     }
     QTest::qWait(50);
+  }
+
+  // Names in the folder of copies that are no copy: each is listed as one that cannot be
+  // restored, with what it is, and none is opened or waited on. A name that leads to the diary
+  // itself is said to be the diary.
+  void nonCopiesAreNamedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo"
+                          << "nie jest zwykłym plikiem";
+    QTest::newRow("link to a FIFO") << "fifo link"
+                                    << "nie jest zwykłym plikiem";
+    QTest::newRow("link to the diary") << "diary link"
+                                       << "to jest sam dziennik";
+    QTest::newRow("hard link to the diary") << "diary hard link"
+                                            << "to jest sam dziennik";
+  }
+
+  void nonCopiesAreNamedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString folder = backupFolder(f.folder.path());
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QDir(folder).filePath(backupFileName({2026, 12, 15}));
+    const QByteArray planted = QFile::encodeName(name);
+    const QByteArray diary = QFile::encodeName(f.folder.databasePath());
+    if (kind == QLatin1String("fifo")) {
+      QCOMPARE(::mkfifo(planted.constData(), 0600), 0);
+    } else if (kind == QLatin1String("fifo link")) {
+      const QByteArray fifo = QFile::encodeName(f.folder.filePath(QStringLiteral("fifo")));
+      QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+      QCOMPARE(::symlink(fifo.constData(), planted.constData()), 0);
+    } else if (kind == QLatin1String("diary link")) {
+      QCOMPARE(::symlink(diary.constData(), planted.constData()), 0);
+    } else {
+      QCOMPARE(::link(diary.constData(), planted.constData()), 0);
+    }
+    // The diary is busy with a write of its own program meanwhile: a check that opened it
+    // would wait.
+    QVERIFY(f.diary.Polacz.database().transaction());
+    QSqlQuery write(f.diary.Polacz.database());
+    QVERIFY(write.exec(QStringLiteral("DELETE FROM Testy")));
+
+    const QByteArray before = fileBytes(f.folder.databasePath());
+    {
+      BackupWindow window(f.services, f.diary);
+      const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("backupList"));
+      QTRY_VERIFY(!window.checking());
+      QCOMPARE(list->topLevelItemCount(), 1);
+      QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("uszkodzona - nie można przywrócić"));
+      QVERIFY2(list->topLevelItem(0)->toolTip(3).contains(reason),
+               qPrintable(list->topLevelItem(0)->toolTip(3)));
+      QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+    }
+    QVERIFY(f.diary.Polacz.database().rollback());
+    QCOMPARE(fileBytes(f.folder.databasePath()), before);
+  }
+
+  // A diary another program holds locked is neither set aside as damaged nor replaced: the
+  // restore says the diary is busy and leaves everything as it was.
+  void restoreOverALockedDiaryChangesNothing() {
+    ToolsFixture f;
+    vermilo::test::addMeasurements(f.folder.databasePath(),
+                                   {measurement({2026, 12, 16}, 222, 1, QStringLiteral("09:00"))});
+    writeGoodCopy(f.folder.path());
+    f.diary.Polacz.open();
+    BackupWindow window(f.services, f.diary);
+    QTRY_VERIFY(!window.checking());
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+
+    sqlite3* holder = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.folder.databasePath()).constData(), &holder),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; DELETE FROM Testy", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    f.prompts.answerAsk(true);
+    window.restoreClicked();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    const auto boxes = f.prompts.callsOf(ScriptedPrompts::Kind::Message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].detail, int(vermilo::Prompts::Icon::Warning));
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Dziennik jest zajęty.")),
+             qPrintable(boxes[0].text));
+    QCOMPARE(storedRows(f.folder.databasePath()).size(), 1);
+    QCOMPARE(QDir(backupFolder(f.folder.path())).entryList(QDir::Files),
+             QStringList{backupFileName({2026, 12, 15})});
   }
 
   // "Zapisz kopię jako..." writes the chosen copy, whole, where the person says.

@@ -7,6 +7,7 @@
 #include "tests/tools/tools_fixture.h"
 #include "tools/automatic_backup.h"
 #include "tools/backup_restore.h"
+#include "tools/backup_window.h"
 #include "tools/dispatch_files.h"
 #include "tools/dispatch_window.h"
 #include "tools/write_test.h"
@@ -203,6 +204,37 @@ private slots:
     QCOMPARE(modeOf(users), 0755);
     QCOMPARE(QDir(users).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+  }
+
+  // The folder of copies replaced by a link to a folder that holds a copy: the window lists
+  // nothing from it and says why, and a copy of the diary is never set aside into it.
+  void linkedFolderOfCopiesIsNeitherReadNorWritten() {
+    ToolsFixture f;
+    QTemporaryDir home;
+    const QString users = home.filePath(QStringLiteral("inne"));
+    QVERIFY(QDir().mkpath(users));
+    QVERIFY(QFile::copy(f.folder.databasePath(),
+                        QDir(users).filePath(vermilo::backupFileName({2026, 12, 15}))));
+    const QString folder = vermilo::backupFolder(f.folder.path());
+    QVERIFY(QFile::link(users, folder));
+    const QStringList before = QDir(users).entryList(QDir::Files);
+    f.diary.Polacz.open();
+
+    vermilo::BackupWindow window(f.services, f.diary);
+    QVERIFY(window.copies().isEmpty());
+    const QString said = window.findChild<QLabel*>(QStringLiteral("explanationLabel"))->text();
+    QVERIFY2(said.startsWith(QStringLiteral("Nie można odczytać kopii zapasowych: ")) &&
+                 said.contains(kLinkRefused),
+             qPrintable(said));
+
+    QString error;
+    QCOMPARE(vermilo::takeAsideCopy(f.diary.Polacz, folder, kNow, &error), QString());
+    QVERIFY2(error.contains(kLinkRefused), qPrintable(error));
+    QString kept;
+    QVERIFY(!vermilo::keepDamagedDiary(f.folder.databasePath(), folder, kNow, &kept, &error));
+    QVERIFY2(error.contains(kLinkRefused), qPrintable(error));
+    QCOMPARE(QDir(users).entryList(QDir::Files), before);
+    QVERIFY(QFileInfo(folder).isSymLink());
   }
 };
 
