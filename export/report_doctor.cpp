@@ -1,5 +1,6 @@
-// The report's section for the doctor: the figures of the results, the times of day and the
-// daily profile's picture, in the tables of the rest of the report.
+// The report's section for the doctor: the figures of the results with their published targets
+// and notes, the times of day and the daily profile's picture, in the tables of the rest of the
+// report.
 #include "analysis/doctor_stats_texts.h"
 #include "export/report_document.h"
 
@@ -39,7 +40,7 @@ void ReportLines::addDoctorStatistics(const ReportContent& content,
          << QStringLiteral("<table width=100% border=1 class=\"b1\">");
   for (const DoctorRow& row : doctorFigureRows(stats, ust, regional)) {
     if (row.kind == DoctorRow::Kind::Title) {
-      lines_ << QStringLiteral("<tr bgcolor=silver class=\"b1\"><td colspan=3 class=\"b1\">"
+      lines_ << QStringLiteral("<tr bgcolor=silver class=\"b1\"><td colspan=4 class=\"b1\">"
                                "<div align=left><font size=2><b>") +
                     escaped(row.caption) + QStringLiteral("</b></font></div></td></tr>");
       continue;
@@ -48,11 +49,18 @@ void ReportLines::addDoctorStatistics(const ReportContent& content,
         row.kind == DoctorRow::Kind::Missing
             ? QStringLiteral("<i>") + escaped(row.detail) + QStringLiteral("</i>")
             : escaped(row.detail);
+    // The targets and notes are those the doctor's window shows beside and under the figures.
     lines_ << QStringLiteral("<tr class=\"b1\">") +
-                  cell(row.caption, QStringLiteral("50%"), QStringLiteral("left")) +
-                  cell(row.value, QStringLiteral("20%"), QStringLiteral("right"), true) +
-                  QStringLiteral("<td width=30% class=\"b1\"><div align=left><font size=2>") +
-                  detail + QStringLiteral("</font></div></td></tr>");
+                  cell(row.caption, QStringLiteral("38%"), QStringLiteral("left")) +
+                  cell(row.value, QStringLiteral("14%"), QStringLiteral("right"), true) +
+                  QStringLiteral("<td width=20% class=\"b1\"><div align=left><font size=2>") +
+                  detail + QStringLiteral("</font></div></td>") +
+                  cell(row.target, QStringLiteral("28%"), QStringLiteral("left")) +
+                  QStringLiteral("</tr>");
+    if (!row.note.isEmpty())
+      lines_ << QStringLiteral("<tr class=\"b1\"><td colspan=4 class=\"b1\"><div align=left>"
+                               "<font size=1><i>") +
+                    escaped(row.note) + QStringLiteral("</i></font></div></td></tr>");
   }
   lines_ << QStringLiteral("</table>") << QStringLiteral("</div>");
 

@@ -14,6 +14,11 @@
 #
 # Files, in ~/.vnc (the user's alone): vermilo-password, vermilo-Xauthority, vermilo-screen (what
 # was started: display, Xvfb pid, x11vnc pid, port) and the two servers' logs.
+#
+# A ~/.vnc that another account owns or may write into (or a link, or no folder at all) may hold
+# anything that account put there: it is moved aside whole, to ~/.vnc.unsafe-<date>, and a new
+# one made, so that the screen still starts. Every file there is written under a fresh name and
+# renamed into place, never through whatever stood under its name; only private files are read.
 
 vermilo_screen_wait_steps=100 # of 0.1 s, for each server to come up
 
@@ -76,6 +81,51 @@ _vs_vnc_sound() {
   ! grep -qv "pid=$pid," <<<"$listeners"
 }
 
+# A folder of this user's own, no link, that no other account may write into.
+_vs_folder_sound() {
+  local mode
+  [[ ! -L "$1" && -d "$1" && -O "$1" ]] || return 1
+  mode=$(stat -c %a -- "$1" 2>/dev/null) || return 1
+  (((8#$mode & 8#022) == 0))
+}
+
+# A file of this user's own, no link, with no second name, that no other account may read or
+# write: one that another account could have put there or changed is never read.
+_vs_private_file() {
+  local facts
+  [[ ! -L "$1" && -f "$1" && -O "$1" ]] || return 1
+  facts=$(stat -c '%a %h' -- "$1" 2>/dev/null) || return 1
+  (((8#${facts% *} & 8#077) == 0 && ${facts#* } == 1))
+}
+
+# _vs_put FILE [COMMAND...]: makes FILE anew (0600), holding what COMMAND prints (nothing
+# without one). It is written under a name mktemp makes, then renamed over FILE: a link or a
+# second name of another file standing there is replaced, never written through.
+_vs_put() {
+  local file=$1 new
+  shift
+  new=$(umask 077 && mktemp -- "$file.XXXXXX") || return 1
+  if (($# > 0)) && ! "$@" >"$new"; then
+    rm -f -- "$new"
+    return 1
+  fi
+  mv -fT -- "$new" "$file" 2>/dev/null || {
+    rm -f -- "$new"
+    return 1
+  }
+}
+
+# _vs_put_key FILE ENTRY: the same for the xauth file holding ENTRY, which xauth writes itself.
+_vs_put_key() {
+  local file=$1 new
+  new=$(umask 077 && mktemp -- "$file.XXXXXX") || return 1
+  if ! (umask 077 && xauth -q -f "$new" nmerge - <<<"$2" && chmod 600 -- "$new") \
+    || ! mv -fT -- "$new" "$file" 2>/dev/null; then
+    rm -f -- "$new"
+    return 1
+  fi
+}
+
 _vs_new_password() {
   local password=""
   while ((${#password} < 8)); do
@@ -113,45 +163,63 @@ vermilo_virtual_screen() {
   vermilo_xvfb_started=0
   vermilo_vnc_started=0
 
-  [[ -e "$folder" ]] || mkdir -m 700 "$folder" 2>/dev/null || true
-  if [[ -L "$folder" || ! -d "$folder" || ! -O "$folder" ]]; then
+  # Anything in a folder another account could write may have been planted there, a link to one
+  # of the user's files under the name of a log or a password the other account knows: the
+  # folder goes aside whole rather than being picked over.
+  if [[ -e "$folder" || -L "$folder" ]] && ! _vs_folder_sound "$folder"; then
+    local aside
+    aside="$folder.unsafe-$(date +%Y%m%d-%H%M%S)"
+    if [[ -e "$aside" || -L "$aside" ]] || ! mv -T -- "$folder" "$aside" 2>/dev/null \
+      || [[ -e "$folder" || -L "$folder" ]]; then
+      echo "The virtual screen was not started: $folder is not a folder that only you can" \
+        "write into, and it could not be moved aside. Move or remove it, then run this again." >&2
+      return 1
+    fi
+    echo "$folder was not a folder that only you can write into; it was moved to $aside" \
+      "and a new one made." >&2
+  fi
+  [[ -e "$folder" || -L "$folder" ]] || mkdir -m 700 -- "$folder" 2>/dev/null || true
+  if ! _vs_folder_sound "$folder" || ! chmod 700 -- "$folder"; then
     echo "The virtual screen was not started: $folder must be a folder of your own." >&2
     return 1
   fi
-  chmod 700 "$folder"
-  (umask 077 && : >>"$xvfb_log" && : >>"$vnc_log" && chmod 600 "$xvfb_log" "$vnc_log") || true
 
-  # The password: made on first use, and made again when shorter than the 8 characters VNC uses.
+  # The password: made on first use, and made again when shorter than the 8 characters VNC uses
+  # or when it is not a private file of the user's.
   local password=""
-  [[ ! -s "$password_file" ]] || IFS= read -r password <"$password_file" || true
+  ! _vs_private_file "$password_file" || IFS= read -r password <"$password_file" || true
   if ((${#password} < 8)); then
-    rm -f "$password_file"
-    (umask 077 && _vs_new_password >"$password_file") || {
+    password=""
+    _vs_put "$password_file" _vs_new_password && IFS= read -r password <"$password_file"
+    if ((${#password} < 8)); then
       echo "The virtual screen was not started: $password_file could not be written." >&2
       return 1
-    }
-    IFS= read -r password <"$password_file"
+    fi
   fi
-  chmod 600 "$password_file"
 
   # What an earlier run started, taken up again only when it is still this user's and sound.
   local n="" xvfb_pid="" vnc_pid="" port=""
-  [[ ! -f "$state" ]] || read -r n xvfb_pid vnc_pid port <"$state" || true
-  if ! _vs_display_sound "$n" "$xvfb_pid" "$auth"; then
+  ! _vs_private_file "$state" || read -r n xvfb_pid vnc_pid port <"$state" || true
+  if ! _vs_private_file "$auth" || ! _vs_display_sound "$n" "$xvfb_pid" "$auth"; then
     # Its x11vnc, if still running, serves a screen that is no longer taken up.
     if _vs_own_process "$vnc_pid" x11vnc && _vs_has_args "$vnc_pid" -auth "$auth"; then
       _vs_end "$vnc_pid"
     fi
     vnc_pid=""
-    rm -f "$state" "$auth" "$display_file"
+    rm -f -- "$state"
     local cookie
     cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
     # One entry for any display (family wild, no address, no display number), as the server reads
     # it at start, before it has picked its display.
     local entry="ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie"
-    if ! (umask 077 && : >"$auth" && xauth -q -f "$auth" nmerge - <<<"$entry" \
-      && chmod 600 "$auth"); then
+    if ! _vs_put_key "$auth" "$entry"; then
       echo "The virtual screen was not started: its key could not be written to $auth." >&2
+      return 1
+    fi
+    # Both files are new and the folder is the user's alone, so the server opens them, not
+    # something put in their place.
+    if ! _vs_put "$display_file" || ! _vs_put "$xvfb_log"; then
+      echo "The virtual screen was not started: files in $folder could not be written." >&2
       return 1
     fi
     Xvfb -displayfd 3 -auth "$auth" -screen 0 1280x800x24 -nolisten tcp \
@@ -167,7 +235,7 @@ vermilo_virtual_screen() {
       _vs_alive "$xvfb_pid" || break
       sleep 0.1
     done
-    rm -f "$display_file"
+    rm -f -- "$display_file"
     if ! _vs_display_sound "$n" "$xvfb_pid" "$auth"; then
       _vs_end "$xvfb_pid"
       vermilo_xvfb_started=0
@@ -189,6 +257,14 @@ vermilo_virtual_screen() {
     vnc_pid=""
   fi
   if [[ -z "$vnc_pid" ]]; then
+    if ! _vs_put "$vnc_log"; then
+      echo "The virtual screen is not served: $vnc_log could not be written." >&2
+      if ((vermilo_xvfb_started == 1)); then
+        _vs_end "$xvfb_pid"
+        vermilo_xvfb_started=0
+      fi
+      return 1
+    fi
     local last_port=$((first_port + 9))
     for ((port = first_port; port <= last_port; port++)); do
       x11vnc -display ":$n" -auth "$auth" -localhost -noipv6 -rfbport "$port" -forever -shared \
@@ -218,7 +294,7 @@ vermilo_virtual_screen() {
   fi
   vermilo_vnc_pid=$vnc_pid
   vermilo_vnc_port=$port
-  (umask 077 && echo "$n $xvfb_pid $vnc_pid $port" >"$state")
+  _vs_put "$state" echo "$n $xvfb_pid $vnc_pid $port" || true
 
   echo "No display found. Vermilo runs on a virtual screen, served by VNC on this machine only:"
   echo "  connect a VNC viewer to 127.0.0.1:$port with the password $password"

@@ -19,16 +19,21 @@ QString DispatchFiles::archivePath() const {
   return QDir(folder_).filePath(QStringLiteral("Vermilo_back.mdb.zip"));
 }
 
-bool DispatchFiles::prepare() const {
+bool DispatchFiles::prepare(QString* error) const {
   // The copy is the whole diary: nobody but its owner may read it, whatever the folders were.
   // Neither folder is followed when a link stands in its place.
-  if (!workFolder_.ensure() || !makePrivateFolder(folder_))
+  if (!workFolder_.ensure(error) || !makePrivateFolder(folder_, error))
     return false;
   // The copy and the compressed copy are written new. A link left under either name goes as a
   // link, so nothing is written to the file it points to.
-  if (QFileInfo(archivePath()).isSymLink() && !removeFileOrLink(archivePath()))
+  const auto cannotRemove = [error](const QString& path) {
+    if (error != nullptr)
+      *error = QStringLiteral("nie można usunąć pliku %1").arg(QDir::toNativeSeparators(path));
     return false;
-  return removeCopy();
+  };
+  if (QFileInfo(archivePath()).isSymLink() && !removeFileOrLink(archivePath()))
+    return cannotRemove(archivePath());
+  return removeCopy() || cannotRemove(copyPath());
 }
 
 bool DispatchFiles::removeCopy() const { return removeFileOrLink(copyPath()); }

@@ -21,9 +21,9 @@ public:
 
   // Creates the folder (and the work folder holding it) when missing and makes both readable by
   // the user alone (0700), also when they were there already; a link in place of either is
-  // refused. Frees the names of the copy and the compressed copy of links. False when that
-  // fails.
-  bool prepare() const;
+  // refused. Frees the names of the copy and the compressed copy of links. False, with why in
+  // `error`, when that fails.
+  bool prepare(QString* error = nullptr) const;
   // Drops the copy (a link under its name as a link); the compressed copy stays for the mail
   // client (see removeStale).
   bool removeCopy() const;

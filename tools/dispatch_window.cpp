@@ -140,6 +140,16 @@ void TF_kompresja_pl::WyslijClick() {
   const QString working = QStringLiteral("Wykonywanie zadania...");
   const QString ok = QStringLiteral("OK");
   const DispatchFiles files(services_.programFolder);
+  // A working folder that is refused (a link put in place of it, say) is for the person to mend:
+  // the box says which and why.
+  QString unprepared;
+  if (!files.prepare(&unprepared)) {
+    showStep(et1, QStringLiteral("BŁĄD - Kopiowanie"), kRed);
+    services_.prompts.error(QStringLiteral("Błąd..."),
+                            QStringLiteral("Nie można przygotować kopii bazy do wysłania: ") +
+                                unprepared);
+    return;
+  }
   bool handedOver = false;
   {
     BusyCursor busy;
@@ -147,7 +157,7 @@ void TF_kompresja_pl::WyslijClick() {
     bool copied = false;
     try {
       diary_.ensureOpen();
-      copied = files.prepare() && backupDatabase(diary_.Polacz, files.copyPath());
+      copied = backupDatabase(diary_.Polacz, files.copyPath());
     } catch (const DatabaseError&) {
       copied = false;
     }

@@ -561,7 +561,9 @@ void TestReportWizard::generatesThePdfForTheDoctor() {
        {QStringLiteral("Strona 1 z %1").arg(pages), QStringLiteral("Statystyki dla lekarza"),
         QStringLiteral("Gęstość rozkładu poziomów glukozy"), QStringLiteral("145,0 mg/dl"),
         QStringLiteral("Przed kolacją"), QStringLiteral("Odczyty w przedziałach"),
-        QStringLiteral("Dolna granica glukozy (Hipoglikemia)"), reportCredit()})
+        QStringLiteral("Dolna granica glukozy (Hipoglikemia)"),
+        QStringLiteral("cel: najwyżej 36 %"), QStringLiteral("cel: powyżej 70 %"),
+        QStringLiteral("Cele obok przedziałów"), reportCredit()})
     QVERIFY2(text.contains(expected), qPrintable(expected));
   const QStringList fonts =
       run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -1,6 +1,7 @@
 // The report as written: its page line by line against expected files, the bins' edges, the
 // HbA1c and BMI figures, the progress through the sections, the two endings and what a failure
 // leaves behind.
+#include "analysis/doctor_stats_texts.h"
 #include "data/regional_settings.h"
 #include "data/results_snapshot.h"
 #include "export/report_document.h"
@@ -414,6 +415,32 @@ void TestReportDocument::doctorSectionAndPdfEnding() {
         QStringLiteral("&lt; 54 mg/dl (&lt; 3,0 mmol/l)"), QStringLiteral("Na czczo"),
         QStringLiteral("Inne ustawienia - wyniki"), kReportProfileChartFile})
     QVERIFY2(page.contains(expected), qPrintable(expected));
+  // Each figure's published target stands in its row, and the notes under the figures are there,
+  // as in the doctor's window: those of the CV, the five bands and the GMI.
+  const QStringList tableRows = page.split(QStringLiteral("<tr"));
+  const auto rowOf = [&tableRows](const QString& caption) {
+    for (const QString& row : tableRows)
+      if (row.contains(QStringLiteral(">") + caption.toHtmlEscaped() + QStringLiteral("<")))
+        return row;
+    return QString();
+  };
+  QStringList targets;
+  QStringList notes;
+  for (const DoctorRow& row : doctorFigureRows(content.doctorStatistics, ust, RegionalSettings())) {
+    if (!row.target.isEmpty()) {
+      targets << row.target;
+      QVERIFY2(rowOf(row.caption).contains(row.target.toHtmlEscaped()), qPrintable(row.caption));
+    }
+    if (!row.note.isEmpty())
+      notes << row.note;
+  }
+  QCOMPARE(targets.size(), 6);
+  QVERIFY(targets.contains(QStringLiteral("cel: najwyżej 36 %")));
+  QVERIFY(
+      targets.contains(QStringLiteral("cel: łącznie z > 250 poniżej 25 % (tu łącznie 10,0 %)")));
+  QCOMPARE(notes, QStringList({gmiNote(), targetsNote()}));
+  for (const QString& note : notes)
+    QVERIFY2(page.contains(note.toHtmlEscaped()), qPrintable(note));
   // The credit goes into the document's footer, not onto the page.
   QVERIFY(!page.contains(reportCredit()));
 

@@ -138,4 +138,124 @@ if set_up 47310; then fail "set-up succeeded with every port taken: $(cat "$out"
 grep -q "none of ports 47310 to 47319 on 127.0.0.1" "$out" || fail "message: $(cat "$out")"
 grep -q "connect a VNC viewer" "$out" && fail "a viewer is sent to an address: $(cat "$out")"
 _vs_alive "$vermilo_xvfb_pid" && fail "the screen it started was left running"
+
+# What another account could have planted in ~/.vnc: a link (or a second name) in place of one
+# of the files, leading to a file of the user's; a FIFO; a folder that account owns or may write
+# into, holding such a link or a password it chose; ~/.vnc itself a link. The user's file stays
+# as it was, the password that account knows is never used, and the screen is set up in a
+# ~/.vnc of the user's alone, or not at all, with a message.
+planted_password=Planted99
+target="$work/users-file"
+elsewhere="$work/elsewhere"
+other=nobody
+# plant KIND NAME: plants it in a fresh home with a private ~/.vnc.
+plant() {
+  local kind=$1 vnc="$HOME/.vnc"
+  local file="$vnc/$2"
+  case $kind in
+  link) ln -s "$target" "$file" ;;
+  "second name") ln "$target" "$file" ;;
+  fifo) mkfifo "$file" ;;
+  folder) mkdir "$file" ;;
+  "folder of another account")
+    ln -s "$target" "$file"
+    chmod 755 "$vnc"
+    chown -h "$other:" "$file" "$vnc"
+    ;;
+  "folder open to the group")
+    chmod 770 "$vnc"
+    ln -s "$target" "$file"
+    ;;
+  "folder open to all")
+    chmod 1777 "$vnc"
+    echo "$planted_password" >"$file"
+    chmod 644 "$file"
+    ((EUID != 0)) || chown "$other:" "$file"
+    ;;
+  "folder a link")
+    rmdir "$vnc"
+    mkdir -m 700 "$elsewhere"
+    ln -s "$elsewhere" "$vnc"
+    ;;
+  esac
+}
+# What stands under a name, for the messages.
+described() { stat -c '%F %a %h %U' "$1" 2>&1 || true; }
+failures=()
+while IFS='|' read -r kind name outcome; do
+  row="$kind $name"
+  if [[ "$kind" == "folder of another account" ]] && ((EUID != 0)); then
+    echo "SKIP $row: needs root to stand in for another account"
+    continue
+  fi
+  for pid in "${servers[@]}"; do _vs_end "$pid"; done
+  servers=()
+  rm -rf "$HOME" "$elsewhere"
+  mkdir -m 700 "$HOME" "$HOME/.vnc"
+  unset DISPLAY XAUTHORITY
+  echo "$planted_password" >"$target"
+  chmod 644 "$target"
+  touch -d '2026-01-02 03:04:05' "$target"
+  before=$(stat -c '%s %Y %a' "$target")
+  plant "$kind" "$name"
+  status=0
+  set_up || status=$?
+  problems=()
+  [[ "$(cat "$target")" == "$planted_password" && "$(stat -c '%s %Y %a' "$target")" == "$before" ]] \
+    || problems+=("the user's file was changed")
+  if [[ -d "$elsewhere" ]] && [[ -n "$(ls -A "$elsewhere")" ]]; then
+    problems+=("files were made in the linked folder")
+  fi
+  if [[ "$outcome" == refused ]]; then
+    ((status != 0)) || problems+=("set up where it should have refused")
+    grep -q "The virtual screen was not started: .* could not be written" "$out" \
+      || problems+=("no message")
+    ! grep -q "connect a VNC viewer" "$out" || problems+=("a viewer is sent to an address")
+  else
+    vnc="$HOME/.vnc"
+    if ((status != 0)); then
+      problems+=("set-up failed")
+    else
+      password=$(printed 2)
+      [[ "$password" != "$planted_password" ]] || problems+=("the planted password was used")
+      [[ "$password" == "$(head -n 1 "$vnc/vermilo-password")" ]] \
+        || problems+=("the password printed is not the file's")
+    fi
+    [[ ! -L "$vnc" && -d "$vnc" && "$(stat -c '%a %u' "$vnc")" == "700 $(id -u)" ]] \
+      || problems+=("$HOME/.vnc is not a private folder of the user's: $(described "$vnc")")
+    for file in vermilo-password vermilo-Xauthority vermilo-screen vermilo-xvfb.log \
+      vermilo-x11vnc.log; do
+      [[ ! -L "$vnc/$file" && -f "$vnc/$file" ]] \
+        && [[ "$(stat -c '%a %h %u' "$vnc/$file")" == "600 1 $(id -u)" ]] \
+        || problems+=("$file is not a private file: $(described "$vnc/$file")")
+    done
+    if [[ "$kind" == folder* ]]; then
+      grep -q "^$vnc was not a folder that only you can write into; it was moved to $vnc.unsafe-" \
+        "$out" || problems+=("no word of the folder moved aside")
+      compgen -G "$vnc.unsafe-*" >/dev/null || problems+=("the old folder is gone")
+    fi
+  fi
+  ((${#problems[@]} == 0)) || failures+=("$row: $(IFS=';' && echo "${problems[*]}") [$(cat "$out")]")
+  rm -rf "$HOME"/.vnc.unsafe-*
+done <<'CASES'
+link|vermilo-password|set up
+second name|vermilo-password|set up
+fifo|vermilo-password|set up
+link|vermilo-Xauthority|set up
+link|vermilo-xvfb.log|set up
+second name|vermilo-xvfb.log|set up
+link|vermilo-x11vnc.log|set up
+link|vermilo-display|set up
+link|vermilo-screen|set up
+fifo|vermilo-screen|set up
+folder|vermilo-password|refused
+folder of another account|vermilo-password|set up
+folder open to the group|vermilo-password|set up
+folder open to all|vermilo-password|set up
+folder a link|vermilo-password|set up
+CASES
+if ((${#failures[@]} > 0)); then
+  printf 'FAIL: %s\n' "${failures[@]}" >&2
+  exit 1
+fi
 echo "virtual screen checks passed"

@@ -9,6 +9,7 @@
 #include "tools/file_compression.h"
 #include "tools/producer_contacts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -415,6 +416,62 @@ private slots:
              QStringLiteral("Oczekiwanie..."));
     QVERIFY(f.shell.calls().isEmpty());
     QVERIFY(window.isVisible());
+  }
+
+  // Something planted in place of a working folder or of the copy is not used, and a box says
+  // where it is and why nothing was sent; a folder a link leads to is left as it was.
+  void plantedWorkingFolderIsNamed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("why");
+    const QString linked = QStringLiteral(" jest dowiązaniem do innego miejsca; program nie "
+                                          "zapisuje niczego przez dowiązania. Usuń je i spróbuj "
+                                          "ponownie.");
+    QTest::newRow("work folder a link") << "tmp_obj"
+                                        << "link" << linked;
+    QTest::newRow("dispatch folder a link") << "tmp_obj/wysylka"
+                                            << "link" << linked;
+    QTest::newRow("work folder a file") << "tmp_obj"
+                                        << "file"
+                                        << " nie jest folderem";
+    QTest::newRow("copy a folder") << "tmp_obj/wysylka/Vermilo_back.mdb"
+                                   << "folder"
+                                   << "";
+  }
+
+  void plantedWorkingFolderIsNamed() {
+    QFETCH(QString, name);
+    QFETCH(QString, planted);
+    QFETCH(QString, why);
+    ToolsFixture f;
+    QTemporaryDir elsewhere;
+    const QString path = QDir(f.folder.path()).filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (planted == QLatin1String("link"))
+      QVERIFY(QFile::link(elsewhere.path(), path));
+    else if (planted == QLatin1String("file"))
+      QVERIFY(writeAll(path, "kept"));
+    else
+      QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("kept"))));
+
+    TF_kompresja_pl window(f.services, f.diary);
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Wyslij")), Qt::LeftButton);
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("et1"))->text(),
+             QStringLiteral("BŁĄD - Kopiowanie"));
+    const auto boxes = f.prompts.callsOf(vermilo::test::ScriptedPrompts::Kind::Message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().detail, int(vermilo::Prompts::Icon::Error));
+    QCOMPARE(boxes.first().title, QStringLiteral("Błąd..."));
+    const QString expected =
+        why.isEmpty() ? QStringLiteral("nie można usunąć pliku ") + path : path + why;
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("Nie można przygotować kopii bazy do wysłania: ") + expected);
+    QVERIFY(f.shell.calls().isEmpty());
+    QVERIFY(window.isVisible());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+    if (planted == QLatin1String("file"))
+      QCOMPARE(fileBytes(path), QByteArray("kept"));
   }
 
   void escapeCloses() {
