@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
 
 #include <algorithm>
 #include <atomic>
@@ -163,17 +164,87 @@ CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath
   return plan;
 }
 
-bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
-                   const Progress& progress) {
-  return storeDiaryCsv(connection.database(), rows, error, progress);
+quint64 readingKey(qint64 julianDay, int minutes, int result) {
+  return (quint64(julianDay) << 32) | (quint64(minutes) << 16) | quint64(result);
 }
 
-bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
-                   const Progress& progress) {
-  if (!db.transaction())
-    return fail(error, db.lastError().text());
-  QString why;
+std::unordered_set<quint64> diaryReadingKeys(const QSqlDatabase& diary, const QDate& from,
+                                             const QDate& to, QString* error) {
+  std::unordered_set<quint64> keys;
+  QSqlQuery query(diary);
+  query.setForwardOnly(true);
+  if (!query.prepare(QStringLiteral("SELECT Data, Godz, Wynik FROM Dane "
+                                    "WHERE Data >= ? AND Data <= ? AND Wynik IS NOT NULL"))) {
+    fail(error, query.lastError().text());
+    return keys;
+  }
+  query.addBindValue(from.toString(Qt::ISODate));
+  query.addBindValue(to.toString(Qt::ISODate));
+  if (!query.exec()) {
+    fail(error, query.lastError().text());
+    return keys;
+  }
+  while (query.next()) {
+    const QDate day = QDate::fromString(query.value(0).toString().left(10), Qt::ISODate);
+    const QTime hour = QTime::fromString(query.value(1).toString(), QStringLiteral("HH:mm"));
+    bool ok = false;
+    const int result = query.value(2).toInt(&ok);
+    if (day.isValid() && hour.isValid() && ok && result >= 0 && result <= kHighestResult)
+      keys.insert(readingKey(day.toJulianDay(), hour.hour() * 60 + hour.minute(), result));
+  }
+  if (query.lastError().isValid())
+    fail(error, query.lastError().text());
+  return keys;
+}
+
+bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
+                   const Progress& progress, qsizetype* stored) {
+  return storeDiaryCsv(connection.database(), rows, error, progress, stored);
+}
+
+namespace {
+
+// Which of `rows` the diary does not hold yet; read inside the writing transaction.
+std::vector<bool> rowsNotInDiary(const QSqlDatabase& db, const CsvRows& rows, QString* why) {
+  std::vector<bool> keep(std::size_t(rows.size()), true);
+  if (rows.isEmpty())
+    return keep;
+  QDate first = rows.day(0), last = rows.day(0);
+  for (qsizetype i = 1; i < rows.size(); ++i) {
+    first = std::min(first, rows.day(i));
+    last = std::max(last, rows.day(i));
+  }
+  const std::unordered_set<quint64> known = diaryReadingKeys(db, first, last, why);
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    keep[std::size_t(i)] =
+        !known.count(readingKey(rows.day(i).toJulianDay(), rows.minutes(i), rows.result(i)));
+  return keep;
+}
+
+} // namespace
+
+bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error, const Progress& progress,
+                   qsizetype* stored) {
+  if (stored != nullptr)
+    *stored = 0;
+  // The write lock first: whatever is read below stays true until the commit.
   {
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+      return fail(error, begin.lastError().text());
+  }
+  QString why;
+  qsizetype added = 0;
+  std::vector<bool> keep;
+  if (rows.areReadings()) {
+    keep = rowsNotInDiary(db, rows, &why);
+    // A caller that cannot learn the count must not report these rows as added.
+    if (why.isEmpty() && stored == nullptr && !rows.isEmpty() &&
+        std::none_of(keep.begin(), keep.end(), [](bool k) { return k; }))
+      why = QStringLiteral("Wszystkie te wyniki są już w dzienniku: w międzyczasie zapisał je "
+                           "inny import.");
+  }
+  if (why.isEmpty()) {
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, "
                                        "Opis, Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
@@ -188,6 +259,8 @@ bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
           why = QStringLiteral("Przerwano zapisywanie.");
           break;
         }
+        if (!keep.empty() && !keep[std::size_t(i)])
+          continue;
         const CsvMeasurement row = rows[i];
         insert.bindValue(0, row.date);
         insert.bindValue(1, row.hour.isNull() ? nullText : row.hour);
@@ -200,16 +273,25 @@ bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
           why = insert.lastError().text();
           break;
         }
+        ++added;
       }
       if (why.isEmpty() && progress)
         progress(1000, 1000);
     }
   }
-  if (why.isEmpty() && db.commit())
-    return true;
-  if (why.isEmpty())
-    why = db.lastError().text();
-  db.rollback();
+  if (why.isEmpty()) {
+    QSqlQuery commit(db);
+    if (commit.exec(QStringLiteral("COMMIT"))) {
+      if (stored != nullptr)
+        *stored = added;
+      return true;
+    }
+    why = commit.lastError().text();
+  }
+  {
+    QSqlQuery rollback(db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+  }
   return fail(error, why);
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class QIODevice;
@@ -57,6 +58,11 @@ public:
   void clear();
   // Room for `count` rows, so that a known number of rows is packed without growing twice.
   void reserve(qsizetype count) { rows_.reserve(std::size_t(count)); }
+  // Rows read from another program's file repeat a diary row of the same day, minute and
+  // result. Storing finds such repeats again under the diary's write lock: another import may
+  // have stored them since the rows were planned.
+  void markAsReadings() { readings_ = true; }
+  bool areReadings() const { return readings_; }
 
 private:
   struct Packed {
@@ -72,7 +78,15 @@ private:
   };
   std::vector<Packed> rows_;
   QString descriptions_;
+  bool readings_ = false;
 };
+
+// A reading as the diary holds it: day, minute and mg/dl in one number.
+quint64 readingKey(qint64 julianDay, int minutes, int result);
+// The readings the diary has from `from` to `to`, as keys. Rows without a readable hour
+// repeat no reading.
+std::unordered_set<quint64> diaryReadingKeys(const QSqlDatabase& diary, const QDate& from,
+                                             const QDate& to, QString* error);
 
 // A line of the file that is not stored, and why. `line` counts from 1 (the header).
 struct CsvLineNote {
@@ -129,12 +143,17 @@ CsvImportPlan checkDiaryCsv(const QByteArray& content, const Connection& connect
 CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath,
                                 const QDate& today, const Progress& progress = {});
 
-// Stores the rows in one transaction: all of them, or none with `error`. `progress` hears of
-// every few thousand rows; when it says stop, nothing is stored and `error` says so.
+// Stores the rows in one transaction: all of them, or none with `error`. The transaction takes
+// the diary's write lock before it reads anything (BEGIN IMMEDIATE), so that rows marked as
+// readings are checked once more against what the diary holds by then: those another import
+// stored meanwhile are left out. `stored` (if given) gets how many rows were added; without it,
+// finding every row stored already is a failure whose `error` says so, so that no caller
+// reports rows as added that were not. `progress` hears of every few
+// thousand rows; when it says stop, nothing is stored and `error` says so.
 bool storeDiaryCsv(const Connection& connection, const CsvRows& rows, QString* error,
-                   const Progress& progress = {});
+                   const Progress& progress = {}, qsizetype* stored = nullptr);
 // The same on any open connection to a diary.
 bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error,
-                   const Progress& progress = {});
+                   const Progress& progress = {}, qsizetype* stored = nullptr);
 
 } // namespace vermilo

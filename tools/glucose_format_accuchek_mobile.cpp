@@ -157,8 +157,10 @@ public:
       std::vector<double> values;
       for (const GlucoseReading& reading : readout.readings)
         values.push_back(reading.value);
-      readout.unit = options.unit.value_or(unitFromValues(values).value_or(GlucoseUnit::MgDl));
+      const auto told = unitFromValues(values);
+      readout.unit = options.unit.value_or(told.value_or(GlucoseUnit::MgDl));
       readout.unitOpen = true;
+      readout.unitUndecided = !options.unit && !told && !values.empty();
     }
     for (const size_t index : unitless)
       readout.readings[index].unit = readout.unit;

@@ -191,8 +191,14 @@ public:
       const QStringView method = fields->method.trimmed();
       comment = comment.trimmed();
       // Clock changes and ketone readings share the layout; neither is glucose.
-      if (method == u"time" || comment.startsWith(u"(Ketone)"))
+      if (method == u"time") {
+        countPassedOver(readout.passedOver, QStringLiteral("zmiany zegara glukometru"));
         continue;
+      }
+      if (comment.startsWith(u"(Ketone)")) {
+        countPassedOver(readout.passedOver, QStringLiteral("ketony"));
+        continue;
+      }
       if (!stamp.date.isValid()) {
         readout.skipped.append({line.line, QStringLiteral("nieczytelna data ") +
                                                quoted(fields->timestamp.trimmed().split(u' ')[0])});
@@ -246,9 +252,10 @@ public:
       return readout;
     }
 
+    const auto told = unitFromValues(values);
     readout.unitOpen = true;
-    readout.unit =
-        options.unit ? *options.unit : unitFromValues(values).value_or(GlucoseUnit::MgDl);
+    readout.unit = options.unit ? *options.unit : told.value_or(GlucoseUnit::MgDl);
+    readout.unitUndecided = !options.unit && !told && !values.empty();
     // A meter's ketone readings have no comment of their own; in a file that is clearly in
     // mg/dL no glucose reading is as low as their few mmol/L.
     const bool clearlyMgDl =

@@ -286,8 +286,15 @@ public:
         column = kScan;
       else if (*type == kStripType)
         column = kStrip;
-      else
-        return true; // ketone, insulin, food, notes: no glucose reading
+      else {
+        // Ketones, insulin, food, notes: no glucose reading, counted rather than listed.
+        static const QString kinds[] = {QStringLiteral("ketony"), QStringLiteral("insulina"),
+                                        QStringLiteral("posiłki"), QStringLiteral("notatki")};
+        countPassedOver(readout.passedOver, *type >= 3 && *type <= 6
+                                                ? kinds[*type - 3]
+                                                : QStringLiteral("inne zapisy"));
+        return true;
+      }
       if (fields.size() <= column) {
         readout.skipped.append({line, QStringLiteral("niepełny wiersz")});
         return true;
@@ -300,8 +307,7 @@ public:
       }
       const QTime time = parseClockTime(stamp.time);
       if (!time.isValid()) {
-        readout.skipped.append(
-            {line, QStringLiteral("nieczytelna godzina ") + quoted(stamp.time)});
+        readout.skipped.append({line, QStringLiteral("nieczytelna godzina ") + quoted(stamp.time)});
         return true;
       }
       const QString valueText = fields[column].trimmed();
@@ -352,9 +358,10 @@ public:
     if (namedUnit) {
       readout.unit = *namedUnit;
     } else {
-      readout.unit =
-          options.unit ? *options.unit : valuesTell.unit().value_or(GlucoseUnit::MgDl);
+      const auto told = valuesTell.unit();
+      readout.unit = options.unit ? *options.unit : told.value_or(GlucoseUnit::MgDl);
       readout.unitOpen = true;
+      readout.unitUndecided = !options.unit && !told && !readout.readings.empty();
     }
     for (GlucoseReading& reading : readout.readings)
       reading.unit = readout.unit;

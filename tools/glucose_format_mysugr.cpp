@@ -106,7 +106,7 @@ MealMarker markerOfTags(QStringView tags) {
     QStringView name;
     MealMarker marker;
   };
-  static constexpr std::array<Tag, 14> known{{
+  static constexpr std::array<Tag, 16> known{{
       {u"Before Meal", MealMarker::BeforeMeal},
       {u"After Meal", MealMarker::AfterMeal},
       // What the English app writes in its exports.
@@ -116,6 +116,9 @@ MealMarker markerOfTags(QStringView tags) {
       {u"Vor dem Essen", MealMarker::BeforeMeal},
       {u"Nach dem Essen", MealMarker::AfterMeal},
       {u"Nüchtern", MealMarker::Fasting},
+      // What the Danish app writes in its exports.
+      {u"Før måltidet", MealMarker::BeforeMeal},
+      {u"Efter måltidet", MealMarker::AfterMeal},
       {u"Før måltid", MealMarker::BeforeMeal},
       {u"Efter måltid", MealMarker::AfterMeal},
       {u"Fastende", MealMarker::Fasting},

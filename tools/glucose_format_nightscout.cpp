@@ -119,6 +119,7 @@ struct WrittenTime {
   QDate date;
   QTime time;
   std::optional<int> offsetMinutes;
+  bool zulu = false; // written with a "Z": a UTC clock
 };
 
 std::optional<WrittenTime> parseDateString(const QString& text) {
@@ -136,6 +137,7 @@ std::optional<WrittenTime> parseDateString(const QString& text) {
     return std::nullopt;
   if (match.hasCaptured(7)) {
     written.offsetMinutes = 0;
+    written.zulu = true;
   } else if (match.hasCaptured(8)) {
     const int minutes = number(9) * 60 + number(10);
     if (number(10) > 59 || minutes > kLargestOffsetMinutes)
@@ -161,6 +163,8 @@ struct EntryTime {
   QDate date;
   QTime time;
   QString problem; // why there is no time; empty when there is one
+  // The clock is UTC's, not the person's: nothing gave the entry's own offset.
+  bool utcClock = false;
 };
 
 EntryTime timeOf(const QJsonObject& entry) {
@@ -178,19 +182,24 @@ EntryTime timeOf(const QJsonObject& entry) {
     instant = msSince1970(written->date, written->time) - *written->offsetMinutes * kMsPerMinute;
 
   std::optional<int> offset;
+  bool utcClock = false;
   if (const std::optional<double> minutes = numberOf(entry.value(QStringLiteral("utcOffset")));
-      minutes && std::abs(*minutes) <= kLargestOffsetMinutes)
+      minutes && std::abs(*minutes) <= kLargestOffsetMinutes) {
     offset = int(std::lround(*minutes));
-  else if (written)
+  } else if (written) {
     offset = written->offsetMinutes;
+    utcClock = written->zulu;
+  } else {
+    utcClock = true;
+  }
 
   if (instant) {
     const auto [date, time] = clockOf(*instant + offset.value_or(0) * kMsPerMinute);
     if (date.isValid())
-      return {date, time, {}};
+      return {date, time, {}, utcClock};
   }
   if (written)
-    return {written->date, written->time, {}};
+    return {written->date, written->time, {}, utcClock};
   if (dateValue.isUndefined() && dateString.isUndefined())
     return {{}, {}, QStringLiteral("brak daty")};
   const QJsonValue bad = dateString.isUndefined() ? dateValue : dateString;
@@ -247,6 +256,7 @@ public:
     for (std::size_t i = 1; ownLines && i < lines.size(); ++i)
       ownLines = lines[i] > lines[i - 1];
 
+    qsizetype utcEntries = 0;
     for (qsizetype i = 0; i < entries.size(); ++i) {
       const int line = ownLines ? lines[std::size_t(i)] : int(i + 1);
       if (!entries[i].isObject()) {
@@ -283,6 +293,8 @@ public:
         readout.skipped.append({line, when.problem});
         continue;
       }
+      if (when.utcClock)
+        ++utcEntries;
       GlucoseReading reading;
       reading.date = when.date;
       reading.time = when.time;
@@ -293,6 +305,12 @@ public:
       reading.line = line;
       readout.readings.push_back(std::move(reading));
     }
+    if (utcEntries > 0)
+      readout.notices.append(
+          QStringLiteral("Wpisy bez przesunięcia strefy czasowej: %1. Ich godziny to czas UTC "
+                         "(zapis z „Z”), nie czas lokalny – zegarek w Polsce pokazywał wtedy "
+                         "o 1 godzinę (zimą) lub o 2 godziny (latem) więcej.")
+              .arg(utcEntries));
     return readout;
   }
 };

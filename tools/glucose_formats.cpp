@@ -6,6 +6,15 @@ QString unitName(GlucoseUnit unit) {
   return unit == GlucoseUnit::MgDl ? QStringLiteral("mg/dL") : QStringLiteral("mmol/L");
 }
 
+void countPassedOver(QList<PassedOver>& counts, const QString& kind) {
+  for (PassedOver& known : counts)
+    if (known.kind == kind) {
+      ++known.count;
+      return;
+    }
+  counts.append({kind, 1});
+}
+
 const std::vector<std::unique_ptr<GlucoseFormat>>& glucoseFormats() {
   static const std::vector<std::unique_ptr<GlucoseFormat>> formats = [] {
     std::vector<std::unique_ptr<GlucoseFormat>> made;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -36,8 +37,8 @@ struct GlucoseReading {
   double value = 0;
   QString note;
   std::optional<double> insulin; // units
-  QTime time; // to the minute; seconds are dropped
-  int line = 0; // where it starts in the file, from 1
+  QTime time;                    // to the minute; seconds are dropped
+  int line = 0;                  // where it starts in the file, from 1
   // A time-of-day code the file gives itself (only a file of this program has one).
   std::optional<qint8> code;
   GlucoseUnit unit = GlucoseUnit::MgDl;
@@ -52,18 +53,32 @@ struct SkippedReading {
   QString reason;
 };
 
+// Rows of one kind that hold no reading (a note, a meal), counted rather than listed.
+struct PassedOver {
+  QString kind; // in Polish, plural: "notatki", "posiłki"
+  qsizetype count = 0;
+};
+// Counts one more row of `kind`, keeping the kinds in the order first met.
+void countPassedOver(QList<PassedOver>& counts, const QString& kind);
+
 struct GlucoseReadout {
   // The file as a whole cannot be read as this kind; nothing else is filled.
   QString error;
   GlucoseUnit unit = GlucoseUnit::MgDl;
   // The header does not tell the unit: it was taken from the options or guessed from the values.
   bool unitOpen = false;
+  // Neither the header nor the values tell the unit, and none was chosen: `unit` is only a
+  // placeholder, and nothing may be stored until the person chooses.
+  bool unitUndecided = false;
   std::optional<DateOrder> dateOrder; // set for files whose dates are day-month or month-day
   // No date in the file tells day-month from month-day: taken from the options or guessed.
   bool dateOrderOpen = false;
   // The readings in the order of the file; sensor history included, marked.
   std::vector<GlucoseReading> readings;
   QList<SkippedReading> skipped;
+  QList<PassedOver> passedOver;
+  // What the person should know about the file as a whole, in Polish.
+  QStringList notices;
 };
 
 class GlucoseFormat {
@@ -75,7 +90,8 @@ public:
   // kind. Cheap; never throws.
   virtual bool recognises(const QByteArray& head) const = 0;
   // Reads the whole file. Never throws; a file it cannot read at all gets `error`.
-  virtual GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const = 0;
+  virtual GlucoseReadout read(const QByteArray& content,
+                              const GlucoseReadOptions& options) const = 0;
   // Whether the file can hold a sensor's history (the switch in the preview).
   virtual bool hasSensorHistory() const { return false; }
 };

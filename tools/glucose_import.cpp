@@ -20,51 +20,31 @@ namespace {
 
 constexpr int kFirstYear = 1900;
 constexpr int kLongestDescription = 255;
-
-// A reading as the diary would hold it: day, minute and mg/dl in one number.
-quint64 readingKey(qint64 julianDay, int minutes, int mgdl) {
-  return (quint64(julianDay) << 32) | (quint64(minutes) << 16) | quint64(mgdl);
-}
-
-// What the diary already has, as keys. Rows without a readable hour cannot repeat a reading.
-std::unordered_set<quint64> diaryKeys(const QSqlDatabase& diary, const QDate& from,
-                                      const QDate& to, QString* error) {
-  std::unordered_set<quint64> keys;
-  QSqlQuery query(diary);
-  query.setForwardOnly(true);
-  if (!query.prepare(QStringLiteral("SELECT Data, Godz, Wynik FROM Dane "
-                                    "WHERE Data >= ? AND Data <= ? AND Wynik IS NOT NULL"))) {
-    *error = query.lastError().text();
-    return keys;
-  }
-  query.addBindValue(from.toString(Qt::ISODate));
-  query.addBindValue(to.toString(Qt::ISODate));
-  if (!query.exec()) {
-    *error = query.lastError().text();
-    return keys;
-  }
-  while (query.next()) {
-    const QDate day = QDate::fromString(query.value(0).toString().left(10), Qt::ISODate);
-    const QTime hour = QTime::fromString(query.value(1).toString(), QStringLiteral("HH:mm"));
-    bool ok = false;
-    const int result = query.value(2).toInt(&ok);
-    if (day.isValid() && hour.isValid() && ok && result >= 0 && result <= kHighestResult)
-      keys.insert(readingKey(day.toJulianDay(), hour.hour() * 60 + hour.minute(), result));
-  }
-  return keys;
-}
+// No meter reads below this; a lower value in mg/dL is a file in mmol/L read the wrong way.
+constexpr double kLowestGuessedMgDl = 20;
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // A note as the diary takes it: control characters but line breaks and tabs become blanks,
-// and a note longer than a description may be is cut, with an ellipsis to say so.
+// and a note longer than a description may be is cut, with an ellipsis to say so. Its length
+// is counted as the diary counts it, in characters (code points): an emoji is one character,
+// and a cut never parts the two halves of one.
 QString descriptionOf(const QString& note) {
   QString text = note.trimmed();
   for (QChar& c : text)
     if (isControl(c.unicode()) && c != u'\n' && c != u'\t')
       c = u' ';
-  if (text.size() > kLongestDescription)
-    text = text.left(kLongestDescription - 1) + QChar(0x2026);
+  qsizetype characters = 0;
+  qsizetype cut = text.size();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+      continue;
+    if (characters == kLongestDescription - 1)
+      cut = i;
+    ++characters;
+  }
+  if (characters > kLongestDescription)
+    text = text.left(cut) + QChar(0x2026);
   return text;
 }
 
@@ -157,13 +137,26 @@ namespace {
 GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseReadOptions& options,
                                      GlucoseReadout* readout) {
   GlucoseImportPlan refused;
-  // Looked at in place: trimming would copy the whole file.
-  if (std::all_of(content.begin(), content.end(),
-                  [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
+  // Looked at in place: trimming would copy the whole file. A byte order mark alone is no text.
+  QByteArrayView text(content);
+  const bool utf16 = text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
+  if (text.startsWith("\xEF\xBB\xBF"))
+    text = text.sliced(3);
+  else if (utf16)
+    text = text.sliced(2);
+  if (std::all_of(text.begin(), text.end(),
+                  [&](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (utf16 && !c); })) {
     refused.rows.fileError = QStringLiteral("Plik jest pusty.");
     return refused;
   }
   refused.format = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
+  if (!refused.format && utf16) {
+    refused.rows.fileError = QStringLiteral(
+        "Plik jest zapisany w kodowaniu UTF-16, w którym Vermilo odczytuje tylko pliki "
+        "LibreView. Zapisz go ponownie jako UTF-8 (w arkuszu: „CSV UTF-8”) i zaimportuj jeszcze "
+        "raz.");
+    return refused;
+  }
   if (!refused.format) {
     refused.rows.fileError = unrecognisedGlucoseFileMessage();
     return refused;
@@ -184,8 +177,8 @@ GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImpo
 }
 
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
-                                     const GlucoseImportOptions& options,
-                                     const QSqlDatabase& diary, const QDate& today) {
+                                     const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                                     const QDate& today) {
   GlucoseImportPlan plan;
   CsvImportPlan& out = plan.rows;
   plan.format = &format;
@@ -197,17 +190,30 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   plan.unitOpen = readout.unitOpen;
   plan.dateOrder = readout.dateOrder;
   plan.dateOrderOpen = readout.dateOrderOpen;
+  plan.passedOver = std::move(readout.passedOver);
+  plan.notices = std::move(readout.notices);
+  // A unit guessed from the values is trusted only as far as the values bear it out.
+  const bool unitGuessed = readout.unitOpen && !options.read.unit;
 
   FirstNotes bad;
   FirstNotes repeated;
   for (const SkippedReading& skipped : readout.skipped)
     bad.add(skipped.line, skipped.reason);
+  // Nothing tells the unit: nothing is planned until the person chooses it.
+  if (readout.unitUndecided) {
+    plan.unitUndecided = true;
+    plan.undecidedReadings = qsizetype(readout.readings.size());
+    bad.moveTo(out.badLines, out.badLineCount);
+    return plan;
+  }
 
   // Every reading in time order; sensor history after the others of the same minute, so that a
   // scan or a strip reading wins over the history it repeats. The readings stay where they are:
   // only their places are sorted.
   const std::vector<GlucoseReading>& readings = readout.readings;
-  const auto minuteOf = [](const GlucoseReading& r) { return r.time.hour() * 60 + r.time.minute(); };
+  const auto minuteOf = [](const GlucoseReading& r) {
+    return r.time.hour() * 60 + r.time.minute();
+  };
   std::vector<quint32> order(readings.size());
   std::iota(order.begin(), order.end(), quint32(0));
   std::stable_sort(order.begin(), order.end(), [&](quint32 ai, quint32 bi) {
@@ -234,14 +240,20 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   QString error;
   std::unordered_set<quint64> known;
   if (first.isValid())
-    known = diaryKeys(diary, first, last, &error);
+    known = diaryReadingKeys(diary, first, last, &error);
   if (!error.isEmpty()) {
     out.fileError = QStringLiteral("Nie można odczytać dziennika: ") + error;
     return plan;
   }
-  // The readings of the minute being read, by value, with the line of the first of each: in
-  // time order a repeat of a reading can only come within its minute.
-  std::vector<std::pair<int, int>> thisMinute;
+  // The readings of the minute being read, by value, with the line of the first of each and
+  // whether it is sensor history: in time order a repeat of a reading can only come within its
+  // minute.
+  struct Seen {
+    int mgdl;
+    int line;
+    bool sensorHistory;
+  };
+  std::vector<Seen> thisMinute;
   qint64 minuteDay = 0;
   int minuteNumber = -1;
   out.rows.reserve(qsizetype(readings.size()));
@@ -249,8 +261,7 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   for (const quint32 index : order) {
     const GlucoseReading& r = readings[index];
     if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
-      bad.add(r.line,
-           QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
+      bad.add(r.line, QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
       continue;
     }
     if (!r.time.isValid()) {
@@ -264,18 +275,23 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const bool mmol = r.unit == GlucoseUnit::MmolL;
     const double mgdlExact = mmol ? r.value * kMgDlPerMmolL : r.value;
     if (mgdlExact < 0.5 || mgdlExact >= kHighestResult + 0.5) {
-      bad.add(r.line,
-           QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
-               .arg(numberText(r.value), unitName(r.unit))
-               .arg(kHighestResult));
+      bad.add(r.line, QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
+                          .arg(numberText(r.value), unitName(r.unit))
+                          .arg(kHighestResult));
+      continue;
+    }
+    if (unitGuessed && !mmol && r.value < kLowestGuessedMgDl) {
+      bad.add(r.line, QStringLiteral("wynik %1 mg/dL jest niższy, niż mierzy glukometr; jednostka "
+                                     "pliku jest odczytana z wartości – jeśli to mmol/L, wybierz "
+                                     "ją")
+                          .arg(numberText(r.value)));
       continue;
     }
     const int mgdl = mmol ? mgDlFromMmolL(r.value) : int(std::floor(r.value + 0.5));
     if (r.insulin && !isDoseInRange(*r.insulin)) {
-      bad.add(r.line,
-           QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
-               .arg(numberText(*r.insulin))
-               .arg(kMaxInsulinUnits));
+      bad.add(r.line, QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
+                          .arg(numberText(*r.insulin))
+                          .arg(kMaxInsulinUnits));
       continue;
     }
     int code = r.code.value_or(timeOfDayFor(r.marker, r.time));
@@ -284,10 +300,9 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const int minutes = r.time.hour() * 60 + r.time.minute();
     const quint64 key = readingKey(r.date.toJulianDay(), minutes, mgdl);
     if (known.count(key)) {
-      repeated.add(r.line,
-           QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
-               .arg(mgdl)
-               .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
+      repeated.add(r.line, QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
+                               .arg(mgdl)
+                               .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
       continue;
     }
     if (r.date.toJulianDay() != minuteDay || minutes != minuteNumber) {
@@ -296,14 +311,18 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
       minuteNumber = minutes;
     }
     const auto earlier = std::find_if(thisMinute.begin(), thisMinute.end(),
-                                      [&](const auto& seen) { return seen.first == mgdl; });
+                                      [&](const Seen& seen) { return seen.mgdl == mgdl; });
     if (earlier != thisMinute.end()) {
-      repeated.add(r.line,
-           QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
-               .arg(earlier->second));
+      // A sensor writes every scan into its history as well: counted, not listed.
+      if (r.sensorHistory && !earlier->sensorHistory)
+        countPassedOver(plan.passedOver, QStringLiteral("odczyty historii czujnika "
+                                                        "powtarzające skan"));
+      else
+        repeated.add(r.line, QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
+                                 .arg(earlier->line));
       continue;
     }
-    thisMinute.emplace_back(mgdl, r.line);
+    thisMinute.push_back({mgdl, r.line, r.sensorHistory});
     if (r.sensorHistory) {
       ++plan.sensorReadings;
       if (!options.sensorHistory)
@@ -315,6 +334,7 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   }
   bad.moveTo(out.badLines, out.badLineCount);
   repeated.moveTo(out.duplicates, out.duplicateCount);
+  out.rows.markAsReadings();
   return plan;
 }
 
@@ -322,7 +342,15 @@ GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImport
                                         const QSqlDatabase& diary, const QDate& today) {
   GlucoseImportPlan plan;
   const QFileInfo info(path);
-  if (!info.exists() || !info.isFile()) {
+  if (info.isDir()) {
+    plan.rows.fileError = QStringLiteral("To jest folder, a nie plik: %1").arg(path);
+    return plan;
+  }
+  if (info.exists() && !info.isFile()) {
+    plan.rows.fileError = QStringLiteral("To nie jest zwykły plik: %1").arg(path);
+    return plan;
+  }
+  if (!info.exists()) {
     plan.rows.fileError = QStringLiteral("Nie ma takiego pliku: %1").arg(path);
     return plan;
   }

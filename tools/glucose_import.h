@@ -53,11 +53,17 @@ struct GlucoseImportPlan {
   const GlucoseFormat* format = nullptr;
   GlucoseUnit unit = GlucoseUnit::MgDl;
   bool unitOpen = false;
+  // Nothing tells the unit and none was chosen: no row is planned until one is.
+  bool unitUndecided = false;
+  qsizetype undecidedReadings = 0; // the readings that wait for it
   std::optional<DateOrder> dateOrder;
   bool dateOrderOpen = false;
   // Readings of a sensor's history the file has that the diary does not: added with the
   // switch on (then they are among `rows`), left out without it.
   qsizetype sensorReadings = 0;
+  // Rows that hold no reading, counted by kind, and what the person should know of the file.
+  QList<PassedOver> passedOver;
+  QStringList notices;
 };
 
 // The message for a file of no kind that is read: it names the kinds.
@@ -67,14 +73,14 @@ QString unrecognisedGlucoseFileMessage();
 // thread): every reading the file gives, converted, with its time of day, and not already in
 // the diary or earlier in the file (the same day, minute and mg/dl value). A reading outside
 // the editor's bounds (a result from 1 to 5499 mg/dl, a date from 1900 to the day after
-// `today`, 0–999 units of insulin) is skipped with its reason. A reader's skipped lines keep
-// theirs.
+// `today`, 0–999 units of insulin) is skipped with its reason, and so is a value under 20
+// mg/dl whose unit was only guessed from the values. A reader's skipped lines keep theirs.
 GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImportOptions& options,
                                     const QSqlDatabase& diary, const QDate& today);
 // The same for what a reader of `format` made of a file.
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
-                                     const GlucoseImportOptions& options,
-                                     const QSqlDatabase& diary, const QDate& today);
+                                     const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                                     const QDate& today);
 // The same for a file: refused when missing, unreadable or larger than kLargestGlucoseFile.
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
                                         const QSqlDatabase& diary, const QDate& today);

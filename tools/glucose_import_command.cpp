@@ -22,8 +22,9 @@ constexpr int kLockWaitMs = 10000;
 
 const char* const kUsage =
     "Usage: vermilo-import [--diary PATH] [--sensor-history] [--unit mg/dL|mmol/L]\n"
-    "                      [--date-order dmy|mdy] [--commit] FILE\n"
-    "Shows what FILE would add to the diary; --commit stores it.\n";
+    "                      [--date-order dmy|mdy] [--commit] [--] FILE\n"
+    "Shows what FILE would add to the diary; --commit stores it.\n"
+    "--unit is needed when neither the file nor its values tell the unit.\n";
 
 struct Arguments {
   QString diary;
@@ -34,8 +35,19 @@ struct Arguments {
 
 // Parses the arguments; an empty text when they are fine, else why not.
 QString parse(const QStringList& arguments, Arguments& parsed) {
+  bool options = true; // until "--"
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
+    if (options && a == u"--") {
+      options = false;
+      continue;
+    }
+    if (!options) {
+      if (!parsed.file.isEmpty())
+        return QStringLiteral("only one file at a time");
+      parsed.file = a;
+      continue;
+    }
     const auto value = [&](QString* into) {
       if (i + 1 >= arguments.size())
         return false;
@@ -127,11 +139,18 @@ void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& option
   out << "format: " << plan.format->name() << '\n';
   out << "unit: " << unitName(plan.unit) << (plan.unitOpen ? " (from the values)" : "") << '\n';
   if (plan.dateOrder)
-    out << "date order: "
-        << (*plan.dateOrder == DateOrder::DayMonth ? "day-month" : "month-day")
+    out << "date order: " << (*plan.dateOrder == DateOrder::DayMonth ? "day-month" : "month-day")
         << (plan.dateOrderOpen ? " (no date decides; --date-order to change)" : "") << '\n';
+  for (const QString& notice : plan.notices)
+    out << "note: " << notice << '\n';
   out << "to add: " << rows.rows.size() << '\n';
   out << "skipped: " << rows.badLineCount + rows.duplicateCount << '\n';
+  if (!plan.passedOver.isEmpty()) {
+    QStringList kinds;
+    for (const PassedOver& passed : plan.passedOver)
+      kinds << QStringLiteral("%1 %2").arg(passed.kind).arg(passed.count);
+    out << "not readings: " << kinds.join(QStringLiteral(", ")) << '\n';
+  }
   if (plan.format->hasSensorHistory())
     out << "sensor history: " << plan.sensorReadings
         << (options.sensorHistory ? " readings, added" : " readings, not added (--sensor-history)")
@@ -160,6 +179,11 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
     return kImportFileRefused;
   }
   const QString diaryPath = parsed.diary.isEmpty() ? defaultDiary : parsed.diary;
+  if (QFileInfo(diaryPath).isDir()) {
+    err << "vermilo-import: the diary " << diaryPath
+        << " cannot be used: to jest folder, a nie plik dziennika\n";
+    return kImportDiaryRefused;
+  }
   // Only a diary this program could have written is read or written.
   if (const QString problem = diaryFileProblem(diaryPath); !problem.isEmpty()) {
     err << "vermilo-import: the diary " << diaryPath << " cannot be used: " << problem << '\n';
@@ -177,6 +201,16 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
     err << "vermilo-import: " << parsed.file << ": " << plan.rows.fileError << '\n';
     return kImportFileRefused;
   }
+  if (plan.unitUndecided) {
+    err << "vermilo-import: " << parsed.file << ": "
+        << QStringLiteral("Nie wiadomo, w jakiej jednostce są wyniki (%1): ani plik jej nie "
+                          "podaje, ani wartości nie rozstrzygają – liczby całkowite od 20 do 39 "
+                          "pasują i do mg/dL, i do mmol/L. Podaj ją: --unit mg/dL albo --unit "
+                          "mmol/L. Nie zapisano niczego.")
+               .arg(plan.undecidedReadings)
+        << '\n';
+    return kImportFileRefused;
+  }
   printPlan(plan, parsed.options, out);
   if (!parsed.commit || plan.rows.rows.isEmpty()) {
     if (parsed.commit)
@@ -184,12 +218,17 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
     return kImportDone;
   }
   QString error;
-  if (!storeDiaryCsv(diary.database(), plan.rows.rows, &error)) {
+  qsizetype stored = 0;
+  if (!storeDiaryCsv(diary.database(), plan.rows.rows, &error, {}, &stored)) {
     out.flush();
     err << "vermilo-import: nothing stored: " << error << '\n';
     return kImportDiaryRefused;
   }
-  out << "stored: " << plan.rows.rows.size() << '\n';
+  out << "stored: " << stored;
+  // Another import stored the rest after this one read the diary.
+  if (stored < plan.rows.rows.size())
+    out << " (" << plan.rows.rows.size() - stored << " stored meanwhile by another import)";
+  out << '\n';
   return kImportDone;
 }
 

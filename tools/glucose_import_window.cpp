@@ -33,13 +33,14 @@ QComboBox* choice(const char* name, const QStringList& items, QWidget* parent) {
 } // namespace
 
 GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
-                                         const QString& fileName,
-                                         const RegionalSettings& regional, QWidget* parent)
+                                         const QString& fileName, const RegionalSettings& regional,
+                                         QWidget* parent)
     : QDialog(parent), plan_(std::move(plan)), replan_(std::move(replan)), fileName_(fileName) {
   setObjectName(QStringLiteral("GlucoseImportWindow"));
   setWindowTitle(QStringLiteral("Import z glukometru lub innej aplikacji"));
   style::whiteBackground(this);
-  options_.read.unit = plan_.unit;
+  // A unit the person has not chosen stays open: the plan then holds back what only a guess
+  // would make of the values.
   options_.read.dateOrder = plan_.dateOrder;
 
   auto* column = new QVBoxLayout(this);
@@ -55,20 +56,20 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
 
   found->addWidget(label(QStringLiteral("Jednostka:"), this), 1, 0);
   unitChoice = choice("unitChoice", {QStringLiteral("mg/dL"), QStringLiteral("mmol/L")}, this);
-  unitChoice->setCurrentIndex(plan_.unit == GlucoseUnit::MgDl ? 0 : 1);
+  unitChoice->setPlaceholderText(QStringLiteral("wybierz"));
+  unitChoice->setCurrentIndex(plan_.unitUndecided ? -1 : plan_.unit == GlucoseUnit::MgDl ? 0 : 1);
   // Only a unit the file leaves open may be changed; one its header names stays.
   unitChoice->setEnabled(plan_.unitOpen);
   found->addWidget(unitChoice, 1, 1);
-  found->addWidget(label(plan_.unitOpen ? QStringLiteral("odczytana z wartości – sprawdź")
-                                        : QStringLiteral("podana w pliku"),
-                         this),
-                   1, 2);
+  unitLabel = label(QString(), this);
+  unitLabel->setObjectName(QStringLiteral("unitLabel"));
+  found->addWidget(unitLabel, 1, 2);
 
   dateOrderLabel = label(QStringLiteral("Kolejność w dacie:"), this);
   found->addWidget(dateOrderLabel, 2, 0);
-  dateOrderChoice = choice("dateOrderChoice",
-                           {QStringLiteral("dzień-miesiąc-rok"), QStringLiteral("miesiąc-dzień-rok")},
-                           this);
+  dateOrderChoice =
+      choice("dateOrderChoice",
+             {QStringLiteral("dzień-miesiąc-rok"), QStringLiteral("miesiąc-dzień-rok")}, this);
   dateOrderChoice->setCurrentIndex(plan_.dateOrder == DateOrder::MonthDay ? 1 : 0);
   dateOrderChoice->setEnabled(plan_.dateOrderOpen);
   found->addWidget(dateOrderChoice, 2, 1);
@@ -90,12 +91,19 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   found->setColumnStretch(2, 1);
   column->addLayout(found);
 
+  noticeLabel = label(QString(), this);
+  noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+  noticeLabel->setWordWrap(true);
+  column->addWidget(noticeLabel);
+
   preview = new ImportPreview(regional, this);
   column->addWidget(preview, 1);
   importButton = addImportButtons(*this, *column);
 
-  connect(unitChoice, &QComboBox::currentIndexChanged, this,
-          &GlucoseImportWindow::optionsChanged);
+  connect(unitChoice, &QComboBox::currentIndexChanged, this, [this] {
+    unitChosen_ = true;
+    optionsChanged();
+  });
   connect(dateOrderChoice, &QComboBox::currentIndexChanged, this,
           &GlucoseImportWindow::optionsChanged);
   connect(sensorHistoryCheck, &QCheckBox::toggled, this, &GlucoseImportWindow::optionsChanged);
@@ -104,7 +112,8 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
 }
 
 void GlucoseImportWindow::optionsChanged() {
-  options_.read.unit = unitChoice->currentIndex() == 0 ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
+  if (unitChosen_ && unitChoice->currentIndex() >= 0)
+    options_.read.unit = unitChoice->currentIndex() == 0 ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
   if (plan_.dateOrder)
     options_.read.dateOrder =
         dateOrderChoice->currentIndex() == 0 ? DateOrder::DayMonth : DateOrder::MonthDay;
@@ -121,8 +130,29 @@ void GlucoseImportWindow::showPlan() {
   sensorHistoryCheck->setText(
       QStringLiteral("Dodaj też historię czujnika (odczyty co kilka minut): ") +
       countedNoun(plan_.sensorReadings, nouns::kReadings));
+  unitLabel->setText(!plan_.unitOpen ? QStringLiteral("podana w pliku")
+                     : unitChosen_   ? QStringLiteral("wybrana")
+                     : plan_.unitUndecided
+                         ? QStringLiteral("wartości pasują do obu jednostek – wybierz")
+                         : QStringLiteral("odczytana z wartości – sprawdź"));
+  QStringList notices;
+  if (plan_.unitUndecided)
+    notices << QStringLiteral("Ani plik, ani wartości nie mówią, w jakiej jednostce są wyniki "
+                              "(%1): liczby całkowite od 20 do 39 pasują i do mg/dL, i do mmol/L. "
+                              "Wybierz jednostkę, a podgląd pokaże, co zostanie dodane.")
+                   .arg(countedNoun(plan_.undecidedReadings, nouns::kReadings));
+  notices << plan_.notices;
+  if (!plan_.passedOver.isEmpty()) {
+    QStringList kinds;
+    for (const PassedOver& passed : plan_.passedOver)
+      kinds << QStringLiteral("%1 %2").arg(passed.kind).arg(passed.count);
+    notices << QStringLiteral("Pominięte (to nie są wyniki glukozy): ") +
+                   kinds.join(QStringLiteral(", ")) + QLatin1Char('.');
+  }
+  noticeLabel->setText(notices.join(QLatin1Char('\n')));
+  noticeLabel->setVisible(!notices.isEmpty());
   preview->showPlan(plan_.rows, fileName_);
-  importButton->setEnabled(!plan_.rows.rows.isEmpty());
+  importButton->setEnabled(!plan_.rows.rows.isEmpty() && !plan_.unitUndecided);
 }
 
 } // namespace vermilo

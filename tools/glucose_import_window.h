@@ -38,9 +38,12 @@ private:
   GlucoseImportPlan plan_;
   Replan replan_;
   GlucoseImportOptions options_;
+  bool unitChosen_ = false; // the person picked the unit
   QString fileName_;
   QLabel* formatLabel = nullptr;
   QComboBox* unitChoice = nullptr;
+  QLabel* unitLabel = nullptr;
+  QLabel* noticeLabel = nullptr;
   QComboBox* dateOrderChoice = nullptr;
   QLabel* dateOrderLabel = nullptr;
   QCheckBox* sensorHistoryCheck = nullptr;

@@ -202,19 +202,20 @@ std::optional<GlucoseUnit> unitNamedIn(QStringView text) {
 }
 
 void UnitFromValues::add(double value) {
-  any_ = true;
   if (value >= 40)
     large_ = true;
   else if (value != std::floor(value))
     fraction_ = true;
+  else if (value < 20)
+    small_ = true;
 }
 
 std::optional<GlucoseUnit> UnitFromValues::unit() const {
-  if (!any_)
-    return std::nullopt;
-  if (large_ || !fraction_)
+  if (large_)
     return GlucoseUnit::MgDl;
-  return GlucoseUnit::MmolL;
+  if (fraction_ || small_)
+    return GlucoseUnit::MmolL;
+  return std::nullopt;
 }
 
 std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values) {

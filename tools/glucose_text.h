@@ -55,8 +55,13 @@ std::optional<double> parseImportNumber(QStringView text);
 // neither or both are named.
 std::optional<GlucoseUnit> unitNamedIn(QStringView text);
 
-// The unit values tell: any value of 40 or more, or only whole numbers, mean mg/dL; values
-// all below 40 with some decimals mean mmol/L. Nothing when there are no values.
+// The unit values tell, by their range first and their decimals next. No reading in mmol/L
+// reaches 40 and no meter reads below 20 mg/dL, so:
+//   any value of 40 or more                       -> mg/dL
+//   else any value with decimals                  -> mmol/L
+//   else (whole numbers only) any value below 20  -> mmol/L
+//   else (whole numbers 20–39 only)               -> nothing: either unit fits, the person says
+// Nothing as well when there are no values.
 std::optional<GlucoseUnit> unitFromValues(const std::vector<double>& values);
 // The same, told one value at a time, for files too long to keep their values.
 class UnitFromValues {
@@ -65,9 +70,9 @@ public:
   std::optional<GlucoseUnit> unit() const;
 
 private:
-  bool any_ = false;
   bool large_ = false;    // a value of 40 or more
   bool fraction_ = false; // a value with decimals
+  bool small_ = false;    // a value below 20
 };
 
 // Three numbers of a date written with '-', '.' or '/' between them ("07-08-2021",

@@ -5,7 +5,10 @@
 #include "tests/support/program_folder.h"
 #include "tests/tools/diary_rows.h"
 #include "tools/glucose_import.h"
+#include "tools/glucose_text.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +23,7 @@ using vermilo::test::writeRows;
 
 Q_DECLARE_METATYPE(vermilo::MealMarker)
 Q_DECLARE_METATYPE(vermilo::GlucoseUnit)
+Q_DECLARE_METATYPE(std::optional<vermilo::GlucoseUnit>)
 
 namespace {
 
@@ -82,6 +86,13 @@ QStringList reasons(const QList<CsvLineNote>& notes) {
   return made;
 }
 
+QStringList passedOver(const GlucoseImportPlan& p) {
+  QStringList made;
+  for (const PassedOver& passed : p.passedOver)
+    made << QStringLiteral("%1 %2").arg(passed.kind).arg(passed.count);
+  return made;
+}
+
 void store(const QString& diaryPath, const GlucoseImportPlan& p) {
   withFile(diaryPath, [&](QSqlDatabase& db) {
     QString error;
@@ -133,13 +144,13 @@ private slots:
   void mmolToMgDl_data() {
     QTest::addColumn<double>("mmol");
     QTest::addColumn<int>("mgdl");
-    QTest::newRow("5.5") << 5.5 << 99;     // 99.088
-    QTest::newRow("3.9") << 3.9 << 70;     // 70.2624
-    QTest::newRow("10.0") << 10.0 << 180;  // 180.16
-    QTest::newRow("2.2") << 2.2 << 40;     // 39.6352, up
-    QTest::newRow("6.1") << 6.1 << 110;    // 109.8976, up
-    QTest::newRow("0.1") << 0.1 << 2;      // 1.8016
-    QTest::newRow("33.3") << 33.3 << 600;  // 599.9328
+    QTest::newRow("5.5") << 5.5 << 99;    // 99.088
+    QTest::newRow("3.9") << 3.9 << 70;    // 70.2624
+    QTest::newRow("10.0") << 10.0 << 180; // 180.16
+    QTest::newRow("2.2") << 2.2 << 40;    // 39.6352, up
+    QTest::newRow("6.1") << 6.1 << 110;   // 109.8976, up
+    QTest::newRow("0.1") << 0.1 << 2;     // 1.8016
+    QTest::newRow("33.3") << 33.3 << 600; // 599.9328
   }
   void mmolToMgDl() {
     QFETCH(double, mmol);
@@ -161,16 +172,19 @@ private slots:
     QTest::newRow("1 mg/dl") << 1.0 << mg << day << -1.0 << "";
     QTest::newRow("5499 mg/dl") << 5499.0 << mg << day << -1.0 << "";
     QTest::newRow("5500 mg/dl") << 5500.0 << mg << day << -1.0 << "wynik 5500 mg/dL poza zakresem";
+    QTest::newRow("5499.4 mg/dl is 5499") << 5499.4 << mg << day << -1.0 << "";
+    QTest::newRow("5499.5 mg/dl would be 5500")
+        << 5499.5 << mg << day << -1.0 << "wynik 5499,5 mg/dL poza zakresem";
     QTest::newRow("negative") << -5.0 << mg << day << -1.0 << "poza zakresem dziennika";
-    QTest::newRow("305.3 mmol/l is 5500") << 305.3 << mmol << day << -1.0
-                                          << "wynik 305,3 mmol/L poza zakresem";
+    QTest::newRow("305.3 mmol/l is 5500")
+        << 305.3 << mmol << day << -1.0 << "wynik 305,3 mmol/L poza zakresem";
     QTest::newRow("0.02 mmol/l is 0") << 0.02 << mmol << day << -1.0 << "poza zakresem";
     QTest::newRow("NaN") << std::nan("") << mg << day << -1.0 << "nieczytelny wynik";
     QTest::newRow("year 1899") << 100.0 << mg << QDate(1899, 12, 31) << -1.0
                                << "data spoza zakresu dziennika (31.12.1899)";
     QTest::newRow("tomorrow") << 100.0 << mg << kToday.addDays(1) << -1.0 << "";
-    QTest::newRow("the day after") << 100.0 << mg << kToday.addDays(2) << -1.0
-                                   << "data spoza zakresu dziennika (19.12.2026)";
+    QTest::newRow("the day after")
+        << 100.0 << mg << kToday.addDays(2) << -1.0 << "data spoza zakresu dziennika (19.12.2026)";
     QTest::newRow("999 units") << 100.0 << mg << day << 999.0 << "";
     QTest::newRow("1000 units") << 100.0 << mg << day << 1000.0
                                 << "dawka insuliny 1000 poza zakresem 0–999 j.";
@@ -260,7 +274,8 @@ private slots:
   }
 
   // A sensor's history is counted and left out unless asked for; where it repeats a scan of
-  // the same minute and value, the scan is kept.
+  // the same minute and value, the scan is kept and the history row is counted plainly, not
+  // listed as a skipped line.
   void sensorHistory() {
     ProgramFolder folder;
     const QDate day(2025, 6, 1);
@@ -271,8 +286,8 @@ private slots:
     QCOMPARE(added(without), QStringList{"2025-06-01 08:00 120 7"});
     QCOMPARE(without.rows.rowLines, QList<int>{9});
     QCOMPARE(without.sensorReadings, 2);
-    QCOMPARE(reasons(without.rows.duplicates),
-             QStringList{"1: powtarza wiersz 9 (ten sam dzień, godzina i wynik)"});
+    QCOMPARE(without.rows.duplicateCount, 0);
+    QCOMPARE(passedOver(without), QStringList{"odczyty historii czujnika powtarzające skan 1"});
     const GlucoseImportPlan with = plan(folder.databasePath(), readings, true);
     QCOMPARE(added(with), (QStringList{"2025-06-01 08:00 120 7", "2025-06-01 08:15 125 7",
                                        "2025-06-01 08:30 130 7"}));
@@ -292,17 +307,28 @@ private slots:
     const QString dump = QStringLiteral("glucometerutils CSV");
     const QString own = QStringLiteral("Dziennik Vermilo (CSV z arkusza)");
     const QList<std::pair<const char*, QString>> files = {
-        {"accuchek-mobile-mgdl.csv", accuchek},    {"accuchek-mobile-mmol-cut.csv", accuchek},
-        {"diaguard-backup.csv", diaguard},         {"diaguard-first-kind-cut.csv", diaguard},
-        {"glucometerutils-meter-mmol.csv", dump},  {"glucometerutils-sensor-mgdl.csv", dump},
-        {"libreview-de-mmol.csv", libre},          {"libreview-iso.csv", libre},
-        {"libreview-patient-report.csv", libre},   {"libreview-undecided.csv", libre},
-        {"libreview-us-mgdl.csv", libre},          {"mysugr-da-mmol.csv", mysugr},
-        {"mysugr-de-mgdl.csv", mysugr},            {"mysugr-en-mgdl.csv", mysugr},
-        {"mysugr-timezone-cut.csv", mysugr},       {"nightscout-entries.json", nightscout},
-        {"nightscout-october-hour.json", nightscout}, {"nightscout-offsets.json", nightscout},
-        {"nightscout-one-line.json", nightscout},  {"spreadsheet-diary-1250.csv", own},
-        {"spreadsheet-diary-export.csv", own},     {"spreadsheet-diary-utf8-bom.csv", own}};
+        {"accuchek-mobile-mgdl.csv", accuchek},
+        {"accuchek-mobile-mmol-cut.csv", accuchek},
+        {"diaguard-backup.csv", diaguard},
+        {"diaguard-first-kind-cut.csv", diaguard},
+        {"glucometerutils-meter-mmol.csv", dump},
+        {"glucometerutils-sensor-mgdl.csv", dump},
+        {"libreview-de-mmol.csv", libre},
+        {"libreview-iso.csv", libre},
+        {"libreview-patient-report.csv", libre},
+        {"libreview-undecided.csv", libre},
+        {"libreview-us-mgdl.csv", libre},
+        {"mysugr-da-mmol.csv", mysugr},
+        {"mysugr-de-mgdl.csv", mysugr},
+        {"mysugr-en-mgdl.csv", mysugr},
+        {"mysugr-timezone-cut.csv", mysugr},
+        {"nightscout-entries.json", nightscout},
+        {"nightscout-october-hour.json", nightscout},
+        {"nightscout-offsets.json", nightscout},
+        {"nightscout-one-line.json", nightscout},
+        {"spreadsheet-diary-1250.csv", own},
+        {"spreadsheet-diary-export.csv", own},
+        {"spreadsheet-diary-utf8-bom.csv", own}};
     for (const auto& [file, format] : files)
       QTest::newRow(file) << QString::fromLatin1(file) << format;
   }
@@ -319,9 +345,8 @@ private slots:
     options.sensorHistory = true;
     const auto planOf = [&] {
       GlucoseImportPlan made;
-      withFile(folder.databasePath(), [&](QSqlDatabase& db) {
-        made = planGlucoseImport(content, options, db, kToday);
-      });
+      withFile(folder.databasePath(),
+               [&](QSqlDatabase& db) { made = planGlucoseImport(content, options, db, kToday); });
       return made;
     };
     const GlucoseImportPlan first = planOf();
@@ -351,8 +376,216 @@ private slots:
     QCOMPARE(p.rows.badLines.size(), kListedCsvNotes);
     QCOMPARE(p.rows.badLines.first().line, 2);
     QCOMPARE(p.rows.badLines.last().line, kListedCsvNotes + 1);
-    QVERIFY(std::is_sorted(p.rows.badLines.begin(), p.rows.badLines.end(),
-                           [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; }));
+    QVERIFY(
+        std::is_sorted(p.rows.badLines.begin(), p.rows.badLines.end(),
+                       [](const CsvLineNote& a, const CsvLineNote& b) { return a.line < b.line; }));
+  }
+
+  // The unit values tell: by range first (no mmol/L reading reaches 40, no meter reads below
+  // 20 mg/dL), then by decimals; whole numbers from 20 to 39 alone fit either unit.
+  void unitFromValues_data() {
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<std::optional<GlucoseUnit>>("unit");
+    const auto mg = std::optional(GlucoseUnit::MgDl);
+    const auto mmol = std::optional(GlucoseUnit::MmolL);
+    const std::optional<GlucoseUnit> open;
+    QTest::newRow("no values") << QList<double>{} << open;
+    QTest::newRow("mg/dL readings") << QList<double>{95, 142, 210} << mg;
+    QTest::newRow("mmol/L with decimals") << QList<double>{5.5, 7.2, 11.8} << mmol;
+    QTest::newRow("mmol/L in whole numbers") << QList<double>{5, 7, 12} << mmol;
+    QTest::newRow("19 alone") << QList<double>{19} << mmol;
+    QTest::newRow("20 alone") << QList<double>{20} << open;
+    QTest::newRow("whole 20 to 39") << QList<double>{25, 30, 39} << open;
+    QTest::newRow("39.5 alone") << QList<double>{39.5} << mmol;
+    QTest::newRow("40 alone") << QList<double>{40} << mg;
+    QTest::newRow("small whole numbers and 25") << QList<double>{7, 25} << mmol;
+    QTest::newRow("a value of 40 or more decides") << QList<double>{7, 5.5, 126} << mg;
+  }
+  void unitFromValues() {
+    QFETCH(QList<double>, values);
+    QFETCH(std::optional<GlucoseUnit>, unit);
+    QCOMPARE(vermilo::unitFromValues(std::vector<double>(values.begin(), values.end())), unit);
+    UnitFromValues oneByOne;
+    for (const double v : values)
+      oneByOne.add(v);
+    QCOMPARE(oneByOne.unit(), unit);
+  }
+
+  // A file that names no unit, read to the end: whole numbers in mmol/L are never stored as
+  // mg/dl, a file whose values fit either unit stores nothing until the unit is chosen, and no
+  // value under 20 mg/dl is stored from a guessed unit.
+  void unitOfAFileWithoutOne_data() {
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<std::optional<GlucoseUnit>>("chosen");
+    QTest::addColumn<QList<int>>("stored"); // mg/dl, in time order
+    QTest::addColumn<bool>("undecided");
+    QTest::addColumn<QString>("skipped");
+    const std::optional<GlucoseUnit> none;
+    QTest::newRow("whole mmol/L") << QList<double>{5, 7, 12} << none << QList<int>{90, 126, 216}
+                                  << false << "";
+    QTest::newRow("whole 20 to 39, not chosen")
+        << QList<double>{25, 30} << none << QList<int>{} << true << "";
+    QTest::newRow("whole 20 to 39, mmol/L chosen")
+        << QList<double>{25, 30} << std::optional(GlucoseUnit::MmolL) << QList<int>{450, 540}
+        << false << "";
+    QTest::newRow("whole 20 to 39, mg/dL chosen")
+        << QList<double>{25, 30} << std::optional(GlucoseUnit::MgDl) << QList<int>{25, 30} << false
+        << "";
+    QTest::newRow("mg/dL guessed, a value under 20")
+        << QList<double>{126, 19, 20} << none << QList<int>{126, 20} << false
+        << "2: wynik 19 mg/dL jest niższy, niż mierzy glukometr";
+    QTest::newRow("mg/dL chosen, a value under 20")
+        << QList<double>{126, 19} << std::optional(GlucoseUnit::MgDl) << QList<int>{126, 19}
+        << false << "";
+  }
+  void unitOfAFileWithoutOne() {
+    QFETCH(QList<double>, values);
+    QFETCH(std::optional<GlucoseUnit>, chosen);
+    QFETCH(QList<int>, stored);
+    QFETCH(bool, undecided);
+    QFETCH(QString, skipped);
+    QByteArray dump;
+    for (qsizetype i = 0; i < values.size(); ++i)
+      dump += QStringLiteral("\"2021-11-02 %1:00:00\",\"%2\",\"\",\"blood sample\",\"\"\n")
+                  .arg(10 + i)
+                  .arg(values[i])
+                  .toUtf8();
+    ProgramFolder folder;
+    GlucoseImportOptions options;
+    options.read.unit = chosen;
+    GlucoseImportPlan p;
+    withFile(folder.databasePath(),
+             [&](QSqlDatabase& db) { p = planGlucoseImport(dump, options, db, kToday); });
+    QVERIFY2(p.rows.fileError.isEmpty(), qPrintable(p.rows.fileError));
+    QCOMPARE(p.unitUndecided, undecided);
+    QCOMPARE(p.undecidedReadings, undecided ? values.size() : 0);
+    QList<int> results;
+    for (qsizetype i = 0; i < p.rows.rows.size(); ++i)
+      results << p.rows.rows.result(i);
+    QCOMPARE(results, stored);
+    const QStringList bad = reasons(p.rows.badLines);
+    QCOMPARE(bad.size(), skipped.isEmpty() ? 0 : 1);
+    if (!skipped.isEmpty())
+      QVERIFY2(bad.first().startsWith(skipped), qPrintable(bad.first()));
+  }
+
+  // Two imports of the same file planned before either stores (the window and a script, say):
+  // whoever stores second finds the first one's rows under the write lock and adds nothing; one
+  // that overlaps only in part adds only the rest.
+  void racingImportsStoreOnce() {
+    ProgramFolder folder;
+    const QDate day(2025, 8, 1);
+    const std::vector<GlucoseReading> readings = {
+        reading(2, day, "07:00", 101), reading(3, day, "12:30", 160),
+        reading(4, day, "19:00", 7.5, GlucoseUnit::MmolL)};
+    std::vector<GlucoseReading> more = readings;
+    more.push_back(reading(5, day, "22:00", 140));
+    const GlucoseImportPlan first = plan(folder.databasePath(), readings);
+    const GlucoseImportPlan second = plan(folder.databasePath(), readings);
+    const GlucoseImportPlan third = plan(folder.databasePath(), more);
+    QCOMPARE(second.rows.rows.size(), 3);
+
+    const auto storeOn = [&](const QString& name, const GlucoseImportPlan& p, bool count,
+                             qsizetype* stored, QString* error) {
+      bool ok = false;
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(folder.databasePath());
+        if (db.open())
+          ok = storeDiaryCsv(db, p.rows.rows, error, {}, count ? stored : nullptr);
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+      return ok;
+    };
+    QString error;
+    qsizetype stored = -1;
+    QVERIFY2(storeOn(QStringLiteral("window"), first, true, &stored, &error), qPrintable(error));
+    QCOMPARE(stored, 3);
+    const QStringList once = storedRows(folder.databasePath());
+    QCOMPARE(once.size(), 3);
+
+    // A caller that counts hears of nothing added; one that does not is told why not.
+    QVERIFY2(storeOn(QStringLiteral("script"), second, true, &stored, &error), qPrintable(error));
+    QCOMPARE(stored, 0);
+    QVERIFY(!storeOn(QStringLiteral("script"), second, false, &stored, &error));
+    QVERIFY2(error.contains(QStringLiteral("są już w dzienniku")), qPrintable(error));
+    QCOMPARE(storedRows(folder.databasePath()), once);
+
+    QVERIFY2(storeOn(QStringLiteral("other"), third, true, &stored, &error), qPrintable(error));
+    QCOMPARE(stored, 1);
+    const QStringList after = storedRows(folder.databasePath());
+    QCOMPARE(after.size(), 4);
+    QVERIFY2(after.last().contains(QStringLiteral("2025-08-01 | 22:00 | 140")),
+             qPrintable(after.last()));
+  }
+
+  // A note is cut as the diary counts its length, in characters (code points, as SQLite's
+  // length()): an emoji is one character, a cut never splits one, and a note of exactly the
+  // longest length is stored whole.
+  void noteLength_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("description");
+    const QString emoji = QStringLiteral("\U0001F600");
+    const auto times = [](const QString& text, int n) { return text.repeated(n); };
+    const QString x = QStringLiteral("x");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("255 characters, whole") << times(x, 255) << times(x, 255);
+    QTest::newRow("256 characters, cut") << times(x, 256) << times(x, 254) + ellipsis;
+    QTest::newRow("200 emoji, whole") << times(emoji, 200) << times(emoji, 200);
+    QTest::newRow("255 emoji, whole") << times(emoji, 255) << times(emoji, 255);
+    QTest::newRow("300 emoji, cut between two")
+        << times(emoji, 300) << times(emoji, 254) + ellipsis;
+    QTest::newRow("an emoji where the cut falls")
+        << times(x, 253) + times(emoji, 3) << times(x, 253) + emoji + ellipsis;
+  }
+  void noteLength() {
+    QFETCH(QString, note);
+    QFETCH(QString, description);
+    ProgramFolder folder;
+    GlucoseReading r = reading(2, QDate(2025, 7, 1), "08:00", 100);
+    r.note = note;
+    const GlucoseImportPlan p = plan(folder.databasePath(), {r});
+    QCOMPARE(p.rows.rows.size(), 1);
+    QCOMPARE(p.rows.rows[0].description, description);
+    store(folder.databasePath(), p);
+    // The diary's own count agrees, and the stored text is the same text.
+    withFile(folder.databasePath(), [&](QSqlDatabase& db) {
+      QSqlQuery query(db);
+      QVERIFY(query.exec(QStringLiteral("SELECT length(Opis), Opis FROM Dane")) && query.next());
+      QCOMPARE(query.value(0).toInt(), int(description.toUcs4().size()));
+      QVERIFY(query.value(0).toInt() <= 255);
+      QCOMPARE(query.value(1).toString(), description);
+    });
+  }
+
+  // Files of several kinds read through to the rows they add, where one line decides.
+  void fileCases_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("added"); // "date hour mg/dl code"
+    const QByteArray mysugr = "\"Date\",\"Time\",\"Tags\",\"Blood Glucose Measurement (mg/dL)\"\n";
+    QTest::newRow("12/13/2021 decides month-day")
+        << mysugr + "\"01/02/2021\",\"08:00:00\",\"\",\"99\"\n"
+                    "\"12/13/2021\",\"08:00:00\",\"\",\"120\"\n"
+        << QStringList{"2021-01-02 08:00 99 7", "2021-12-13 08:00 120 7"};
+    QTest::newRow("two-digit year 14.05.21") << mysugr + "\"14.05.21\",\"08:00:00\",\"\",\"99\"\n"
+                                             << QStringList{"2021-05-14 08:00 99 7"};
+    QTest::newRow("(Ketone) line of a mmol/L dump")
+        << QByteArray("\"2021-11-02 06:55:00\",\"5.60\",\"Before Meal\",\"blood sample\",\"\"\n"
+                      "\"2021-11-02 07:00:00\",\"0.60\",\"\",\"blood sample\",\"(Ketone)\"\n"
+                      "\"2021-11-02 09:10:00\",\"8.90\",\"After Meal\",\"blood sample\",\"\"\n")
+        << QStringList{"2021-11-02 06:55 101 0", "2021-11-02 09:10 160 1"};
+  }
+  void fileCases() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, added);
+    ProgramFolder folder;
+    GlucoseImportPlan p;
+    withFile(folder.databasePath(),
+             [&](QSqlDatabase& db) { p = planGlucoseImport(content, {}, db, kToday); });
+    QVERIFY2(p.rows.fileError.isEmpty(), qPrintable(p.rows.fileError));
+    QCOMPARE(::added(p), added);
+    QCOMPARE(p.rows.badLineCount, 0);
   }
 
   // A note becomes a description the diary takes; a code the file gives is kept.

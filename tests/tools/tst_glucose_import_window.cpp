@@ -118,6 +118,71 @@ private slots:
     QCOMPARE(storedRows(f.folder.databasePath()), stored);
   }
 
+  // Values that fit mg/dL and mmol/L alike: the preview asks for the unit and adds nothing
+  // until it is chosen; then it adds what the chosen unit makes of them.
+  void asksForAUnitTheValuesLeaveOpen() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString file = f.folder.filePath(QStringLiteral("zrzut.csv"));
+    writeAll(file, "\"2026-12-03 07:00:00\",\"25\",\"\",\"blood sample\",\"\"\n"
+                   "\"2026-12-03 12:00:00\",\"30\",\"\",\"blood sample\",\"\"\n");
+    BackupWindow window(f.services, f.diary);
+    Preview asked, chosen;
+    int index = 0;
+    bool enabledBefore = true;
+    QString notice;
+    f.prompts.answerOpenFileName(file);
+    f.prompts.answerDialog([&](QDialog& preview) {
+      asked = read(preview);
+      auto* unit = preview.findChild<QComboBox*>(QStringLiteral("unitChoice"));
+      auto* import = preview.findChild<QPushButton*>(QStringLiteral("importButton"));
+      index = unit->currentIndex();
+      enabledBefore = import->isEnabled();
+      notice = preview.findChild<QLabel*>(QStringLiteral("noticeLabel"))->text();
+      unit->setCurrentIndex(1); // mmol/L
+      chosen = read(preview);
+      import->click();
+      return preview.result();
+    });
+    window.importOtherClicked();
+    QVERIFY(asked.unitOpen);
+    QCOMPARE(index, -1);
+    QVERIFY(!enabledBefore);
+    QCOMPARE(asked.added, 0);
+    QVERIFY2(notice.contains(QStringLiteral("Wybierz jednostkę")), qPrintable(notice));
+    QCOMPARE(chosen.added, 2);
+    const QStringList stored = storedRows(f.folder.databasePath());
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].contains(QStringLiteral("2026-12-03 | 07:00 | 450 |")),
+             qPrintable(stored[0]));
+  }
+
+  // A unit guessed from the values stays a guess when another option changes: a value too low
+  // for mg/dL is still held back.
+  void aGuessedUnitStaysAGuess() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString file = f.folder.filePath(QStringLiteral("zrzut.csv"));
+    writeAll(file, "\"2026-12-03 07:00:00\",\"126\",\"\",\"blood sample\",\"\"\n"
+                   "\"2026-12-03 12:00:00\",\"19\",\"\",\"blood sample\",\"\"\n");
+    BackupWindow window(f.services, f.diary);
+    Preview first, after;
+    f.prompts.answerOpenFileName(file);
+    f.prompts.answerDialog([&](QDialog& preview) {
+      first = read(preview);
+      preview.findChild<QCheckBox*>(QStringLiteral("sensorHistoryCheck"))->setChecked(true);
+      after = read(preview);
+      return int(QDialog::Rejected);
+    });
+    window.importOtherClicked();
+    for (const Preview& p : {first, after}) {
+      QCOMPARE(p.added, 1);
+      QCOMPARE(p.skipped.size(), 1);
+      QVERIFY2(p.skipped[0].startsWith(QStringLiteral("2|wynik 19 mg/dL jest niższy")),
+               qPrintable(p.skipped[0]));
+    }
+  }
+
   // "Zatrzymaj" while the rows are stored: none of them is.
   void stopStoresNothing() {
     ToolsFixture f;
@@ -131,7 +196,8 @@ private slots:
       // The first events handled while storing press the stop.
       QTimer::singleShot(0, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
-          if (auto* progress = qobject_cast<CsvImportProgress*>(top); progress && progress->isVisible())
+          if (auto* progress = qobject_cast<CsvImportProgress*>(top);
+              progress && progress->isVisible())
             progress->findChild<QPushButton*>(QStringLiteral("stopButton"))->click();
       });
       preview.findChild<QPushButton*>(QStringLiteral("importButton"))->click();
@@ -156,13 +222,17 @@ private slots:
         "Long-Acting Insulin (units),Notes,Strip Glucose mg/dL,Ketone mmol/L,Meal Insulin "
         "(units),Correction Insulin (units),User Change Insulin (units)\n"
         "FreeStyle LibreLink,AB12,12-01-2026 08:00 AM,1,,120,,,,,,,,,,,,,\n";
-    QTest::newRow("empty") << QByteArray() << "Plik jest pusty." << "";
+    QTest::newRow("empty") << QByteArray() << "Plik jest pusty."
+                           << "";
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)
-                            << "Nie rozpoznano rodzaju pliku" << "";
+                            << "Nie rozpoznano rodzaju pliku"
+                            << "";
     QTest::newRow("unknown format")
-        << QByteArray("Datum,Wert\n2026-12-01,120\n") << "LibreView CSV (FreeStyle Libre)" << "";
+        << QByteArray("Datum,Wert\n2026-12-01,120\n") << "LibreView CSV (FreeStyle Libre)"
+        << "";
     QTest::newRow("truncated line")
-        << libreHead + "FreeStyle LibreLink,AB12,12-01-2026 01:15 PM,1,,1" << ""
+        << libreHead + "FreeStyle LibreLink,AB12,12-01-2026 01:15 PM,1,,1"
+        << ""
         << "4|niepełny wiersz";
     QTest::newRow("wrong unit")
         << QByteArray("Serial number;Download date;Download time;;;;;;;\r\n"
@@ -170,7 +240,8 @@ private slots:
                       "Date;Time;Result;Unit;Temperature warning;Out of target range;Other;"
                       "Before meal;After meal;Control test\r\n"
                       "01.12.2026;07:30;120;mg/L;;;;X;;\r\n")
-        << "" << "4|nieznana jednostka";
+        << ""
+        << "4|nieznana jednostka";
   }
   void badFiles() {
     QFETCH(QByteArray, content);
