@@ -599,19 +599,30 @@ void BackupWindow::importOtherClicked() {
   CsvImportProgress progress(this);
   QString error;
   bool stored = false;
+  // Another import may have stored some of the rows meanwhile: only those added are counted.
+  qsizetype added = 0;
   {
     const BusyCursor busy;
     progress.begin(QStringLiteral("Zapisywanie wyników w dzienniku..."), true);
-    stored = storeDiaryCsv(diary_.Polacz, rows, &error, throttled([&](int done, int) {
-                             progress.setDone(done);
-                             QCoreApplication::processEvents();
-                             return !progress.stopRequested();
-                           }));
+    stored = storeDiaryCsv(
+        diary_.Polacz, rows, &error,
+        throttled([&](int done, int) {
+          progress.setDone(done);
+          QCoreApplication::processEvents();
+          return !progress.stopRequested();
+        }),
+        &added);
     progress.hide();
   }
-  if (stored)
+  if (stored && added < rows.size())
     services_.prompts.information(
-        title, QStringLiteral("Dodano do dziennika wyników: %1.").arg(rows.size()));
+        title, QStringLiteral("Dodano do dziennika wyników: %1.\nPozostałe (%2) zapisał w "
+                              "międzyczasie inny import.")
+                   .arg(added)
+                   .arg(rows.size() - added));
+  else if (stored)
+    services_.prompts.information(
+        title, QStringLiteral("Dodano do dziennika wyników: %1.").arg(added));
   else if (progress.stopRequested())
     services_.prompts.information(title, QStringLiteral("Import przerwano. Nie zapisano niczego."));
   else

@@ -588,13 +588,15 @@ private slots:
     QCOMPARE(p.rows.badLineCount, 0);
   }
 
-  // A note becomes a description the diary takes; a code the file gives is kept.
+  // A note becomes a description the diary takes; a code the file gives is kept, and one the
+  // diary has not (8) is no time of day.
   void notesAndCodes() {
     ProgramFolder folder;
     const QDate day(2025, 7, 1);
-    std::vector<GlucoseReading> readings = {reading(1, day, "08:00", 100),
-                                            reading(2, day, "13:30", 150),
-                                            reading(3, day, "19:00", 140)};
+    std::vector<GlucoseReading> readings = {
+        reading(1, day, "08:00", 100), reading(2, day, "13:30", 150),
+        reading(3, day, "19:00", 140), reading(4, day, "23:10", 130)};
+    readings[3].code = 8;
     readings[0].note = QStringLiteral(" kawa\x01z mlekiem\nciastko\t ");
     readings[1].marker = MealMarker::AfterMeal;
     readings[1].note = QString(300, QLatin1Char('x'));
@@ -602,7 +604,7 @@ private slots:
     readings[2].marker = MealMarker::AfterMeal;
     const GlucoseImportPlan p = plan(folder.databasePath(), readings);
     QCOMPARE(added(p), (QStringList{"2025-07-01 08:00 100 7", "2025-07-01 13:30 150 3",
-                                    "2025-07-01 19:00 140 4"}));
+                                    "2025-07-01 19:00 140 4", "2025-07-01 23:10 130 7"}));
     QCOMPARE(p.rows.rows[0].description, QStringLiteral("kawa z mlekiem\nciastko"));
     QCOMPARE(p.rows.rows[1].description.size(), 255);
     QVERIFY(p.rows.rows[1].description.endsWith(QChar(0x2026)));
