@@ -249,9 +249,6 @@ public:
     readout.dateOrder = order;
     readout.dateOrderOpen = !foundOrder && anyDayMonthDate;
 
-    // Room for every row at once: a year of history would otherwise be moved as it grows.
-    const qsizetype rowCount = std::max<qsizetype>(records - headerIndex - 1, 0);
-    readout.readings.reserve(std::size_t(rowCount));
     UnitFromValues valuesTell;
     qsizetype index = 0;
     forEachDelimited(bytes, separator, [&](const DelimitedRecord& record) {
@@ -300,8 +297,7 @@ public:
       }
       const QTime time = parseClockTime(stamp.time);
       if (!time.isValid()) {
-        readout.skipped.append(
-            {line, QStringLiteral("nieczytelna godzina ") + quoted(stamp.time)});
+        readout.skipped.append({line, QStringLiteral("nieczytelna godzina ") + quoted(stamp.time)});
         return true;
       }
       const QString valueText = fields[column].trimmed();
@@ -352,12 +348,10 @@ public:
     if (namedUnit) {
       readout.unit = *namedUnit;
     } else {
-      readout.unit =
-          options.unit ? *options.unit : valuesTell.unit().value_or(GlucoseUnit::MgDl);
+      readout.unit = options.unit ? *options.unit : valuesTell.unit().value_or(GlucoseUnit::MgDl);
       readout.unitOpen = true;
     }
-    for (GlucoseReading& reading : readout.readings)
-      reading.unit = readout.unit;
+    readout.readings.setUnit(readout.unit);
     // Rows refused while dates were gathered and afterwards, in the order of the file.
     std::stable_sort(
         readout.skipped.begin(), readout.skipped.end(),

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <unordered_set>
 
 namespace vermilo {
@@ -27,8 +26,8 @@ quint64 readingKey(qint64 julianDay, int minutes, int mgdl) {
 }
 
 // What the diary already has, as keys. Rows without a readable hour cannot repeat a reading.
-std::unordered_set<quint64> diaryKeys(const QSqlDatabase& diary, const QDate& from,
-                                      const QDate& to, QString* error) {
+std::unordered_set<quint64> diaryKeys(const QSqlDatabase& diary, const QDate& from, const QDate& to,
+                                      QString* error) {
   std::unordered_set<quint64> keys;
   QSqlQuery query(diary);
   query.setForwardOnly(true);
@@ -184,8 +183,8 @@ GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImpo
 }
 
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
-                                     const GlucoseImportOptions& options,
-                                     const QSqlDatabase& diary, const QDate& today) {
+                                     const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                                     const QDate& today) {
   GlucoseImportPlan plan;
   CsvImportPlan& out = plan.rows;
   plan.format = &format;
@@ -203,27 +202,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   for (const SkippedReading& skipped : readout.skipped)
     bad.add(skipped.line, skipped.reason);
 
-  // Every reading in time order; sensor history after the others of the same minute, so that a
-  // scan or a strip reading wins over the history it repeats. The readings stay where they are:
-  // only their places are sorted.
-  const std::vector<GlucoseReading>& readings = readout.readings;
-  const auto minuteOf = [](const GlucoseReading& r) { return r.time.hour() * 60 + r.time.minute(); };
-  std::vector<quint32> order(readings.size());
-  std::iota(order.begin(), order.end(), quint32(0));
-  std::stable_sort(order.begin(), order.end(), [&](quint32 ai, quint32 bi) {
-    const GlucoseReading& a = readings[ai];
-    const GlucoseReading& b = readings[bi];
-    if (a.date != b.date)
-      return a.date < b.date;
-    const int am = minuteOf(a);
-    const int bm = minuteOf(b);
-    if (am != bm)
-      return am < bm;
-    return !a.sensorHistory && b.sensorHistory;
-  });
-
   QDate first, last;
-  for (const GlucoseReading& r : readings) {
+  for (const GlucoseReading& r : readout.readings) {
     if (!r.date.isValid())
       continue;
     if (!first.isValid() || r.date < first)
@@ -231,6 +211,11 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     if (!last.isValid() || r.date > last)
       last = r.date;
   }
+  // Every reading in time order; sensor history after the others of the same minute, so that a
+  // scan or a strip reading wins over the history it repeats. Sorted where they lie, and let go
+  // of as they are planned: a large file's readings and rows are never held in full together.
+  GlucoseReadings& readings = readout.readings;
+  readings.sortByTime();
   QString error;
   std::unordered_set<quint64> known;
   if (first.isValid())
@@ -246,11 +231,11 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   int minuteNumber = -1;
   out.rows.reserve(qsizetype(readings.size()));
   const QDate lastDay = today.addDays(1);
-  for (const quint32 index : order) {
-    const GlucoseReading& r = readings[index];
+  for (std::size_t index = 0; index < readings.size(); ++index) {
+    readings.releaseBefore(index);
+    const GlucoseReading r = readings[index];
     if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
-      bad.add(r.line,
-           QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
+      bad.add(r.line, QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
       continue;
     }
     if (!r.time.isValid()) {
@@ -264,18 +249,16 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const bool mmol = r.unit == GlucoseUnit::MmolL;
     const double mgdlExact = mmol ? r.value * kMgDlPerMmolL : r.value;
     if (mgdlExact < 0.5 || mgdlExact >= kHighestResult + 0.5) {
-      bad.add(r.line,
-           QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
-               .arg(numberText(r.value), unitName(r.unit))
-               .arg(kHighestResult));
+      bad.add(r.line, QStringLiteral("wynik %1 %2 poza zakresem dziennika (1–%3 mg/dl)")
+                          .arg(numberText(r.value), unitName(r.unit))
+                          .arg(kHighestResult));
       continue;
     }
     const int mgdl = mmol ? mgDlFromMmolL(r.value) : int(std::floor(r.value + 0.5));
     if (r.insulin && !isDoseInRange(*r.insulin)) {
-      bad.add(r.line,
-           QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
-               .arg(numberText(*r.insulin))
-               .arg(kMaxInsulinUnits));
+      bad.add(r.line, QStringLiteral("dawka insuliny %1 poza zakresem 0–%2 j.")
+                          .arg(numberText(*r.insulin))
+                          .arg(kMaxInsulinUnits));
       continue;
     }
     int code = r.code.value_or(timeOfDayFor(r.marker, r.time));
@@ -284,10 +267,9 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const int minutes = r.time.hour() * 60 + r.time.minute();
     const quint64 key = readingKey(r.date.toJulianDay(), minutes, mgdl);
     if (known.count(key)) {
-      repeated.add(r.line,
-           QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
-               .arg(mgdl)
-               .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
+      repeated.add(r.line, QStringLiteral("wynik %1 mg/dl z %2 %3 jest już w dzienniku")
+                               .arg(mgdl)
+                               .arg(dateText(r.date), r.time.toString(QStringLiteral("HH:mm"))));
       continue;
     }
     if (r.date.toJulianDay() != minuteDay || minutes != minuteNumber) {
@@ -298,9 +280,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     const auto earlier = std::find_if(thisMinute.begin(), thisMinute.end(),
                                       [&](const auto& seen) { return seen.first == mgdl; });
     if (earlier != thisMinute.end()) {
-      repeated.add(r.line,
-           QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
-               .arg(earlier->second));
+      repeated.add(r.line, QStringLiteral("powtarza wiersz %1 (ten sam dzień, godzina i wynik)")
+                               .arg(earlier->second));
       continue;
     }
     thisMinute.emplace_back(mgdl, r.line);
