@@ -136,6 +136,10 @@ struct GlucoseReadout {
   // The readings in the order of the file; sensor history included, marked.
   GlucoseReadings readings;
   QList<SkippedReading> skipped;
+  // Of a file read as UTF-8 all the same, the first lines holding bytes that are no UTF-8 (read
+  // as "�"), and how many lines hold any. Their readings are taken when their fields are sound.
+  QList<int> replacedLines;
+  qsizetype replacedLineCount = 0;
 };
 
 class GlucoseFormat {

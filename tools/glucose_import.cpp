@@ -1,6 +1,7 @@
 #include "tools/glucose_import.h"
 
 #include "data/diary_terms.h"
+#include "tools/glucose_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <unordered_set>
 
 namespace vermilo {
@@ -142,6 +144,23 @@ QString dateOrderName(DateOrder order) {
                                       : QStringLiteral("miesiąc-dzień");
 }
 
+QString replacedCharactersNotice(const GlucoseImportPlan& plan) {
+  if (plan.replacedLineCount == 0)
+    return {};
+  QStringList lines;
+  for (const int line : plan.replacedLines)
+    lines << QString::number(line);
+  QString where = (plan.replacedLineCount == 1 ? QStringLiteral("w wierszu ")
+                                               : QStringLiteral("w wierszach ")) +
+                  lines.join(QStringLiteral(", "));
+  if (plan.replacedLineCount > plan.replacedLines.size())
+    where += QStringLiteral(" i %1 innych").arg(plan.replacedLineCount - plan.replacedLines.size());
+  return QStringLiteral("Plik jest zapisany w UTF-8, ale %1 są bajty, które nie są znakami UTF-8; "
+                        "zastąpiono je znakiem „�”. Wyniki z tych wierszy są odczytane – sprawdź "
+                        "ich opisy.")
+      .arg(where);
+}
+
 QString unrecognisedGlucoseFileMessage() {
   QStringList names;
   for (const auto& format : glucoseFormats())
@@ -151,6 +170,15 @@ QString unrecognisedGlucoseFileMessage() {
 }
 
 namespace {
+
+// The lines of a UTF-8 file whose bytes the reader read as "�". A file in UTF-16 has none.
+void noteReplacedLines(const QByteArray& content, GlucoseReadout& readout) {
+  if (!readout.error.isEmpty() || content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+    return;
+  ImportEncoding encoding = importEncoding(content);
+  readout.replacedLines = std::move(encoding.replacedLines);
+  readout.replacedLineCount = encoding.replacedLineCount;
+}
 
 // Recognises `content` and reads it whole. A plan with `fileError` when it cannot.
 GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseReadOptions& options,
@@ -168,6 +196,7 @@ GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseRea
     return refused;
   }
   *readout = refused.format->read(content, options);
+  noteReplacedLines(content, *readout);
   return refused;
 }
 
@@ -196,6 +225,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   plan.unitOpen = readout.unitOpen;
   plan.dateOrder = readout.dateOrder;
   plan.dateOrderOpen = readout.dateOrderOpen;
+  plan.replacedLines = readout.replacedLines;
+  plan.replacedLineCount = readout.replacedLineCount;
 
   FirstNotes bad;
   FirstNotes repeated;
@@ -299,8 +330,20 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   return plan;
 }
 
-GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
-                                        const QSqlDatabase& diary, const QDate& today) {
+namespace {
+
+QString outOfMemoryMessage(qint64 bytes) {
+  return QStringLiteral("Za mało pamięci, by odczytać ten plik (%1 MB). Niczego nie zapisano. "
+                        "Zamknij inne programy i spróbuj ponownie albo podziel plik na mniejsze "
+                        "części.")
+      .arg(std::max<qint64>(1, (bytes + 1024 * 1024 - 1) / (1024 * 1024)));
+}
+
+// Reads the file at `path` with `format` (recognised when null) and plans it; a file that
+// cannot be held in memory is refused with a message.
+GlucoseImportPlan planFile(const QString& path, const GlucoseFormat* format,
+                           const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                           const QDate& today) {
   GlucoseImportPlan plan;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
@@ -314,24 +357,51 @@ GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImport
             .arg(kLargestGlucoseFile / (1024 * 1024));
     return plan;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+  try {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+      return plan;
+    }
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+      return plan;
+    }
+    file.close();
+    GlucoseReadout readout;
+    GlucoseImportPlan read;
+    if (format) {
+      read.format = format;
+      readout = format->read(content, options.read);
+      noteReplacedLines(content, readout);
+    } else {
+      read = readGlucoseContent(content, options.read, &readout);
+    }
+    // The file's bytes are let go of before the plan is made: a large file is never held twice.
+    content = QByteArray();
+    if (!read.format)
+      return read;
+    return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
+  } catch (const std::bad_alloc&) {
+    // Whatever was read is let go of on the way here; the diary was not touched.
+    plan = GlucoseImportPlan();
+    plan.rows.fileError = outOfMemoryMessage(info.size());
     return plan;
   }
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
-    return plan;
-  }
-  file.close();
-  GlucoseReadout readout;
-  GlucoseImportPlan read = readGlucoseContent(content, options.read, &readout);
-  // The file's bytes are let go of before the plan is made: a large file is never held twice.
-  content = QByteArray();
-  if (!read.format)
-    return read;
-  return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
+}
+
+} // namespace
+
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today) {
+  return planFile(path, nullptr, options, diary, today);
+}
+
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat& format,
+                                        const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today) {
+  return planFile(path, &format, options, diary, today);
 }
 
 } // namespace vermilo

@@ -127,9 +127,10 @@ void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& option
   out << "format: " << plan.format->name() << '\n';
   out << "unit: " << unitName(plan.unit) << (plan.unitOpen ? " (from the values)" : "") << '\n';
   if (plan.dateOrder)
-    out << "date order: "
-        << (*plan.dateOrder == DateOrder::DayMonth ? "day-month" : "month-day")
+    out << "date order: " << (*plan.dateOrder == DateOrder::DayMonth ? "day-month" : "month-day")
         << (plan.dateOrderOpen ? " (no date decides; --date-order to change)" : "") << '\n';
+  if (const QString notice = replacedCharactersNotice(plan); !notice.isEmpty())
+    out << "warning: " << notice << '\n';
   out << "to add: " << rows.rows.size() << '\n';
   out << "skipped: " << rows.badLineCount + rows.duplicateCount << '\n';
   if (plan.format->hasSensorHistory())

@@ -33,8 +33,8 @@ QComboBox* choice(const char* name, const QStringList& items, QWidget* parent) {
 } // namespace
 
 GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
-                                         const QString& fileName,
-                                         const RegionalSettings& regional, QWidget* parent)
+                                         const QString& fileName, const RegionalSettings& regional,
+                                         QWidget* parent)
     : QDialog(parent), plan_(std::move(plan)), replan_(std::move(replan)), fileName_(fileName) {
   setObjectName(QStringLiteral("GlucoseImportWindow"));
   setWindowTitle(QStringLiteral("Import z glukometru lub innej aplikacji"));
@@ -66,9 +66,9 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
 
   dateOrderLabel = label(QStringLiteral("Kolejność w dacie:"), this);
   found->addWidget(dateOrderLabel, 2, 0);
-  dateOrderChoice = choice("dateOrderChoice",
-                           {QStringLiteral("dzień-miesiąc-rok"), QStringLiteral("miesiąc-dzień-rok")},
-                           this);
+  dateOrderChoice =
+      choice("dateOrderChoice",
+             {QStringLiteral("dzień-miesiąc-rok"), QStringLiteral("miesiąc-dzień-rok")}, this);
   dateOrderChoice->setCurrentIndex(plan_.dateOrder == DateOrder::MonthDay ? 1 : 0);
   dateOrderChoice->setEnabled(plan_.dateOrderOpen);
   found->addWidget(dateOrderChoice, 2, 1);
@@ -89,13 +89,18 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   found->addWidget(sensorHistoryCheck, 3, 0, 1, 3);
   found->setColumnStretch(2, 1);
   column->addLayout(found);
+  if (const QString notice = replacedCharactersNotice(plan_); !notice.isEmpty()) {
+    QLabel* noticeLabel = label(notice, this);
+    noticeLabel->setObjectName(QStringLiteral("replacedCharactersLabel"));
+    noticeLabel->setWordWrap(true);
+    column->addWidget(noticeLabel);
+  }
 
   preview = new ImportPreview(regional, this);
   column->addWidget(preview, 1);
   importButton = addImportButtons(*this, *column);
 
-  connect(unitChoice, &QComboBox::currentIndexChanged, this,
-          &GlucoseImportWindow::optionsChanged);
+  connect(unitChoice, &QComboBox::currentIndexChanged, this, &GlucoseImportWindow::optionsChanged);
   connect(dateOrderChoice, &QComboBox::currentIndexChanged, this,
           &GlucoseImportWindow::optionsChanged);
   connect(sensorHistoryCheck, &QCheckBox::toggled, this, &GlucoseImportWindow::optionsChanged);
