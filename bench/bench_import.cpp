@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +126,7 @@ BENCHMARK(BM_SensorYearImport)->Arg(365)->Unit(benchmark::kMillisecond)->Iterati
 namespace {
 
 // A file of at least 50 MB of each kind that is read, as its program writes it: readings every
-// 15 minutes from 2000 on, every eighth with a note, and the rows of other kinds each file has.
+// 15 minutes from 1980 on, every eighth with a note, and the rows of other kinds each file has.
 enum class Kind { LibreView, MySugr, Diaguard, Nightscout, AccuChek, Glucometerutils, Diary };
 constexpr qint64 kKindFileBytes = 50LL * 1000 * 1000;
 
@@ -185,7 +184,7 @@ void writeKindFile(const QString& path, Kind kind) {
   }
   static const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const QDate first(2000, 1, 1);
+  const QDate first(1980, 1, 1);
   const QByteArray note = "kolacja: makaron, 60 g węglowodanów";
   qint64 written = 0;
   for (qint64 i = 0; written + chunk.size() < kKindFileBytes; ++i) {
@@ -226,7 +225,7 @@ void writeKindFile(const QString& path, Kind kind) {
     case Kind::Nightscout: {
       // The server writes the whole array on one line.
       const qint64 ms =
-          (QDateTime(day, QTime(minute / 60, minute % 60), QTimeZone::UTC).toMSecsSinceEpoch());
+          (QDateTime(day, QTime(minute / 60, minute % 60), Qt::UTC).toMSecsSinceEpoch());
       chunk += QByteArray(i == 0 ? "" : ",") +
                "{\"_id\":\"6729c4a8e1b3f40012a0c101\","
                "\"device\":\"xDrip-LimiTTer\",\"date\":" +
