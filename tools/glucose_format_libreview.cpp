@@ -177,10 +177,18 @@ public:
     // a sensor's history is 35,000 rows. A UTF-16 file is made UTF-8 first.
     QByteArray utf8Copy;
     const bool utf16 = content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF");
-    if (utf16)
-      utf8Copy = decodeLibreText(content).toUtf8();
+    if (utf16) {
+      // A block at a time: the whole file is never held as text besides.
+      QStringDecoder decoder(content.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+      constexpr qsizetype kBlock = 1 << 20;
+      for (qsizetype at = 2; at < content.size(); at += kBlock)
+        utf8Copy += QString(decoder.decode(QByteArrayView(content).sliced(
+                                at, std::min(kBlock, content.size() - at))))
+                        .toUtf8();
+    }
     const QByteArray& bytes = utf16 ? utf8Copy : content;
-    const QString head = decodeLibreText(utf16 ? content : content.left(kHeadBytes));
+    const QString head = decodeLibreText(bytes.left(kHeadBytes));
     if (head.trimmed().isEmpty()) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
