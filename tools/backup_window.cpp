@@ -604,14 +604,12 @@ void BackupWindow::importOtherClicked() {
   {
     const BusyCursor busy;
     progress.begin(QStringLiteral("Zapisywanie wyników w dzienniku..."), true);
-    stored = storeDiaryCsv(
-        diary_.Polacz, rows, &error,
-        throttled([&](int done, int) {
-          progress.setDone(done);
-          QCoreApplication::processEvents();
-          return !progress.stopRequested();
-        }),
-        &added);
+    stored = storeDiaryCsv(diary_.Polacz, rows, &error, throttled([&](int done, int) {
+                             progress.setDone(done);
+                             QCoreApplication::processEvents();
+                             return !progress.stopRequested();
+                           }),
+                           &added);
     progress.hide();
   }
   if (stored && added < rows.size())
@@ -621,8 +619,8 @@ void BackupWindow::importOtherClicked() {
                    .arg(added)
                    .arg(rows.size() - added));
   else if (stored)
-    services_.prompts.information(
-        title, QStringLiteral("Dodano do dziennika wyników: %1.").arg(added));
+    services_.prompts.information(title,
+                                  QStringLiteral("Dodano do dziennika wyników: %1.").arg(added));
   else if (progress.stopRequested())
     services_.prompts.information(title, QStringLiteral("Import przerwano. Nie zapisano niczego."));
   else

@@ -60,40 +60,38 @@ public:
 
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
     GlucoseReadout readout;
-    const QString text = decodeImportText(content);
-    int unclosedQuoteLine = 0;
-    const auto records = splitDelimited(text, u';', &unclosedQuoteLine);
-    if (records.empty()) {
-      readout.error = QStringLiteral("Plik jest pusty.");
-      return readout;
-    }
-    // The header is the third line; look a little further in case of a blank line.
-    size_t headerIndex = 0;
-    while (headerIndex < records.size() && headerIndex < 5 &&
-           !isHeader(records[headerIndex].fields.join(u';')))
-      ++headerIndex;
-    if (headerIndex == records.size() || headerIndex == 5) {
-      readout.error = QStringLiteral("W pliku nie ma nagłówka „Date;Time;Result;Unit…” "
-                                     "raportu glukometru Accu-Chek Mobile.");
-      return readout;
-    }
-    const Columns columns = findColumns(records[headerIndex].fields);
-    const int needed = std::max({columns.date, columns.time, columns.result, columns.unit}) + 1;
-
+    // Straight from the bytes, row by row: the file is never held as text or as rows.
+    qsizetype records = 0;
+    qsizetype headerIndex = -1;
+    qsizetype headerFields = 0;
+    Columns columns;
+    int needed = 0;
     // Rows whose unit is not written wait for the file's unit.
     std::vector<size_t> unitless;
     int mgRows = 0;
     int mmolRows = 0;
-    for (size_t r = headerIndex + 1; r < records.size(); ++r) {
-      const DelimitedRecord& record = records[r];
+    forEachDelimited(content, ';', [&](const DelimitedRecord& record) {
+      const qsizetype index = records++;
       const QStringList& fields = record.fields;
-      if (fields.size() < needed || (unclosedQuoteLine > 0 && r + 1 == records.size())) {
+      if (headerIndex < 0) {
+        // The header is the third line; look a little further in case of a blank line.
+        if (isHeader(fields.join(u';'))) {
+          headerIndex = index;
+          headerFields = fields.size();
+          columns = findColumns(fields);
+          needed = std::max({columns.date, columns.time, columns.result, columns.unit}) + 1;
+        }
+        return index < 4 || headerIndex >= 0;
+      }
+      // A last row cut short would lose its flags: a control test or a meal mark.
+      if (fields.size() < needed || record.unclosedQuote ||
+          (!record.lineEnded && fields.size() < headerFields)) {
         readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
+        return true;
       }
       if (flagged(fields, columns.controlTest)) {
         readout.skipped.append({record.line, QStringLiteral("test płynu kontrolnego")});
-        continue;
+        return true;
       }
       const QString resultText = fields[columns.result].trimmed();
       if (resultText.compare(u"HI", Qt::CaseInsensitive) == 0 ||
@@ -101,13 +99,13 @@ public:
         readout.skipped.append(
             {record.line,
              QStringLiteral("wynik %1 (poza zakresem glukometru)").arg(resultText.toUpper())});
-        continue;
+        return true;
       }
       const auto value = parseImportNumber(resultText);
       if (!value) {
         readout.skipped.append(
             {record.line, QStringLiteral("nieczytelny wynik „%1”").arg(resultText)});
-        continue;
+        return true;
       }
       // Always day.month.year, whatever the meter's language.
       const QString dateText = fields[columns.date].trimmed();
@@ -116,21 +114,21 @@ public:
       if (!date.isValid()) {
         readout.skipped.append(
             {record.line, QStringLiteral("nieczytelna data „%1”").arg(dateText)});
-        continue;
+        return true;
       }
       const QString timeText = fields[columns.time].trimmed();
       const QTime time = parseClockTime(timeText);
       if (!time.isValid()) {
         readout.skipped.append(
             {record.line, QStringLiteral("nieczytelna godzina „%1”").arg(timeText)});
-        continue;
+        return true;
       }
       const QString unitText = fields[columns.unit].trimmed();
       const auto unit = unitNamedIn(unitText);
       if (!unit && !unitText.isEmpty()) {
         readout.skipped.append(
             {record.line, QStringLiteral("nieznana jednostka „%1”").arg(unitText)});
-        continue;
+        return true;
       }
       GlucoseReading reading;
       reading.date = date;
@@ -148,22 +146,32 @@ public:
       if (before != after)
         reading.marker = before ? MealMarker::BeforeMeal : MealMarker::AfterMeal;
       reading.line = record.line;
-      readout.readings.push_back(std::move(reading));
+      readout.readings.push_back(reading);
+      return true;
+    });
+    if (records == 0) {
+      readout.error = QStringLiteral("Plik jest pusty.");
+      return readout;
+    }
+    if (headerIndex < 0) {
+      readout.error = QStringLiteral("W pliku nie ma nagłówka „Date;Time;Result;Unit…” "
+                                     "raportu glukometru Accu-Chek Mobile.");
+      return readout;
     }
 
     if (mgRows + mmolRows > 0) {
       readout.unit = mmolRows > mgRows ? GlucoseUnit::MmolL : GlucoseUnit::MgDl;
     } else {
-      std::vector<double> values;
+      UnitFromValues values;
       for (const GlucoseReading& reading : readout.readings)
-        values.push_back(reading.value);
-      const auto told = unitFromValues(values);
+        values.add(reading.value);
+      const auto told = values.unit();
       readout.unit = options.unit.value_or(told.value_or(GlucoseUnit::MgDl));
       readout.unitOpen = true;
       readout.unitUndecided = !options.unit && !told && !values.empty();
     }
     for (const size_t index : unitless)
-      readout.readings[index].unit = readout.unit;
+      readout.readings.setUnit(index, readout.unit);
     return readout;
   }
 };

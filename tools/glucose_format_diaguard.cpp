@@ -95,23 +95,18 @@ public:
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions&) const override {
     GlucoseReadout readout;
     readout.unit = GlucoseUnit::MgDl;
-    const QString text = decodeImportText(content);
-    int unclosedQuoteLine = 0;
-    const auto records = splitDelimited(text, u';', &unclosedQuoteLine);
-    if (records.empty()) {
-      readout.error = QStringLiteral("Plik jest pusty.");
-      return readout;
-    }
-    const QStringList& first = records.front().fields;
-    if (!isKind(first, u"meta") && !isKind(first, u"entry")) {
-      readout.error = QStringLiteral("To nie jest kopia zapasowa Diaguard: brak wiersza "
-                                     "„meta” lub „entry” na początku pliku.");
-      return readout;
-    }
+    // Row by row straight from the bytes: the file is never held as text or as rows.
     std::optional<Entry> entry;
-    for (const DelimitedRecord& record : records) {
+    qsizetype records = 0;
+    bool backup = false;
+    forEachDelimited(content, ';', [&](const DelimitedRecord& record) {
       const QStringList& fields = record.fields;
-      const bool cut = unclosedQuoteLine > 0 && &record == &records.back();
+      if (records++ == 0) {
+        backup = isKind(fields, u"meta") || isKind(fields, u"entry");
+        if (!backup)
+          return false;
+      }
+      const bool cut = record.unclosedQuote;
       if (isKind(fields, u"entry")) {
         if (entry)
           finish(*entry, readout);
@@ -120,7 +115,7 @@ public:
         entry->dateTime = field(fields, 1);
         entry->note = field(fields, 2);
         entry->cut = cut;
-        continue;
+        return true;
       }
       // Tags, foods and the version stand apart from the entries and end the one before;
       // rows of other kinds (the foods eaten, the entry's tags) may belong to it.
@@ -128,12 +123,10 @@ public:
         if (entry)
           finish(*entry, readout);
         entry.reset();
-        continue;
+        return true;
       }
-      if (!isKind(fields, u"measurement"))
-        continue;
-      if (!entry)
-        continue;
+      if (!isKind(fields, u"measurement") || !entry)
+        return true;
       entry->cut = entry->cut || cut;
       const QString category = field(fields, 1);
       if (category.compare(u"bloodsugar", Qt::CaseInsensitive) == 0 && !entry->bloodSugarSeen) {
@@ -146,6 +139,16 @@ public:
         if (bolus > 0 || correction > 0)
           entry->insulin = std::max(bolus, 0.0) + std::max(correction, 0.0);
       }
+      return true;
+    });
+    if (records == 0) {
+      readout.error = QStringLiteral("Plik jest pusty.");
+      return readout;
+    }
+    if (!backup) {
+      readout.error = QStringLiteral("To nie jest kopia zapasowa Diaguard: brak wiersza "
+                                     "„meta” lub „entry” na początku pliku.");
+      return readout;
     }
     if (entry)
       finish(*entry, readout);

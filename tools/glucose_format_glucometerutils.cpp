@@ -5,6 +5,7 @@
 #include "tools/glucose_text.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -12,28 +13,62 @@ namespace vermilo {
 
 namespace {
 
-// One line of the file, and the line number it has (from 1).
-struct TextLine {
-  QStringView text;
-  int line = 0;
-};
-
-std::vector<TextLine> linesOf(QStringView text) {
-  std::vector<TextLine> lines;
-  qsizetype start = 0;
-  int line = 1;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
-      continue;
-    if (i > start)
-      lines.push_back({text.sliced(start, i - start), line});
-    if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-    ++line;
+// The lines of a file that are not empty, one at a time straight from its bytes, with the line
+// number each has (from 1) and a look at the next: the file is never held as text or as lines.
+class Lines {
+public:
+  explicit Lines(const QByteArray& content) : bytes_(content) {
+    if (bytes_.startsWith("\xEF\xBB\xBF"))
+      bytes_ = bytes_.sliced(3);
+    if (!importEncoding(bytes_).utf8)
+      windows_.emplace("windows-1250");
+    read(next_);
   }
-  return lines;
-}
+  // Moves to the next line; false at the end.
+  bool advance() {
+    current_ = std::move(next_);
+    next_ = {};
+    if (!current_.present)
+      return false;
+    read(next_);
+    return true;
+  }
+  const QString& text() const { return current_.text; }
+  int line() const { return current_.line; }
+  bool hasNext() const { return next_.present; }
+  const QString& nextText() const { return next_.text; }
+
+private:
+  struct Line {
+    QString text;
+    int line = 0;
+    bool present = false;
+  };
+  void read(Line& into) {
+    const qsizetype n = bytes_.size();
+    while (at_ < n) {
+      qsizetype end = at_;
+      while (end < n && bytes_[end] != '\r' && bytes_[end] != '\n')
+        ++end;
+      const QByteArrayView raw = bytes_.sliced(at_, end - at_);
+      const int line = line_;
+      if (end < n && bytes_[end] == '\r' && end + 1 < n && bytes_[end + 1] == '\n')
+        ++end;
+      at_ = end + 1;
+      ++line_;
+      if (!raw.isEmpty()) {
+        into = {windows_ ? QString(windows_->decode(raw)) : QString::fromUtf8(raw), line, true};
+        return;
+      }
+    }
+  }
+  QByteArrayView bytes_;
+  std::optional<QStringDecoder> windows_;
+  qsizetype at_ = 0;
+  int line_ = 1;
+  Line current_;
+  Line next_;
+};
 
 // The fields of one line: four short ones (quoted, never holding a quote) and the comment.
 struct DumpFields {
@@ -155,16 +190,22 @@ public:
 
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
     GlucoseReadout readout;
-    const QString text = decodeImportText(content);
-    if (text.trimmed().isEmpty()) {
+    const QByteArrayView bytes =
+        content.startsWith("\xEF\xBB\xBF") ? QByteArrayView(content).sliced(3) : content;
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
     }
-    const auto lines = linesOf(text);
+    Lines lines(content);
     bool anyRecord = false;
-    std::vector<double> values;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const TextLine& line = lines[i];
+    UnitFromValues values;
+    bool clearlyMgDl = false;
+    while (lines.advance()) {
+      const struct {
+        QString text;
+        int line;
+      } line{lines.text(), lines.line()};
       auto fields = splitDumpLine(line.text);
       if (!fields) {
         readout.skipped.append({line.line, QStringLiteral("niepełny wiersz")});
@@ -173,15 +214,16 @@ public:
       QString comment = fields->comment.toString();
       // A comment with line breaks goes on until a line ends with its closing quote.
       bool open = fields->commentOpen;
-      while (open && i + 1 < lines.size() && !startsRecord(lines[i + 1].text)) {
-        QStringView more = lines[++i].text;
+      while (open && lines.hasNext() && !startsRecord(lines.nextText())) {
+        lines.advance();
+        QStringView more = lines.text();
         if (more.endsWith(u'"')) {
           more.chop(1);
           open = false;
         }
         comment += u'\n' + more.toString();
       }
-      if (open && i + 1 == lines.size()) {
+      if (open && !lines.hasNext()) {
         readout.skipped.append({line.line, QStringLiteral("niepełny wiersz")});
         continue;
       }
@@ -242,7 +284,8 @@ public:
       reading.note = comment;
       reading.insulin = insulinInComment(comment);
       reading.line = line.line;
-      values.push_back(reading.value);
+      values.add(reading.value);
+      clearlyMgDl = clearlyMgDl || reading.value >= 40;
       readout.readings.push_back(std::move(reading));
     }
     if (!anyRecord) {
@@ -252,23 +295,17 @@ public:
       return readout;
     }
 
-    const auto told = unitFromValues(values);
+    const auto told = values.unit();
     readout.unitOpen = true;
     readout.unit = options.unit ? *options.unit : told.value_or(GlucoseUnit::MgDl);
     readout.unitUndecided = !options.unit && !told && !values.empty();
     // A meter's ketone readings have no comment of their own; in a file that is clearly in
     // mg/dL no glucose reading is as low as their few mmol/L.
-    const bool clearlyMgDl =
-        std::any_of(values.begin(), values.end(), [](double value) { return value >= 40; });
     if (readout.unit == GlucoseUnit::MgDl && clearlyMgDl)
-      readout.readings.erase(std::remove_if(readout.readings.begin(), readout.readings.end(),
-                                            [](const GlucoseReading& reading) {
-                                              return !reading.sensorHistory && reading.value < 10 &&
-                                                     reading.value > 0;
-                                            }),
-                             readout.readings.end());
-    for (GlucoseReading& reading : readout.readings)
-      reading.unit = readout.unit;
+      readout.readings.removeIf([](const GlucoseReading& reading) {
+        return !reading.sensorHistory && reading.value < 10 && reading.value > 0;
+      });
+    readout.readings.setUnit(readout.unit);
     return readout;
   }
 };

@@ -177,10 +177,18 @@ public:
     // a sensor's history is 35,000 rows. A UTF-16 file is made UTF-8 first.
     QByteArray utf8Copy;
     const bool utf16 = content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF");
-    if (utf16)
-      utf8Copy = decodeLibreText(content).toUtf8();
+    if (utf16) {
+      // A block at a time: the whole file is never held as text besides.
+      QStringDecoder decoder(content.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+      constexpr qsizetype kBlock = 1 << 20;
+      for (qsizetype at = 2; at < content.size(); at += kBlock)
+        utf8Copy += QString(decoder.decode(QByteArrayView(content).sliced(
+                                at, std::min(kBlock, content.size() - at))))
+                        .toUtf8();
+    }
     const QByteArray& bytes = utf16 ? utf8Copy : content;
-    const QString head = decodeLibreText(utf16 ? content : content.left(kHeadBytes));
+    const QString head = decodeLibreText(bytes.left(kHeadBytes));
     if (head.trimmed().isEmpty()) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
@@ -249,9 +257,6 @@ public:
     readout.dateOrder = order;
     readout.dateOrderOpen = !foundOrder && anyDayMonthDate;
 
-    // Room for every row at once: a year of history would otherwise be moved as it grows.
-    const qsizetype rowCount = std::max<qsizetype>(records - headerIndex - 1, 0);
-    readout.readings.reserve(std::size_t(rowCount));
     UnitFromValues valuesTell;
     qsizetype index = 0;
     forEachDelimited(bytes, separator, [&](const DelimitedRecord& record) {
@@ -363,8 +368,7 @@ public:
       readout.unitOpen = true;
       readout.unitUndecided = !options.unit && !told && !readout.readings.empty();
     }
-    for (GlucoseReading& reading : readout.readings)
-      reading.unit = readout.unit;
+    readout.readings.setUnit(readout.unit);
     // Rows refused while dates were gathered and afterwards, in the order of the file.
     std::stable_sort(
         readout.skipped.begin(), readout.skipped.end(),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vermilo {
 namespace {
@@ -238,15 +239,88 @@ public:
 
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
     GlucoseReadout readout;
-    const QString text = decodeImportText(content);
-    int unclosedQuoteLine = 0;
-    const auto records = splitDelimited(text, u',', &unclosedQuoteLine);
-    if (records.empty()) {
+    // Read twice straight from the bytes, never held as text or as rows: first for the order of
+    // day and month that every date tells, then for the readings.
+    QStringList header;
+    std::optional<Columns> found;
+    // Whether any date written in numbers has its first or second number above 12.
+    bool numericDates = false, dayFirst = false, monthFirst = false;
+    bool slashDates = false;
+    qsizetype records = 0;
+    // What a row gives: a reading (its date still to be made of `numericDate` when it is written
+    // in numbers only), a reason to skip it, or nothing (an entry without glucose).
+    struct Row {
+      GlucoseReading reading;
+      std::optional<DateParts> numericDate;
+      QString dateText;
+      QString skipped;
+      bool any = false;
+    };
+    const auto rowOf = [&](const DelimitedRecord& record, const Columns& columns) {
+      Row row;
+      const QStringList& fields = record.fields;
+      const bool cut = fields.size() < header.size() || record.unclosedQuote;
+      if (columns.glucose >= fields.size()) {
+        row.skipped = QStringLiteral("niepełny wiersz");
+        return row;
+      }
+      const QString valueText = fields[columns.glucose].trimmed();
+      // An entry of insulin, food or a note alone.
+      if (valueText.isEmpty())
+        return row;
+      if (cut) {
+        row.skipped = QStringLiteral("niepełny wiersz");
+        return row;
+      }
+      const auto value = parseImportNumber(valueText);
+      if (!value) {
+        row.skipped = QStringLiteral("nieczytelny wynik „%1”").arg(valueText);
+        return row;
+      }
+      row.dateText = fields[columns.date].trimmed();
+      const QString timeText = fields[columns.time].trimmed();
+      row.reading.time = parseClockTime(timeText);
+      if (!row.reading.time.isValid()) {
+        row.skipped = QStringLiteral("nieczytelna godzina „%1”").arg(timeText);
+        return row;
+      }
+      row.numericDate = splitDate(row.dateText);
+      if (!row.numericDate) {
+        row.reading.date = parseEnglishDate(row.dateText);
+        if (!row.reading.date.isValid()) {
+          row.skipped = QStringLiteral("nieczytelna data „%1”").arg(row.dateText);
+          return row;
+        }
+      }
+      row.any = true;
+      row.reading.value = *value;
+      row.reading.unit = columns.unit;
+      if (columns.tags >= 0 && columns.tags < fields.size())
+        row.reading.marker = markerOfTags(fields[columns.tags]);
+      row.reading.note = noteOf(fields, columns);
+      row.reading.insulin = insulinOf(fields, columns);
+      row.reading.line = record.line;
+      return row;
+    };
+    forEachDelimited(content, ',', [&](const DelimitedRecord& record) {
+      if (records++ == 0) {
+        header = record.fields;
+        found = findColumns(header);
+        return found.has_value();
+      }
+      const Row row = rowOf(record, *found);
+      if (row.any && row.numericDate && !row.numericDate->yearFirst) {
+        numericDates = true;
+        dayFirst = dayFirst || row.numericDate->first > 12;
+        monthFirst = monthFirst || row.numericDate->second > 12;
+        slashDates = slashDates || row.dateText.contains(u'/');
+      }
+      return true;
+    });
+    if (records == 0) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
     }
-    const QStringList& header = records.front().fields;
-    const auto found = findColumns(header);
     if (!found) {
       readout.error = QStringLiteral(
           "W nagłówku pliku nie ma kolumny wyniku glukozy z jednostką (mg/dL) lub (mmol/L).");
@@ -255,92 +329,38 @@ public:
     const Columns& columns = *found;
     readout.unit = columns.unit;
 
-    std::vector<PendingRow> pending;
-    std::vector<DateParts> numericDates;
-    bool slashDates = false;
-    for (size_t r = 1; r < records.size(); ++r) {
-      const DelimitedRecord& record = records[r];
-      const QStringList& fields = record.fields;
-      const bool cut =
-          fields.size() < header.size() || (unclosedQuoteLine > 0 && r + 1 == records.size());
-      if (columns.glucose >= fields.size()) {
-        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
-      }
-      const QString valueText = fields[columns.glucose].trimmed();
-      // An entry of insulin, food or a note alone.
-      if (valueText.isEmpty())
-        continue;
-      if (cut) {
-        readout.skipped.append({record.line, QStringLiteral("niepełny wiersz")});
-        continue;
-      }
-      const auto value = parseImportNumber(valueText);
-      if (!value) {
-        readout.skipped.append(
-            {record.line, QStringLiteral("nieczytelny wynik „%1”").arg(valueText)});
-        continue;
-      }
-      PendingRow row;
-      row.dateText = fields[columns.date].trimmed();
-      const QString timeText = fields[columns.time].trimmed();
-      row.reading.time = parseClockTime(timeText);
-      if (!row.reading.time.isValid()) {
-        readout.skipped.append(
-            {record.line, QStringLiteral("nieczytelna godzina „%1”").arg(timeText)});
-        continue;
-      }
-      row.numericDate = splitDate(row.dateText);
-      if (row.numericDate) {
-        if (!row.numericDate->yearFirst) {
-          numericDates.push_back(*row.numericDate);
-          slashDates = slashDates || row.dateText.contains(u'/');
-        }
-      } else {
-        row.reading.date = parseEnglishDate(row.dateText);
-        if (!row.reading.date.isValid()) {
-          readout.skipped.append(
-              {record.line, QStringLiteral("nieczytelna data „%1”").arg(row.dateText)});
-          continue;
-        }
-      }
-      row.reading.value = *value;
-      row.reading.unit = columns.unit;
-      if (columns.tags >= 0 && columns.tags < fields.size())
-        row.reading.marker = markerOfTags(fields[columns.tags]);
-      row.reading.note = noteOf(fields, columns);
-      row.reading.insulin = insulinOf(fields, columns);
-      row.reading.line = record.line;
-      pending.push_back(std::move(row));
-    }
-
     // Day and month in numbers: the dates decide, else the person, else the usual order of
     // the separator ("30.01.2021" in Europe, "01/30/2021" in the US).
     DateOrder order = DateOrder::DayMonth;
-    if (!numericDates.empty()) {
-      if (const auto decided = dateOrderFromDates(numericDates)) {
-        order = *decided;
+    if (numericDates) {
+      if (dayFirst != monthFirst) {
+        order = dayFirst ? DateOrder::DayMonth : DateOrder::MonthDay;
       } else {
         order = options.dateOrder.value_or(slashDates ? DateOrder::MonthDay : DateOrder::DayMonth);
         readout.dateOrderOpen = true;
       }
       readout.dateOrder = order;
     }
-    for (PendingRow& row : pending) {
+    bool first = true;
+    forEachDelimited(content, ',', [&](const DelimitedRecord& record) {
+      if (std::exchange(first, false))
+        return true;
+      Row row = rowOf(record, columns);
+      if (!row.skipped.isEmpty())
+        readout.skipped.append({record.line, row.skipped});
+      if (!row.any)
+        return true;
       if (row.numericDate) {
         row.reading.date = dateOf(*row.numericDate, order);
         if (!row.reading.date.isValid()) {
           readout.skipped.append(
-              {row.reading.line, QStringLiteral("nieczytelna data „%1”").arg(row.dateText)});
-          continue;
+              {record.line, QStringLiteral("nieczytelna data „%1”").arg(row.dateText)});
+          return true;
         }
       }
-      readout.readings.push_back(std::move(row.reading));
-    }
-    // Skipped lines in the order of the file, whichever pass found them.
-    std::stable_sort(
-        readout.skipped.begin(), readout.skipped.end(),
-        [](const SkippedReading& a, const SkippedReading& b) { return a.line < b.line; });
+      readout.readings.push_back(row.reading);
+      return true;
+    });
     return readout;
   }
 };

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace vermilo {
 
@@ -38,54 +39,84 @@ constexpr double kLowestSensorValue = 40;
 
 QString quoted(const QString& text) { return QStringLiteral("„") + text + QStringLiteral("”"); }
 
-// The line each element of the top-level array starts on, in order, for text that is valid JSON.
-std::vector<int> elementLines(QByteArrayView json) {
-  std::vector<int> lines;
-  int line = 1;
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  bool expectElement = false;
-  for (const char c : json) {
-    if (c == '\n')
-      ++line;
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-      continue;
-    if (depth == 1 && expectElement && c != ']') {
-      lines.push_back(line);
-      expectElement = false;
-    }
-    switch (c) {
-    case '"':
-      inString = true;
-      break;
-    case '[':
-    case '{':
-      if (++depth == 1)
-        expectElement = true;
-      break;
-    case ']':
-    case '}':
-      --depth;
-      break;
-    case ',':
-      if (depth == 1)
-        expectElement = true;
-      break;
-    default:
-      break;
-    }
+// One element of the top-level array: where its bytes are, and the line it starts on.
+struct Element {
+  qsizetype start = 0;
+  qsizetype end = 0;
+  int line = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Walks the elements of the array that `json` holds (it starts with '['), without reading them:
+// each is handed to `visit`, which returns false to stop. Returns the offset of the first byte
+// that breaks the array's own syntax, or -1 when there is none; what an element holds is
+// checked by whoever reads it.
+qsizetype forEachElement(QByteArrayView json, const std::function<bool(const Element&)>& visit) {
+  const qsizetype n = json.size();
+  qsizetype i = json.indexOf('[') + 1;
+  int line = 1 + int(json.first(i).count('\n'));
+  const auto skipBlanks = [&] {
+    for (; i < n && isBlank(json[i]); ++i)
+      if (json[i] == '\n')
+        ++line;
+  };
+  skipBlanks();
+  if (i < n && json[i] == ']') {
+    ++i;
+    skipBlanks();
+    return i == n ? -1 : i;
   }
-  return lines;
+  while (i < n) {
+    Element element{i, i, line};
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (; i < n; ++i) {
+      const char c = json[i];
+      if (c == '\n')
+        ++line;
+      if (inString) {
+        if (escaped)
+          escaped = false;
+        else if (c == '\\')
+          escaped = true;
+        else if (c == '"')
+          inString = false;
+        continue;
+      }
+      if (c == '"') {
+        inString = true;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (depth == 0)
+          break; // the array's own end
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (i == n || inString || depth > 0)
+      return n; // the file ends inside an element
+    element.end = i;
+    while (element.end > element.start && isBlank(json[element.end - 1]))
+      --element.end;
+    if (element.end == element.start)
+      return i; // an element missing between commas
+    if (!visit(element))
+      return -1;
+    if (json[i] == ']') {
+      ++i;
+      skipBlanks();
+      return i == n ? -1 : i;
+    }
+    if (json[i] != ',')
+      return i;
+    ++i;
+    skipBlanks();
+  }
+  return n;
 }
 
 int lineAt(QByteArrayView bytes, qsizetype offset) {
@@ -237,33 +268,69 @@ public:
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-      readout.error = QStringLiteral("To nie jest poprawny plik JSON (błąd w wierszu %1). "
-                                     "Plik może być ucięty lub uszkodzony.")
-                          .arg(lineAt(bytes, parseError.offset));
+    const QString notJson = QStringLiteral("To nie jest poprawny plik JSON (błąd w wierszu %1). "
+                                           "Plik może być ucięty lub uszkodzony.");
+    if (!bytes.trimmed().startsWith('[')) {
+      // Not a list: whether it is JSON at all tells which message fits.
+      QJsonParseError parseError;
+      QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+      readout.error = parseError.error != QJsonParseError::NoError
+                          ? notJson.arg(lineAt(bytes, parseError.offset))
+                          : QStringLiteral("Plik JSON nie zawiera listy wpisów: oczekiwano tablicy "
+                                           "„[ … ]” z wpisami Nightscout.");
       return readout;
     }
-    if (!document.isArray()) {
-      readout.error = QStringLiteral("Plik JSON nie zawiera listy wpisów: oczekiwano tablicy "
-                                     "„[ … ]” z wpisami Nightscout.");
+    // The array is walked twice and its entries read one at a time, so that a large file is
+    // never held as a document: first its syntax and whether every entry starts on a line of
+    // its own, then the entries.
+    bool ownLines = true;
+    int lastLine = 0;
+    const qsizetype broken = forEachElement(bytes, [&](const Element& element) {
+      ownLines = ownLines && element.line > lastLine;
+      lastLine = element.line;
+      return true;
+    });
+    if (broken >= 0) {
+      readout.error = notJson.arg(lineAt(bytes, broken));
       return readout;
     }
-    const QJsonArray entries = document.array();
-    const std::vector<int> lines = elementLines(bytes);
-    bool ownLines = lines.size() == std::size_t(entries.size());
-    for (std::size_t i = 1; ownLines && i < lines.size(); ++i)
-      ownLines = lines[i] > lines[i - 1];
-
+    qsizetype i = -1;
     qsizetype utcEntries = 0;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-      const int line = ownLines ? lines[std::size_t(i)] : int(i + 1);
-      if (!entries[i].isObject()) {
-        readout.skipped.append({line, QStringLiteral("wpis nie jest obiektem JSON")});
-        continue;
+    forEachElement(bytes, [&](const Element& element) {
+      ++i;
+      QJsonParseError parseError;
+      // Wrapped in brackets: an element need not be an object to be read.
+      const QJsonDocument document = QJsonDocument::fromJson(
+          '[' + bytes.sliced(element.start, element.end - element.start).toByteArray() + ']',
+          &parseError);
+      if (parseError.error != QJsonParseError::NoError) {
+        readout = GlucoseReadout{};
+        readout.error = notJson.arg(lineAt(bytes, element.start + parseError.offset - 1));
+        return false;
       }
-      const QJsonObject entry = entries[i].toObject();
+      const QJsonValue value = document.array().at(0);
+      readEntry(value, ownLines ? element.line : int(i + 1), readout, utcEntries);
+      return true;
+    });
+    if (readout.error.isEmpty() && utcEntries > 0)
+      readout.notices.append(
+          QStringLiteral("Wpisy bez przesunięcia strefy czasowej: %1. Ich godziny to czas UTC "
+                         "(zapis z „Z”), nie czas lokalny – zegarek w Polsce pokazywał wtedy "
+                         "o 1 godzinę (zimą) lub o 2 godziny (latem) więcej.")
+              .arg(utcEntries));
+    return readout;
+  }
+
+private:
+  // `utcEntries` counts the readings whose clock is UTC's, for one notice on the file.
+  static void readEntry(const QJsonValue& element, int line, GlucoseReadout& readout,
+                        qsizetype& utcEntries) {
+    {
+      if (!element.isObject()) {
+        readout.skipped.append({line, QStringLiteral("wpis nie jest obiektem JSON")});
+        return;
+      }
+      const QJsonObject entry = element.toObject();
       // An entry without its kind is read by the value it carries.
       QString type = entry.value(QStringLiteral("type")).toString();
       if (!entry.contains(QStringLiteral("type")))
@@ -271,7 +338,7 @@ public:
                : entry.contains(QStringLiteral("mbg")) ? QStringLiteral("mbg")
                                                        : QString();
       if (type != u"sgv" && type != u"mbg")
-        continue;
+        return;
       const bool sensor = type == u"sgv";
       const QJsonValue value = entry.value(type);
       const std::optional<double> number = numberOf(value);
@@ -280,18 +347,18 @@ public:
             {line, value.isUndefined() || value.isNull()
                        ? QStringLiteral("brak wyniku")
                        : QStringLiteral("nieczytelny wynik ") + quoted(shown(value))});
-        continue;
+        return;
       }
       // A meter's low reading is a reading; only a sensor writes its state as a small value.
       if (sensor && *number < kLowestSensorValue) {
         readout.skipped.append({line, QStringLiteral("kod stanu czujnika (wartość %1), nie wynik")
                                           .arg(QString::number(*number, 'g', 15))});
-        continue;
+        return;
       }
       const EntryTime when = timeOf(entry);
       if (!when.problem.isEmpty()) {
         readout.skipped.append({line, when.problem});
-        continue;
+        return;
       }
       if (when.utcClock)
         ++utcEntries;
@@ -305,13 +372,6 @@ public:
       reading.line = line;
       readout.readings.push_back(std::move(reading));
     }
-    if (utcEntries > 0)
-      readout.notices.append(
-          QStringLiteral("Wpisy bez przesunięcia strefy czasowej: %1. Ich godziny to czas UTC "
-                         "(zapis z „Z”), nie czas lokalny – zegarek w Polsce pokazywał wtedy "
-                         "o 1 godzinę (zimą) lub o 2 godziny (latem) więcej.")
-              .arg(utcEntries));
-    return readout;
   }
 };
 

@@ -18,6 +18,8 @@ namespace {
 using csv::Field;
 
 constexpr int kLastTimeOfDay = 7;
+// How much of the file's beginning holds its header.
+constexpr qsizetype kHeadBytes = 64 * 1024;
 
 QString quoted(QStringView text) {
   QString shown = text.left(40).toString();
@@ -105,21 +107,33 @@ public:
   GlucoseReadout read(const QByteArray& content, const GlucoseReadOptions& options) const override {
     GlucoseReadout readout;
     readout.unit = GlucoseUnit::MgDl;
-    const QString text = decodeImportText(content);
-    const QStringView header = headerLine(text);
+    // The header's line tells the separator; the rows are then read straight from the bytes,
+    // twice (first the dates, for the order of day and month), never held as text or as rows.
+    const QString head = decodeImportText(content.left(kHeadBytes));
+    const QStringView header = headerLine(head);
     if (header.isEmpty()) {
       readout.error = QStringLiteral("Plik jest pusty.");
       return readout;
     }
     const std::optional<QChar> separator = separatorOf(header);
-    const std::vector<DelimitedRecord> records =
-        splitDelimited(text, separator.value_or(QChar(u';')));
-    std::size_t first = 0; // the header's record
-    while (first < records.size() && isBlank(records[first]))
-      ++first;
+    const char separatorByte = char(separator.value_or(QChar(u';')).unicode());
+    // The header's record, and how many of its fields name a column (a spreadsheet may leave
+    // empty ones after them).
+    qsizetype first = -1;
+    qsizetype headerFields = 0;
+    std::optional<Columns> found;
     QString why;
-    const std::optional<Columns> found =
-        separator && first < records.size() ? columnsOf(records[first].fields, &why) : std::nullopt;
+    forEachDelimited(content, separatorByte, [&](const DelimitedRecord& record) {
+      ++first;
+      if (isBlank(record))
+        return true;
+      if (separator)
+        found = columnsOf(record.fields, &why);
+      for (qsizetype i = 0; i < record.fields.size(); ++i)
+        if (!record.fields[i].trimmed().isEmpty())
+          headerFields = i + 1;
+      return false;
+    });
     if (!found) {
       readout.error = why.isEmpty() ? QStringLiteral("To nie jest dziennik Vermilo zapisany jako "
                                                      "CSV: brak nagłówka z kolumnami Data, Godz, "
@@ -138,32 +152,48 @@ public:
       needed = std::max(needed, columns[f] + 1);
 
     // A Polish spreadsheet writes the day first; dates with '/' or '-' may come from another.
-    std::vector<DateParts> openDates;
+    bool openDates = false, dayFirst = false, monthFirst = false;
     bool dotted = false;
-    for (std::size_t r = first + 1; r < records.size(); ++r)
-      if (const std::optional<DateParts> parts = splitDate(field(records[r], csv::Data));
+    qsizetype index = 0;
+    forEachDelimited(content, separatorByte, [&](const DelimitedRecord& record) {
+      if (index++ <= first)
+        return true;
+      if (const std::optional<DateParts> parts = splitDate(field(record, csv::Data));
           parts && !parts->yearFirst) {
-        if (field(records[r], csv::Data).contains(u'.'))
+        if (field(record, csv::Data).contains(u'.')) {
           dotted = true;
-        else
-          openDates.push_back(*parts);
+        } else {
+          openDates = true;
+          dayFirst = dayFirst || parts->first > 12;
+          monthFirst = monthFirst || parts->second > 12;
+        }
       }
-    std::optional<DateOrder> order = dotted ? DateOrder::DayMonth : dateOrderFromDates(openDates);
-    if (!order && !openDates.empty()) {
+      return true;
+    });
+    std::optional<DateOrder> order;
+    if (dotted)
+      order = DateOrder::DayMonth;
+    else if (dayFirst != monthFirst)
+      order = dayFirst ? DateOrder::DayMonth : DateOrder::MonthDay;
+    if (!order && openDates) {
       readout.dateOrderOpen = true;
       order = options.dateOrder;
     }
     readout.dateOrder = order.value_or(DateOrder::DayMonth);
 
-    for (std::size_t r = first + 1; r < records.size(); ++r) {
-      const DelimitedRecord& record = records[r];
+    index = 0;
+    forEachDelimited(content, separatorByte, [&](const DelimitedRecord& record) {
+      if (index++ <= first)
+        return true;
       const int line = record.line;
       if (isBlank(record))
-        continue;
+        return true;
       const auto skip = [&](const QString& reason) { readout.skipped.append({line, reason}); };
-      if (record.fields.size() < needed) {
+      // A last line cut short would lose its note or dose.
+      if (record.fields.size() < needed || record.unclosedQuote ||
+          (!record.lineEnded && record.fields.size() < headerFields)) {
         skip(QStringLiteral("niepełny wiersz"));
-        continue;
+        return true;
       }
       const QStringView dateText = field(record, csv::Data);
       const std::optional<DateParts> parts = splitDate(dateText);
@@ -171,36 +201,36 @@ public:
       if (!date.isValid()) {
         skip(dateText.isEmpty() ? QStringLiteral("brak daty")
                                 : QStringLiteral("nieczytelna data ") + quoted(dateText));
-        continue;
+        return true;
       }
       const QStringView hourText = field(record, csv::Godz);
       if (hourText.isEmpty()) {
         skip(QStringLiteral("brak godziny"));
-        continue;
+        return true;
       }
       const QTime time = parseClockTime(hourText);
       if (!time.isValid()) {
         skip(QStringLiteral("nieczytelna godzina ") + quoted(hourText));
-        continue;
+        return true;
       }
       const QStringView resultText = field(record, csv::Wynik);
       const std::optional<double> value = parseImportNumber(resultText);
       if (!value) {
         skip(resultText.isEmpty() ? QStringLiteral("brak wyniku")
                                   : QStringLiteral("nieczytelny wynik ") + quoted(resultText));
-        continue;
+        return true;
       }
       const QStringView codeText = field(record, csv::Pora);
       const std::optional<double> code = parseImportNumber(codeText);
       if (!code || *code != std::floor(*code) || *code < 0 || *code > kLastTimeOfDay) {
         skip(QStringLiteral("nieznana pora dnia ") + quoted(codeText));
-        continue;
+        return true;
       }
       const QStringView insulinText = field(record, csv::Insulina);
       const std::optional<double> insulin = parseImportNumber(insulinText);
       if (!insulinText.isEmpty() && !insulin) {
         skip(QStringLiteral("nieczytelna dawka insuliny ") + quoted(insulinText));
-        continue;
+        return true;
       }
       GlucoseReading reading;
       reading.date = date;
@@ -211,8 +241,9 @@ public:
       reading.note = field(record, csv::Opis).toString();
       reading.insulin = insulin;
       reading.line = line;
-      readout.readings.push_back(std::move(reading));
-    }
+      readout.readings.push_back(reading);
+      return true;
+    });
     return readout;
   }
 };

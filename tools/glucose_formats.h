@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +51,74 @@ struct GlucoseReading {
   bool sensorHistory = false;
 };
 
+// The readings of a file, packed to 32 bytes each with the notes kept side by side, in blocks
+// that never move: a file's readings take less memory than its text, and growing never holds
+// them twice. A reading is handed out as a copy. A note keeps at most 65,535 characters (the
+// diary keeps 255), a line number at most 268,435,455, a time-of-day code 0 to 14 (any other
+// is handed back as 14, which is no time of day either).
+class GlucoseReadings {
+public:
+  GlucoseReadings() = default;
+  GlucoseReadings(const std::vector<GlucoseReading>& readings); // NOLINT: as a list of readings
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  GlucoseReading operator[](std::size_t index) const;
+  GlucoseReading front() const { return (*this)[0]; }
+  void push_back(const GlucoseReading& reading);
+  // Every reading's unit, or one reading's.
+  void setUnit(GlucoseUnit unit);
+  void setUnit(std::size_t index, GlucoseUnit unit);
+  // Drops the readings `drop` says, keeping the others in their order.
+  void removeIf(const std::function<bool(const GlucoseReading&)>& drop);
+  // Orders the readings by day and minute, a sensor's history after the other readings of the
+  // same minute, and otherwise as they were (a stable sort, done in place).
+  void sortByTime();
+  // Lets go of the readings before `index`, which are no longer read.
+  void releaseBefore(std::size_t index);
+
+  class const_iterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = GlucoseReading;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = GlucoseReading;
+    const_iterator(const GlucoseReadings* readings, std::size_t index)
+        : readings_(readings), index_(index) {}
+    GlucoseReading operator*() const { return (*readings_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+  private:
+    const GlucoseReadings* readings_;
+    std::size_t index_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, count_}; }
+
+  struct Packed;
+
+private:
+  std::vector<std::vector<Packed>> blocks_;
+  std::vector<QString> notes_; // blocks of notes one after another
+  std::size_t count_ = 0;
+  std::size_t releasedBlocks_ = 0;
+};
+
+struct GlucoseReadings::Packed {
+  double value = 0;
+  double insulin = 0;            // NaN: none
+  std::int32_t day = 0;          // Julian day; INT32_MIN: none
+  std::uint32_t note = 0;        // where the note starts among all notes
+  std::uint32_t lineAndCode = 0; // the line in the low 28 bits; the code + 1 above (0: none)
+  std::uint16_t noteLength = 0;
+  std::uint16_t bits = 0; // minute (11 bits; 2047: none), unit, marker (2 bits), sensor
+};
+
 // A line (or record) of the file that gives no reading, and why, in Polish for the person.
 struct SkippedReading {
   int line = 0;
@@ -74,11 +146,15 @@ struct GlucoseReadout {
   // No date in the file tells day-month from month-day: taken from the options or guessed.
   bool dateOrderOpen = false;
   // The readings in the order of the file; sensor history included, marked.
-  std::vector<GlucoseReading> readings;
+  GlucoseReadings readings;
   QList<SkippedReading> skipped;
   QList<PassedOver> passedOver;
   // What the person should know about the file as a whole, in Polish.
   QStringList notices;
+  // Of a file read as UTF-8 all the same, the first lines holding bytes that are no UTF-8 (read
+  // as "�"), and how many lines hold any. Their readings are taken when their fields are sound.
+  QList<int> replacedLines;
+  qsizetype replacedLineCount = 0;
 };
 
 class GlucoseFormat {

@@ -1,6 +1,7 @@
 #include "tools/glucose_import.h"
 
 #include "data/diary_terms.h"
+#include "tools/glucose_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
+#include <new>
 #include <unordered_set>
 
 namespace vermilo {
@@ -123,6 +124,23 @@ QString dateOrderName(DateOrder order) {
                                       : QStringLiteral("miesiąc-dzień");
 }
 
+QString replacedCharactersNotice(const GlucoseImportPlan& plan) {
+  if (plan.replacedLineCount == 0)
+    return {};
+  QStringList lines;
+  for (const int line : plan.replacedLines)
+    lines << QString::number(line);
+  QString where = (plan.replacedLineCount == 1 ? QStringLiteral("w wierszu ")
+                                               : QStringLiteral("w wierszach ")) +
+                  lines.join(QStringLiteral(", "));
+  if (plan.replacedLineCount > plan.replacedLines.size())
+    where += QStringLiteral(" i %1 innych").arg(plan.replacedLineCount - plan.replacedLines.size());
+  return QStringLiteral("Plik jest zapisany w UTF-8, ale %1 są bajty, które nie są znakami UTF-8; "
+                        "zastąpiono je znakiem „�”. Wyniki z tych wierszy są odczytane – sprawdź "
+                        "ich opisy.")
+      .arg(where);
+}
+
 QString unrecognisedGlucoseFileMessage() {
   QStringList names;
   for (const auto& format : glucoseFormats())
@@ -132,6 +150,15 @@ QString unrecognisedGlucoseFileMessage() {
 }
 
 namespace {
+
+// The lines of a UTF-8 file whose bytes the reader read as "�". A file in UTF-16 has none.
+void noteReplacedLines(const QByteArray& content, GlucoseReadout& readout) {
+  if (!readout.error.isEmpty() || content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
+    return;
+  ImportEncoding encoding = importEncoding(content);
+  readout.replacedLines = std::move(encoding.replacedLines);
+  readout.replacedLineCount = encoding.replacedLineCount;
+}
 
 // Recognises `content` and reads it whole. A plan with `fileError` when it cannot.
 GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseReadOptions& options,
@@ -162,6 +189,7 @@ GlucoseImportPlan readGlucoseContent(const QByteArray& content, const GlucoseRea
     return refused;
   }
   *readout = refused.format->read(content, options);
+  noteReplacedLines(content, *readout);
   return refused;
 }
 
@@ -194,6 +222,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   plan.notices = std::move(readout.notices);
   // A unit guessed from the values is trusted only as far as the values bear it out.
   const bool unitGuessed = readout.unitOpen && !options.read.unit;
+  plan.replacedLines = readout.replacedLines;
+  plan.replacedLineCount = readout.replacedLineCount;
 
   FirstNotes bad;
   FirstNotes repeated;
@@ -207,29 +237,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     return plan;
   }
 
-  // Every reading in time order; sensor history after the others of the same minute, so that a
-  // scan or a strip reading wins over the history it repeats. The readings stay where they are:
-  // only their places are sorted.
-  const std::vector<GlucoseReading>& readings = readout.readings;
-  const auto minuteOf = [](const GlucoseReading& r) {
-    return r.time.hour() * 60 + r.time.minute();
-  };
-  std::vector<quint32> order(readings.size());
-  std::iota(order.begin(), order.end(), quint32(0));
-  std::stable_sort(order.begin(), order.end(), [&](quint32 ai, quint32 bi) {
-    const GlucoseReading& a = readings[ai];
-    const GlucoseReading& b = readings[bi];
-    if (a.date != b.date)
-      return a.date < b.date;
-    const int am = minuteOf(a);
-    const int bm = minuteOf(b);
-    if (am != bm)
-      return am < bm;
-    return !a.sensorHistory && b.sensorHistory;
-  });
-
   QDate first, last;
-  for (const GlucoseReading& r : readings) {
+  for (const GlucoseReading& r : readout.readings) {
     if (!r.date.isValid())
       continue;
     if (!first.isValid() || r.date < first)
@@ -237,6 +246,11 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
     if (!last.isValid() || r.date > last)
       last = r.date;
   }
+  // Every reading in time order; sensor history after the others of the same minute, so that a
+  // scan or a strip reading wins over the history it repeats. Sorted where they lie, and let go
+  // of as they are planned: a large file's readings and rows are never held in full together.
+  GlucoseReadings& readings = readout.readings;
+  readings.sortByTime();
   QString error;
   std::unordered_set<quint64> known;
   if (first.isValid())
@@ -258,8 +272,9 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   int minuteNumber = -1;
   out.rows.reserve(qsizetype(readings.size()));
   const QDate lastDay = today.addDays(1);
-  for (const quint32 index : order) {
-    const GlucoseReading& r = readings[index];
+  for (std::size_t index = 0; index < readings.size(); ++index) {
+    readings.releaseBefore(index);
+    const GlucoseReading r = readings[index];
     if (!r.date.isValid() || r.date.year() < kFirstYear || r.date > lastDay) {
       bad.add(r.line, QStringLiteral("data spoza zakresu dziennika (%1)").arg(dateText(r.date)));
       continue;
@@ -338,8 +353,20 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   return plan;
 }
 
-GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
-                                        const QSqlDatabase& diary, const QDate& today) {
+namespace {
+
+QString outOfMemoryMessage(qint64 bytes) {
+  return QStringLiteral("Za mało pamięci, by odczytać ten plik (%1 MB). Niczego nie zapisano. "
+                        "Zamknij inne programy i spróbuj ponownie albo podziel plik na mniejsze "
+                        "części.")
+      .arg(std::max<qint64>(1, (bytes + 1024 * 1024 - 1) / (1024 * 1024)));
+}
+
+// Reads the file at `path` with `format` (recognised when null) and plans it; a file that
+// cannot be held in memory is refused with a message.
+GlucoseImportPlan planFile(const QString& path, const GlucoseFormat* format,
+                           const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                           const QDate& today) {
   GlucoseImportPlan plan;
   const QFileInfo info(path);
   if (info.isDir()) {
@@ -361,24 +388,51 @@ GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImport
             .arg(kLargestGlucoseFile / (1024 * 1024));
     return plan;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+  try {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+      return plan;
+    }
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
+      return plan;
+    }
+    file.close();
+    GlucoseReadout readout;
+    GlucoseImportPlan read;
+    if (format) {
+      read.format = format;
+      readout = format->read(content, options.read);
+      noteReplacedLines(content, readout);
+    } else {
+      read = readGlucoseContent(content, options.read, &readout);
+    }
+    // The file's bytes are let go of before the plan is made: a large file is never held twice.
+    content = QByteArray();
+    if (!read.format)
+      return read;
+    return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
+  } catch (const std::bad_alloc&) {
+    // Whatever was read is let go of on the way here; the diary was not touched.
+    plan = GlucoseImportPlan();
+    plan.rows.fileError = outOfMemoryMessage(info.size());
     return plan;
   }
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
-    return plan;
-  }
-  file.close();
-  GlucoseReadout readout;
-  GlucoseImportPlan read = readGlucoseContent(content, options.read, &readout);
-  // The file's bytes are let go of before the plan is made: a large file is never held twice.
-  content = QByteArray();
-  if (!read.format)
-    return read;
-  return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
+}
+
+} // namespace
+
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today) {
+  return planFile(path, nullptr, options, diary, today);
+}
+
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat& format,
+                                        const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today) {
+  return planFile(path, &format, options, diary, today);
 }
 
 } // namespace vermilo

@@ -64,7 +64,14 @@ struct GlucoseImportPlan {
   // Rows that hold no reading, counted by kind, and what the person should know of the file.
   QList<PassedOver> passedOver;
   QStringList notices;
+  // Lines of a UTF-8 file with bytes that are no UTF-8 (see GlucoseReadout).
+  QList<int> replacedLines;
+  qsizetype replacedLineCount = 0;
 };
+
+// What the preview and the command say of a plan's lines with bytes that are no UTF-8; empty
+// when there are none.
+QString replacedCharactersNotice(const GlucoseImportPlan& plan);
 
 // The message for a file of no kind that is read: it names the kinds.
 QString unrecognisedGlucoseFileMessage();
@@ -81,8 +88,13 @@ GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImpo
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
                                      const GlucoseImportOptions& options, const QSqlDatabase& diary,
                                      const QDate& today);
-// The same for a file: refused when missing, unreadable or larger than kLargestGlucoseFile.
+// The same for a file: refused when missing, unreadable or larger than kLargestGlucoseFile, and
+// with a message when it cannot be read in the memory there is (never a crash).
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
+                                        const QSqlDatabase& diary, const QDate& today);
+// The same with the kind of file given rather than recognised.
+GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat& format,
+                                        const GlucoseImportOptions& options,
                                         const QSqlDatabase& diary, const QDate& today);
 
 // The date order as the preview names it: "dzień-miesiąc" or "miesiąc-dzień".

@@ -143,6 +143,8 @@ void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& option
         << (plan.dateOrderOpen ? " (no date decides; --date-order to change)" : "") << '\n';
   for (const QString& notice : plan.notices)
     out << "note: " << notice << '\n';
+  if (const QString notice = replacedCharactersNotice(plan); !notice.isEmpty())
+    out << "warning: " << notice << '\n';
   out << "to add: " << rows.rows.size() << '\n';
   out << "skipped: " << rows.badLineCount + rows.duplicateCount << '\n';
   if (!plan.passedOver.isEmpty()) {

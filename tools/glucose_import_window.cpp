@@ -90,6 +90,12 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   found->addWidget(sensorHistoryCheck, 3, 0, 1, 3);
   found->setColumnStretch(2, 1);
   column->addLayout(found);
+  if (const QString notice = replacedCharactersNotice(plan_); !notice.isEmpty()) {
+    QLabel* noticeLabel = label(notice, this);
+    noticeLabel->setObjectName(QStringLiteral("replacedCharactersLabel"));
+    noticeLabel->setWordWrap(true);
+    column->addWidget(noticeLabel);
+  }
 
   noticeLabel = label(QString(), this);
   noticeLabel->setObjectName(QStringLiteral("noticeLabel"));

@@ -6,17 +6,91 @@
 
 namespace vermilo {
 
+namespace {
+
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
+  return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are none (the first byte
+// alone is then the bad part).
+qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype at) {
+  const auto byte = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
+  const quint8 lead = byte(at);
+  qsizetype length = 0;
+  quint8 low = 0x80, high = 0xBF; // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0)
+      low = 0xA0;
+    else if (lead == 0xED)
+      high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0)
+      low = 0x90;
+    else if (lead == 0xF4)
+      high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(at + 1) < low || byte(at + 1) > high)
+    return 0;
+  for (qsizetype i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+      return 0;
+  return length;
+}
+
+} // namespace
+
+ImportEncoding importEncoding(QByteArrayView content) {
+  const QByteArrayView bytes = withoutByteOrderMark(content);
+  ImportEncoding found;
+  QList<int> lines;
+  qsizetype lineCount = 0;
+  qsizetype valid = 0;   // sequences of more than one byte
+  qsizetype invalid = 0; // bytes that begin no sequence
+  int line = 1;
+  int lastBadLine = 0;
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = bytes[i];
+    if (quint8(c) < 0x80) {
+      if (c == '\n' || (c == '\r' && !(i + 1 < n && bytes[i + 1] == '\n')))
+        ++line;
+      continue;
+    }
+    if (const qsizetype length = utf8SequenceAt(bytes, i); length > 0) {
+      ++valid;
+      i += length - 1;
+      continue;
+    }
+    ++invalid;
+    if (line != lastBadLine) {
+      lastBadLine = line;
+      ++lineCount;
+      if (lines.size() < kListedReplacedLines)
+        lines.append(line);
+    }
+  }
+  found.utf8 = invalid == 0 || valid >= 4 * invalid;
+  if (found.utf8) {
+    found.replacedLines = lines;
+    found.replacedLineCount = lineCount;
+  }
+  return found;
+}
+
 QString decodeImportText(const QByteArray& content, bool* wasUtf8) {
-  QByteArrayView bytes(content);
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    bytes = bytes.sliced(3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  const bool valid = !utf8.hasError();
+  const QByteArrayView bytes = withoutByteOrderMark(content);
+  const bool utf8 = importEncoding(bytes).utf8;
   if (wasUtf8)
-    *wasUtf8 = valid;
-  if (valid)
-    return text;
+    *wasUtf8 = utf8;
+  if (utf8)
+    return QString::fromUtf8(bytes);
   QStringDecoder windows("windows-1250");
   return windows.decode(bytes);
 }
@@ -35,29 +109,11 @@ std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
   return records;
 }
 
-namespace {
-
-bool isUtf8(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  constexpr qsizetype kBlock = 1 << 16;
-  for (qsizetype at = 0; at < bytes.size(); at += kBlock) {
-    // Decoded a block at a time and thrown away: only whether it decodes matters here.
-    (void)QString(utf8.decode(bytes.sliced(at, std::min(kBlock, bytes.size() - at))));
-    if (utf8.hasError())
-      return false;
-  }
-  return true;
-}
-
-} // namespace
-
 bool forEachDelimited(const QByteArray& content, char separator,
                       const std::function<bool(const DelimitedRecord&)>& visit,
                       int* unclosedQuoteLine) {
-  QByteArrayView bytes(content);
-  if (bytes.startsWith("\xEF\xBB\xBF"))
-    bytes = bytes.sliced(3);
-  const bool utf8 = isUtf8(bytes);
+  const QByteArrayView bytes = withoutByteOrderMark(content);
+  const bool utf8 = importEncoding(bytes).utf8;
   // Made only when needed: opening the converter brings its tables into memory.
   std::optional<QStringDecoder> windows;
   if (!utf8)
@@ -77,8 +133,10 @@ bool forEachDelimited(const QByteArray& content, char separator,
     field.clear();
   };
   // Returns false when the visitor says stop.
-  const auto endRecord = [&] {
+  const auto endRecord = [&](bool lineEnded) {
     endField();
+    record.lineEnded = lineEnded;
+    record.unclosedQuote = quoted;
     bool go = true;
     if (anyField || record.fields.size() > 1 || !record.fields.first().isEmpty())
       go = visit(record);
@@ -115,7 +173,7 @@ bool forEachDelimited(const QByteArray& content, char separator,
     } else if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
         ++i;
-      if (!endRecord())
+      if (!endRecord(true))
         return true;
       ++line;
       record.line = line;
@@ -124,7 +182,7 @@ bool forEachDelimited(const QByteArray& content, char separator,
     }
   }
   if (!field.isEmpty() || anyField || !record.fields.isEmpty())
-    endRecord();
+    endRecord(false);
   if (quoted && unclosedQuoteLine)
     *unclosedQuoteLine = quoteLine;
   return !quoted;
@@ -202,6 +260,7 @@ std::optional<GlucoseUnit> unitNamedIn(QStringView text) {
 }
 
 void UnitFromValues::add(double value) {
+  any_ = true;
   if (value >= 40)
     large_ = true;
   else if (value != std::floor(value))

@@ -15,14 +15,31 @@
 
 namespace vermilo {
 
-// The file as text: UTF-8 (a byte order mark dropped) when it is valid UTF-8, otherwise
-// windows-1250, as a Polish spreadsheet saves it. `wasUtf8` tells which.
+// How a file's bytes are read as text. UTF-8, unless more than a fifth of the sequences that
+// are not ASCII are no UTF-8 (or the only ones are): then windows-1250, as a Polish spreadsheet
+// saves a file, whose letters are nearly all no UTF-8. A UTF-8 file spoilt by a few bytes stays
+// UTF-8, and those bytes are read as U+FFFD "�". A byte order mark is passed over.
+struct ImportEncoding {
+  bool utf8 = true;
+  // Of a file read as UTF-8, the first lines (from 1) holding bytes that are no UTF-8, at most
+  // kListedReplacedLines of them, and how many lines hold any.
+  QList<int> replacedLines;
+  qsizetype replacedLineCount = 0;
+};
+inline constexpr int kListedReplacedLines = 10;
+ImportEncoding importEncoding(QByteArrayView content);
+
+// The file as text, read as importEncoding() says (a byte order mark dropped). `wasUtf8` tells
+// which.
 QString decodeImportText(const QByteArray& content, bool* wasUtf8 = nullptr);
 
 // One record of a delimited file: its fields, unquoted, and the line it starts on (from 1).
 struct DelimitedRecord {
   QStringList fields;
   int line = 0;
+  // The text ends inside this record: without a line end after it, or inside quotes.
+  bool lineEnded = true;
+  bool unclosedQuote = false;
 };
 
 // Splits `text` into records at line ends (CRLF, LF or CR) and into fields at `separator` (an
@@ -33,8 +50,8 @@ struct DelimitedRecord {
 std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
                                             int* unclosedQuoteLine = nullptr);
 
-// The same, record by record, straight from the file's bytes (UTF-8, a byte order mark dropped,
-// or windows-1250 when they are no valid UTF-8), so that a large file is never held as text
+// The same, record by record, straight from the file's bytes (read as importEncoding() says),
+// so that a large file is never held as text
 // nor as a list of records. `visit` returns false to stop. Returns false when the bytes end
 // inside quotes; `unclosedQuoteLine` then gets the line where that field began.
 bool forEachDelimited(const QByteArray& content, char separator,
@@ -68,8 +85,11 @@ class UnitFromValues {
 public:
   void add(double value);
   std::optional<GlucoseUnit> unit() const;
+  // No value was told: nothing is open then, there is just nothing to tell.
+  bool empty() const { return !any_; }
 
 private:
+  bool any_ = false;
   bool large_ = false;    // a value of 40 or more
   bool fraction_ = false; // a value with decimals
   bool small_ = false;    // a value below 20

@@ -4,15 +4,18 @@
 #include "tests/support/import_fixtures.h"
 #include "tests/support/program_folder.h"
 #include "tests/tools/diary_rows.h"
+#include "tests/tools/glucose_readout_text.h"
 #include "tools/glucose_import.h"
 #include "tools/glucose_text.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 using namespace vermilo;
 using vermilo::test::DiaryRow;
@@ -36,6 +39,19 @@ public:
   bool recognises(const QByteArray&) const override { return false; }
   GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override { return {}; }
   bool hasSensorHistory() const override { return true; }
+};
+
+// A reader that runs out of memory, as one would on a file too large for the memory there is.
+class OutOfMemory final : public GlucoseFormat {
+public:
+  QString name() const override { return QStringLiteral("bez pamięci"); }
+  bool recognises(const QByteArray&) const override { return true; }
+  GlucoseReadout read(const QByteArray&, const GlucoseReadOptions&) const override {
+    GlucoseReadout readout;
+    for (int i = 0; i < 1000; ++i)
+      readout.readings.push_back(GlucoseReading{});
+    throw std::bad_alloc();
+  }
 };
 
 GlucoseReading reading(int line, const QDate& date, const QString& hour, double value,
@@ -363,6 +379,213 @@ private slots:
     QCOMPARE(storedRows(folder.databasePath()), stored);
   }
 
+  // A file that cannot be read in the memory there is gets a message; nothing is stored.
+  void outOfMemory() {
+    ProgramFolder folder;
+    writeRows(folder.databasePath(),
+              {DiaryRow{"2024-03-01", "08:00", 120, 6.6, 0, "", QVariant()}});
+    const QStringList before = storedRows(folder.databasePath());
+    const QString file = folder.path() + QStringLiteral("/wyniki.csv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(3 * 1024 * 1024, 'x'));
+    out.close();
+    const OutOfMemory format;
+    GlucoseImportPlan made;
+    withFile(folder.databasePath(),
+             [&](QSqlDatabase& db) { made = planGlucoseImportFile(file, format, {}, db, kToday); });
+    QCOMPARE(made.rows.fileError,
+             QStringLiteral("Za mało pamięci, by odczytać ten plik (3 MB). Niczego nie zapisano. "
+                            "Zamknij inne programy i spróbuj ponownie albo podziel plik na "
+                            "mniejsze części."));
+    QVERIFY(made.rows.rows.isEmpty());
+    QCOMPARE(storedRows(folder.databasePath()), before);
+  }
+
+  // Readings are kept packed; each comes back with every field it was given, and the plan
+  // takes them in time order, a reading before the sensor history of its minute, else in the
+  // order of the file.
+  void packedReadings() {
+    std::vector<GlucoseReading> given;
+    GlucoseReading full =
+        reading(268435455, QDate(2024, 2, 29), QStringLiteral("23:59"), 5.55, GlucoseUnit::MmolL);
+    full.note = QStringLiteral("kolacja 🍝, „makaron”\nżółw");
+    full.insulin = 1.3;
+    full.code = 6;
+    full.marker = MealMarker::AfterMeal;
+    given.push_back(full);
+    GlucoseReading bare;
+    given.push_back(bare);
+    GlucoseReading history = sensor(7, QDate(1900, 1, 1), QStringLiteral("00:00"), 0.1);
+    history.insulin = 0.0;
+    history.code = 0;
+    history.marker = MealMarker::Fasting;
+    given.push_back(history);
+    GlucoseReadings packed(given);
+    QCOMPARE(packed.size(), given.size());
+    for (std::size_t i = 0; i < given.size(); ++i)
+      QCOMPARE(test::readingText(packed[i]), test::readingText(given[i]));
+    QVERIFY(!packed[1].date.isValid());
+    QVERIFY(!packed[1].time.isValid());
+    QVERIFY(!packed[1].code && !packed[1].insulin);
+
+    // More than a block of readings, newest first, two to a minute.
+    GlucoseReadings many;
+    const int count = 70000;
+    for (int i = count - 1; i >= 0; --i) {
+      GlucoseReading r = reading(count - i, QDate(2020, 1, 1).addDays(i / 1440),
+                                 QTime(0, 0).addSecs(60 * (i % 1440)).toString(u"HH:mm"), 100);
+      r.sensorHistory = i % 2 == 0;
+      many.push_back(r);
+      r.sensorHistory = !r.sensorHistory;
+      r.line = -r.line;
+      many.push_back(r);
+    }
+    many.sortByTime();
+    for (std::size_t i = 0; i < many.size(); i += 2) {
+      QCOMPARE(many[i].date, many[i + 1].date);
+      QVERIFY(!many[i].sensorHistory && many[i + 1].sensorHistory);
+      if (i > 0)
+        QVERIFY(many[i - 1].date < many[i].date || many[i - 1].time < many[i].time);
+    }
+  }
+
+  // A UTF-8 file spoilt by a few bytes stays UTF-8: those bytes become "�", their readings are
+  // taken and their lines are named. A file saved by a Polish spreadsheet in windows-1250 is
+  // read as such, and so is one whose only letter that is no ASCII is such.
+  void encoding_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QList<int>>("replacedLines");
+
+    const QByteArray header = "Data;Godz;Wynik;Pora;Opis\r\n";
+    QTest::newRow("UTF-8, one bad byte")
+        << header + "05.11.2024;7:05;104;1;Ćwiczenia, żółw\r\n"
+                    "05.11.2024;9:40;162;2;kawa \x9c mocna\r\n"
+                    "06.11.2024;9:40;163;2;zupa\r\n"
+        << QStringList{QStringLiteral("Ćwiczenia, żółw"), QStringLiteral("kawa � mocna"),
+                       QStringLiteral("zupa")}
+        << QList<int>{3};
+    QTest::newRow("UTF-8, bad bytes on two lines, one in a note of two lines")
+        << header + "05.11.2024;7:05;104;1;\"Ćwiczenia\r\nżółw \xff\"\r\n"
+                    "05.11.2024;9:40;162;2;łąka ęś\r\n"
+                    "06.11.2024;9:40;163;2;zupa \xc4\r\n"
+        << QStringList{QStringLiteral("Ćwiczenia \nżółw �"), QStringLiteral("łąka ęś"),
+                       QStringLiteral("zupa �")}
+        << QList<int>{3, 5};
+    QTest::newRow("windows-1250 spreadsheet")
+        << vermilo::test::importFixture(QStringLiteral("spreadsheet-diary-1250.csv"))
+        << QStringList{QString(), QStringLiteral("Ćwiczenia, żółw"), QStringLiteral("obiad; zupa"),
+                       QStringLiteral("kolacja późna")}
+        << QList<int>{};
+    QTest::newRow("windows-1250, one letter")
+        << header + "05.11.2024;7:05;104;1;ma\xb3o\r\n"
+        << QStringList{QStringLiteral("mało")} << QList<int>{};
+  }
+
+  void encoding() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, notes);
+    QFETCH(QList<int>, replacedLines);
+    ProgramFolder folder;
+    GlucoseImportPlan made;
+    withFile(folder.databasePath(),
+             [&](QSqlDatabase& db) { made = planGlucoseImport(content, {}, db, kToday); });
+    QVERIFY2(made.rows.fileError.isEmpty(), qPrintable(made.rows.fileError));
+    QStringList found;
+    for (qsizetype i = 0; i < made.rows.rows.size(); ++i)
+      found << made.rows.rows[i].description;
+    QCOMPARE(found, notes);
+    QCOMPARE(made.replacedLines, replacedLines);
+    QCOMPARE(made.replacedLineCount, replacedLines.size());
+    QCOMPARE(vermilo::replacedCharactersNotice(made).isEmpty(), replacedLines.isEmpty());
+  }
+
+  void replacedCharactersNotice_data() {
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("one") << QList<int>{3} << qsizetype(1) << QStringLiteral("w wierszu 3");
+    QTest::newRow("two") << QList<int>{3, 5} << qsizetype(2) << QStringLiteral("w wierszach 3, 5");
+    QTest::newRow("more than listed")
+        << QList<int>{1, 2} << qsizetype(12) << QStringLiteral("w wierszach 1, 2 i 10 innych");
+  }
+
+  void replacedCharactersNotice() {
+    QFETCH(QList<int>, lines);
+    QFETCH(qsizetype, count);
+    QFETCH(QString, where);
+    GlucoseImportPlan made;
+    made.replacedLines = lines;
+    made.replacedLineCount = count;
+    QCOMPARE(vermilo::replacedCharactersNotice(made),
+             QStringLiteral("Plik jest zapisany w UTF-8, ale %1 są bajty, które nie są znakami "
+                            "UTF-8; zastąpiono je znakiem „�”. Wyniki z tych wierszy są "
+                            "odczytane – sprawdź ich opisy.")
+                 .arg(where));
+  }
+
+  // A last line without its line end that has fewer fields than the header was cut short: it
+  // would lose a control test's mark, a meal mark or a dose, so it is no reading.
+  void cutLastRow_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("readings");
+    QTest::addColumn<QStringList>("skipped");
+
+    const QByteArray meter = "Serial number;Download date;Download time;;;;;;;\n"
+                             "U104583921;12.03.2016;18:22;;;;;;;\n"
+                             "Date;Time;Result;Unit;Temperature warning;Out of target range;"
+                             "Other;Before meal;After meal;Control test\n"
+                             "12.03.2016;07:58;112;mg/dl;;;;X;;\n";
+    const QString first = QStringLiteral("line 4: 2016-03-12 07:58 112 mg/dL before-meal");
+    const QString accu = QStringLiteral("Accu-Chek");
+    QTest::newRow("Accu-Chek: a control test cut off")
+        << accu << meter + "12.03.2016;17:58;70;mg/dl;;;;;" << QStringList{first}
+        << QStringList{QStringLiteral("5: niepełny wiersz")};
+    QTest::newRow("Accu-Chek: a meal mark cut off")
+        << accu << meter + "12.03.2016;17:58;140;mg/dl;;;;" << QStringList{first}
+        << QStringList{QStringLiteral("5: niepełny wiersz")};
+    QTest::newRow("Accu-Chek: a whole last row without its line end")
+        << accu << meter + "12.03.2016;17:58;140;mg/dl;;;;;X;"
+        << QStringList{first, QStringLiteral("line 5: 2016-03-12 17:58 140 mg/dL after-meal")}
+        << QStringList{};
+    QTest::newRow("Accu-Chek: a short row with its line end")
+        << accu << meter + "12.03.2016;17:58;140;mg/dl\n"
+        << QStringList{first, QStringLiteral("line 5: 2016-03-12 17:58 140 mg/dL")}
+        << QStringList{};
+
+    const QByteArray diary = "Data;Godz;Wynik;Pora;Opis;Insulina\r\n05.11.2024;7:05;104;1;;\r\n";
+    const QString morning = QStringLiteral("line 2: 2024-11-05 07:05 104 mg/dL code 1");
+    const QString own = QStringLiteral("diary");
+    QTest::newRow("diary: a dose cut off")
+        << own << diary + "05.11.2024;13:15;98;3;obiad" << QStringList{morning}
+        << QStringList{QStringLiteral("3: niepełny wiersz")};
+    QTest::newRow("diary: a dose and a note cut off")
+        << own << diary + "05.11.2024;13:15;98;3" << QStringList{morning}
+        << QStringList{QStringLiteral("3: niepełny wiersz")};
+    QTest::newRow("diary: a whole last row without its line end")
+        << own << diary + "05.11.2024;13:15;98;3;obiad;4"
+        << QStringList{morning,
+                       QStringLiteral("line 3: 2024-11-05 13:15 98 mg/dL insulin 4 code 3 note "
+                                      "«obiad»")}
+        << QStringList{};
+    QTest::newRow("diary: empty header cells after the last column")
+        << own << QByteArray("Data;Godz;Wynik;Pora;;\r\n05.11.2024;13:15;98;3")
+        << QStringList{QStringLiteral("line 2: 2024-11-05 13:15 98 mg/dL code 3")} << QStringList{};
+  }
+
+  void cutLastRow() {
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, content);
+    const auto format =
+        reader == u"diary" ? makeSpreadsheetDiaryCsvFormat() : makeAccuChekMobileFormat();
+    const GlucoseReadout readout = format->read(content, {});
+    QCOMPARE(readout.error, QString());
+    QTEST(test::readingTexts(readout), "readings");
+    QTEST(test::skippedTexts(readout), "skipped");
+  }
+
   // Of many skipped lines the preview lists those of the lowest lines, in line order, and
   // counts all of them, whatever order of time the file has.
   void manySkippedLines() {
@@ -594,8 +817,8 @@ private slots:
     ProgramFolder folder;
     const QDate day(2025, 7, 1);
     std::vector<GlucoseReading> readings = {
-        reading(1, day, "08:00", 100), reading(2, day, "13:30", 150),
-        reading(3, day, "19:00", 140), reading(4, day, "23:10", 130)};
+        reading(1, day, "08:00", 100), reading(2, day, "13:30", 150), reading(3, day, "19:00", 140),
+        reading(4, day, "23:10", 130)};
     readings[3].code = 8;
     readings[0].note = QStringLiteral(" kawa\x01z mlekiem\nciastko\t ");
     readings[1].marker = MealMarker::AfterMeal;
