@@ -417,16 +417,17 @@ void TestSettingsDialog::escapeClosesWithoutSaving() {
 void TestSettingsDialog::failedStatementKeepsTheDialogOpen_data() {
   QTest::addColumn<QString>("cause");
   QTest::newRow("connection closed") << "closed";
-  // The load reads the first row, but the save addresses id 1 and changes no row.
+  // Another program gives the row another id after the load (a diary holding such a row is
+  // refused at start): the save addresses id 1 and changes no row.
   QTest::newRow("settings row is not id 1") << "other id";
 }
 
 void TestSettingsDialog::failedStatementKeepsTheDialogOpen() {
   QFETCH(QString, cause);
   Fixture f;
+  f.start();
   if (cause == QLatin1String("other id"))
     f.setSettings(QStringLiteral("id=2"));
-  f.start();
   const QVariantMap before = storedSettings(f.folder.databasePath());
   QVERIFY(!before.isEmpty());
   if (cause == QLatin1String("closed"))
