@@ -643,6 +643,12 @@ private slots:
       QVERIFY2(list->topLevelItem(0)->toolTip(3).contains(reason),
                qPrintable(list->topLevelItem(0)->toolTip(3)));
       QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+      // VERMILO_SCREENSHOTS=<folder> keeps a picture of the window, to look at it.
+      if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS"); !shots.isEmpty()) {
+        window.show();
+        window.grab().save(QDir(shots).filePath(QStringLiteral("backups_window_non_copy.png")));
+        window.hide();
+      }
     }
     QVERIFY(f.diary.Polacz.database().rollback());
     QCOMPARE(fileBytes(f.folder.databasePath()), before);

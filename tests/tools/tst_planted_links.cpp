@@ -222,6 +222,12 @@ private slots:
 
     vermilo::BackupWindow window(f.services, f.diary);
     QVERIFY(window.copies().isEmpty());
+    // VERMILO_SCREENSHOTS=<folder> keeps a picture of the window, to look at it.
+    if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS"); !shots.isEmpty()) {
+      window.show();
+      window.grab().save(QDir(shots).filePath(QStringLiteral("backups_window_linked_folder.png")));
+      window.hide();
+    }
     const QString said = window.findChild<QLabel*>(QStringLiteral("explanationLabel"))->text();
     QVERIFY2(said.startsWith(QStringLiteral("Nie można odczytać kopii zapasowych: ")) &&
                  said.contains(kLinkRefused),
