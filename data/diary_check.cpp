@@ -44,10 +44,6 @@ constexpr sqlite3_int64 kHighestId = 1'000'000'000;
 constexpr int kMostSideRows = 1000;
 constexpr int kLongestSideValue = 1024; // bytes
 
-// How long a check waits for another program's write to end before it says the diary is busy,
-// as long as the import waits for the program.
-constexpr int kLockWaitMs = 10'000;
-
 // Tables and indexes that earlier builds of this program wrote, as they wrote them. Their rows
 // obey the same checks, so their diaries are read as any other.
 const char* const kEarlierStatements[] = {
@@ -570,7 +566,7 @@ QString diaryFileProblem(const QString& path, PageCheck pages) {
     problem = QStringLiteral("nie można otworzyć pliku (%1)")
                   .arg(db != nullptr ? engineText(db) : QStringLiteral("brak pamięci"));
   } else {
-    sqlite3_busy_timeout(db, kLockWaitMs);
+    sqlite3_busy_timeout(db, kDiaryLockWaitMs);
     problem = diaryProblem(db, pages);
   }
   sqlite3_close(db);

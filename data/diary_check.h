@@ -23,6 +23,10 @@ QString diaryProblem(sqlite3* db, PageCheck pages = PageCheck::Full);
 // for up to ten seconds, and then the check says diaryBusyProblem().
 QString diaryFileProblem(const QString& path, PageCheck pages = PageCheck::Full);
 
+// How long a reader of the diary beside the program (a check, the import) waits for another
+// program's write to end before it says the diary is busy.
+constexpr int kDiaryLockWaitMs = 10'000;
+
 // The reason a check gives when another program held the diary locked all the while: the
 // diary may be sound, and must not be treated as damaged.
 QString diaryBusyProblem();

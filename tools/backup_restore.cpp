@@ -45,7 +45,7 @@ public:
       error_ =
           db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("brak pamięci");
     else
-      sqlite3_busy_timeout(db_, 10'000); // as long as the check waits
+      sqlite3_busy_timeout(db_, kDiaryLockWaitMs);
   }
   ~ReadOnlyFile() { sqlite3_close(db_); }
   ReadOnlyFile(const ReadOnlyFile&) = delete;

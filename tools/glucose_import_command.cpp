@@ -16,10 +16,6 @@ namespace vermilo {
 
 namespace {
 
-// How long a commit waits for Vermilo (or anything else) to finish writing to the diary before
-// it gives up with nothing stored. The engine's own lock keeps the diary whole either way.
-constexpr int kLockWaitMs = 10000;
-
 const char* const kUsage =
     "Usage: vermilo-import [--diary PATH] [--sensor-history] [--unit mg/dL|mmol/L]\n"
     "                      [--date-order dmy|mdy] [--commit] [--] FILE\n"
@@ -106,7 +102,7 @@ public:
     url.setQuery(QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kDiaryLockWaitMs));
     if (!db.open()) {
       error_ = db.lastError().text();
       return;
