@@ -1,6 +1,6 @@
 # The folders of the program from the top floor down: a file may include its own folder and the
 # folders below it, never one above. Run with -DSOURCE_DIR=<the source tree>.
-set(layers app tools entry results export analysis ui platform data)
+set(layers app import tools entry results export analysis ui platform data)
 
 set(violations "")
 list(LENGTH layers layer_count)

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
   libqt6opengl6-dev qt6-qpa-plugins libgl1-mesa-dev qt6-translations-l10n
-  zlib1g-dev libsqlite3-dev libxlsxwriter-dev libbenchmark-dev
+  zlib1g-dev libsqlite3-dev libxlsxwriter-dev libbenchmark-dev qt6-serialport-dev libhidapi-dev
   libreoffice-writer libreoffice-calc python3-uno poppler-utils
   xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc iproute2 procps python3 imagemagick
   fonts-dejavu-core fonts-liberation2 locales

@@ -1,0 +1,62 @@
+// The line to a meter on the desk: a serial port (bytes) or a USB HID device (64-byte reports).
+// Drivers speak their protocol through this and never touch a device themselves, so the same
+// driver runs against a real meter and against a simulator in the tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vermilo {
+
+enum class MeterLinkFailure : quint8 {
+  CannotOpen, // no such device, or it is no port
+  NotAllowed, // the person may not open it (the device's permissions)
+  Gone,       // unplugged or closed midway
+  Silent,     // nothing arrived within the wait
+};
+
+class MeterLinkError : public std::runtime_error {
+public:
+  MeterLinkError(MeterLinkFailure failure, const QString& message)
+      : std::runtime_error(message.toStdString()), failure_(failure), message_(message) {}
+  MeterLinkFailure failure() const { return failure_; }
+  // In Polish, for the person.
+  const QString& message() const { return message_; }
+
+private:
+  MeterLinkFailure failure_;
+  QString message_;
+};
+
+class MeterLink {
+public:
+  virtual ~MeterLink() = default;
+  // Serial: the bytes as they are. HID: one report of at most 64 bytes, without the report
+  // number; the link pads it and adds the number the device needs. Throws Gone.
+  virtual void write(const QByteArray& bytes) = 0;
+  // Serial: the bytes that have arrived, at least one, waiting at most `waitMs` for the first.
+  // HID: one whole report (64 bytes, no report number). Throws Silent when nothing came in
+  // time, Gone when the device went away.
+  virtual QByteArray read(int waitMs) = 0;
+  // Forgets what has arrived and was not read (before a resend).
+  virtual void discardInput() {}
+};
+
+// Eight data bits, no parity, one stop bit and no flow control: what every meter here speaks.
+struct SerialLineSettings {
+  qint32 baud = 9600;
+  // The cables of several meters draw their power from these lines. A pseudo-terminal (or a
+  // cable without them) refuses to set them, and that is no error.
+  bool raiseDtr = true;
+  bool raiseRts = true;
+};
+
+// Opens `device` (a path such as /dev/ttyUSB0) with `settings`. Throws CannotOpen or NotAllowed
+// with a message that says how to allow it.
+std::unique_ptr<MeterLink> openSerialLink(const QString& device,
+                                          const SerialLineSettings& settings);
+
+} // namespace vermilo
