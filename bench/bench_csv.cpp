@@ -5,7 +5,7 @@
 #include "bench/resident_memory.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
-#include "tools/diary_csv.h"
+#include "import/diary_csv.h"
 
 #include <QBuffer>
 #include <QDir>

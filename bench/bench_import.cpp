@@ -7,7 +7,7 @@
 #include "bench/resident_memory.h"
 #include "data/database.h"
 #include "data/regional_settings.h"
-#include "tools/glucose_import.h"
+#include "import/glucose_import.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

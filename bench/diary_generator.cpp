@@ -1,7 +1,7 @@
 #include "bench/diary_generator.h"
 
 #include "data/database.h"
-#include "tools/diary_csv.h"
+#include "import/diary_csv.h"
 
 #include <QDir>
 

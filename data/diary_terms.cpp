@@ -1,5 +1,7 @@
 #include "data/diary_terms.h"
 
+#include "data/regional_settings.h"
+
 #include <array>
 
 namespace vermilo {
@@ -71,6 +73,16 @@ int levelColor(GlucoseLevel level, const SettingsRecord& ust) {
     break;
   }
   return 0;
+}
+
+QString toMmol(const QString& resultText, const RegionalSettings& regional) {
+  const auto value = regional.parseNumber(resultText.trimmed());
+  if (!value)
+    return {};
+  // Held in single precision before and after the division, as the diary always stored it.
+  const float mgdl = float(*value);
+  const float mmol = float(double(mgdl) / 18.1);
+  return regional.formatNumber(double(mmol), 1);
 }
 
 } // namespace vermilo

@@ -10,6 +10,8 @@
 
 namespace vermilo {
 
+class RegionalSettings;
+
 // The title of every database error message.
 inline const QString kErrorTitle = QStringLiteral("eGlikaro");
 
@@ -63,5 +65,9 @@ constexpr Rgb rgbFromBgr(int bgr) {
   const auto v = static_cast<unsigned>(bgr);
   return {int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu)};
 }
+
+// mg/dl to mmol/l as the editor shows it: single precision, divided by 18.1, "##0.0". Empty for
+// an empty or non-numeric text.
+QString toMmol(const QString& resultText, const RegionalSettings& regional);
 
 } // namespace vermilo

@@ -110,16 +110,6 @@ QString weekdayLabel(const QDate& date) {
 
 // ---- Conversion and dose --------------------------------------------------------------------
 
-QString toMmol(const QString& resultText, const RegionalSettings& regional) {
-  const auto value = regional.parseNumber(resultText.trimmed());
-  if (!value)
-    return {};
-  // Held in single precision before and after the division, as the diary always stored it.
-  const float mgdl = float(*value);
-  const float mmol = float(double(mgdl) / 18.1);
-  return regional.formatNumber(double(mmol), 1);
-}
-
 std::optional<DoseBand> defaultDoseBand(int result) {
   static constexpr std::array<DoseBand, 13> bands = {{
       {10, 0, 79, "2"},

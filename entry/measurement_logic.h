@@ -38,10 +38,6 @@ QString weekdayLabel(const QDate& date);
 
 // ---- Conversion and dose --------------------------------------------------------------------
 
-// mg/dl to mmol/l as the editor shows it: single precision, divided by 18.1, "##0.0". Empty for
-// an empty or non-numeric text.
-QString toMmol(const QString& resultText, const RegionalSettings& regional);
-
 // One row of the built-in dose table.
 struct DoseBand {
   int from; // first result of the band

@@ -7,10 +7,10 @@
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
 #include "tools/automatic_backup.h"
-#include "tools/csv_import_window.h"
-#include "tools/diary_csv.h"
+#include "import/csv_import_window.h"
+#include "import/diary_csv.h"
 #include "tools/diary_file_guard.h"
-#include "tools/glucose_import_window.h"
+#include "import/glucose_import_window.h"
 #include "ui/services.h"
 #include "ui/window_style.h"
 

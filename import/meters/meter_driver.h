@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/meters/meter_link.h"
-#include "tools/glucose_formats.h"
+#include "import/formats/glucose_formats.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "tests/tools/tools_fixture.h"
 #include "tools/automatic_backup.h"
 #include "tools/backup_restore.h"
-#include "tools/diary_csv.h"
+#include "import/diary_csv.h"
 
 #include <QDir>
 #include <QFile>

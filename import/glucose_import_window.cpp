@@ -1,0 +1,164 @@
+#include "import/glucose_import_window.h"
+
+#include "data/polish_plural.h"
+#include "import/csv_import_window.h"
+#include "ui/window_style.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vermilo {
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
+  auto* made = new QLabel(text, parent);
+  made->setFont(style::tahoma(12, bold));
+  return made;
+}
+
+QComboBox* choice(const char* name, const QStringList& items, QWidget* parent) {
+  auto* made = new QComboBox(parent);
+  made->setObjectName(QString::fromLatin1(name));
+  made->setFont(style::tahoma(12, false));
+  made->addItems(items);
+  made->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return made;
+}
+
+} // namespace
+
+GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
+                                         const QString& fileName, const RegionalSettings& regional,
+                                         QWidget* parent)
+    : QDialog(parent), plan_(std::move(plan)), replan_(std::move(replan)), fileName_(fileName) {
+  setObjectName(QStringLiteral("GlucoseImportWindow"));
+  setWindowTitle(QStringLiteral("Import z glukometru lub innej aplikacji"));
+  style::whiteBackground(this);
+  // A unit the person has not chosen stays open: the plan then holds back what only a guess
+  // would make of the values.
+  options_.read.dateOrder = plan_.dateOrder;
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(6);
+
+  auto* found = new QGridLayout;
+  found->setHorizontalSpacing(10);
+  found->addWidget(label(QStringLiteral("Rodzaj pliku:"), this), 0, 0);
+  formatLabel = label(plan_.format ? plan_.format->name() : QString(), this, true);
+  formatLabel->setObjectName(QStringLiteral("formatLabel"));
+  found->addWidget(formatLabel, 0, 1, 1, 2);
+
+  found->addWidget(label(QStringLiteral("Jednostka:"), this), 1, 0);
+  unitChoice = choice("unitChoice", {QStringLiteral("mg/dL"), QStringLiteral("mmol/L")}, this);
+  unitChoice->setPlaceholderText(QStringLiteral("wybierz"));
+  unitChoice->setCurrentIndex(plan_.unitUndecided ? -1 : plan_.unit == GlucoseUnit::MgDl ? 0 : 1);
+  // Only a unit the file leaves open may be changed; one its header names stays.
+  unitChoice->setEnabled(plan_.unitOpen);
+  found->addWidget(unitChoice, 1, 1);
+  unitLabel = label(QString(), this);
+  unitLabel->setObjectName(QStringLiteral("unitLabel"));
+  found->addWidget(unitLabel, 1, 2);
+
+  dateOrderLabel = label(QStringLiteral("Kolejność w dacie:"), this);
+  found->addWidget(dateOrderLabel, 2, 0);
+  dateOrderChoice =
+      choice("dateOrderChoice",
+             {QStringLiteral("dzień-miesiąc-rok"), QStringLiteral("miesiąc-dzień-rok")}, this);
+  dateOrderChoice->setCurrentIndex(plan_.dateOrder == DateOrder::MonthDay ? 1 : 0);
+  dateOrderChoice->setEnabled(plan_.dateOrderOpen);
+  found->addWidget(dateOrderChoice, 2, 1);
+  found->addWidget(label(plan_.dateOrderOpen
+                             ? QStringLiteral("żadna data tego nie rozstrzyga – sprawdź")
+                             : QStringLiteral("rozpoznana z dat w pliku"),
+                         this),
+                   2, 2);
+  const bool hasDateOrder = plan_.dateOrder.has_value();
+  for (int c = 0; c < 3; ++c)
+    if (QLayoutItem* item = found->itemAtPosition(2, c); item && item->widget())
+      item->widget()->setVisible(hasDateOrder);
+
+  sensorHistoryCheck = new QCheckBox(this);
+  sensorHistoryCheck->setObjectName(QStringLiteral("sensorHistoryCheck"));
+  sensorHistoryCheck->setFont(style::tahoma(12, false));
+  sensorHistoryCheck->setVisible(plan_.format && plan_.format->hasSensorHistory());
+  found->addWidget(sensorHistoryCheck, 3, 0, 1, 3);
+  found->setColumnStretch(2, 1);
+  column->addLayout(found);
+  if (const QString notice = replacedCharactersNotice(plan_); !notice.isEmpty()) {
+    QLabel* noticeLabel = label(notice, this);
+    noticeLabel->setObjectName(QStringLiteral("replacedCharactersLabel"));
+    noticeLabel->setWordWrap(true);
+    column->addWidget(noticeLabel);
+  }
+
+  noticeLabel = label(QString(), this);
+  noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+  noticeLabel->setWordWrap(true);
+  column->addWidget(noticeLabel);
+
+  preview = new ImportPreview(regional, this);
+  column->addWidget(preview, 1);
+  importButton = addImportButtons(*this, *column);
+
+  connect(unitChoice, &QComboBox::currentIndexChanged, this, [this] {
+    unitChosen_ = true;
+    optionsChanged();
+  });
+  connect(dateOrderChoice, &QComboBox::currentIndexChanged, this,
+          &GlucoseImportWindow::optionsChanged);
+  connect(sensorHistoryCheck, &QCheckBox::toggled, this, &GlucoseImportWindow::optionsChanged);
+  showPlan();
+  resize(800, 600);
+}
+
+void GlucoseImportWindow::optionsChanged() {
+  if (unitChosen_ && unitChoice->currentIndex() >= 0)
+    options_.read.unit = unitChoice->currentIndex() == 0 ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
+  if (plan_.dateOrder)
+    options_.read.dateOrder =
+        dateOrderChoice->currentIndex() == 0 ? DateOrder::DayMonth : DateOrder::MonthDay;
+  options_.sensorHistory = sensorHistoryCheck->isChecked();
+  const BusyCursor busy;
+  GlucoseImportPlan again = replan_(options_);
+  // A file that could be read once reads again; should it not, the last plan stays.
+  if (again.rows.fileError.isEmpty())
+    plan_ = std::move(again);
+  showPlan();
+}
+
+void GlucoseImportWindow::showPlan() {
+  sensorHistoryCheck->setText(
+      QStringLiteral("Dodaj też historię czujnika (odczyty co kilka minut): ") +
+      countedNoun(plan_.sensorReadings, nouns::kReadings));
+  unitLabel->setText(!plan_.unitOpen ? QStringLiteral("podana w pliku")
+                     : unitChosen_   ? QStringLiteral("wybrana")
+                     : plan_.unitUndecided
+                         ? QStringLiteral("wartości pasują do obu jednostek – wybierz")
+                         : QStringLiteral("odczytana z wartości – sprawdź"));
+  QStringList notices;
+  if (plan_.unitUndecided)
+    notices << QStringLiteral("Ani plik, ani wartości nie mówią, w jakiej jednostce są wyniki "
+                              "(%1): liczby całkowite od 20 do 39 pasują i do mg/dL, i do mmol/L. "
+                              "Wybierz jednostkę, a podgląd pokaże, co zostanie dodane.")
+                   .arg(countedNoun(plan_.undecidedReadings, nouns::kReadings));
+  notices << plan_.notices;
+  if (!plan_.passedOver.isEmpty()) {
+    QStringList kinds;
+    for (const PassedOver& passed : plan_.passedOver)
+      kinds << QStringLiteral("%1 %2").arg(passed.kind).arg(passed.count);
+    notices << QStringLiteral("Pominięte (to nie są wyniki glukozy): ") +
+                   kinds.join(QStringLiteral(", ")) + QLatin1Char('.');
+  }
+  noticeLabel->setText(notices.join(QLatin1Char('\n')));
+  noticeLabel->setVisible(!notices.isEmpty());
+  preview->showPlan(plan_.rows, fileName_);
+  importButton->setEnabled(!plan_.rows.rows.isEmpty() && !plan_.unitUndecided);
+}
+
+} // namespace vermilo
