@@ -10,7 +10,7 @@
 #include "platform/printing/printing.h"
 #include "platform/prompts/desktop_prompts.h"
 #include "platform/shell/desktop_shell.h"
-#include "tools/dispatch_files.h"
+#include "backup/dispatch_files.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -12,9 +12,9 @@
 #include "export/report_word.h"
 #include "platform/office/office_runner.h"
 #include "platform/printing/printing.h"
-#include "tools/automatic_backup.h"
-#include "tools/backup_restore.h"
-#include "tools/backup_window.h"
+#include "backup/automatic_backup.h"
+#include "backup/backup_restore.h"
+#include "backup/backup_window.h"
 #include "ui/services.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 # The author card is a program of its own: it includes no folder of Vermilo, and no folder of
 # Vermilo includes it. Run with -DSOURCE_DIR=<the source tree>.
 cmake_minimum_required(VERSION 3.25)
-set(layers app tools import entry results export analysis ui platform data)
+set(layers app tools backup import entry results export analysis ui platform data)
 set(apart authorcard)
 
 # The folder at the top of the tree that an include of `file` names, or "" for a system header

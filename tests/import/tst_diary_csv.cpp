@@ -2,9 +2,9 @@
 // with their reasons, and a file read twice.
 #include "entry/measurement_logic.h"
 #include "tests/support/files.h"
-#include "tests/tools/diary_rows.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/backup_window.h"
+#include "tests/support/diary_rows.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/backup_window.h"
 #include "import/diary_csv.h"
 
 #include "data/regional_settings.h"

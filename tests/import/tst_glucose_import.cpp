@@ -3,7 +3,7 @@
 // October hour, the sensor history switch, and a second import that adds nothing.
 #include "tests/support/import_fixtures.h"
 #include "tests/support/program_folder.h"
-#include "tests/tools/diary_rows.h"
+#include "tests/support/diary_rows.h"
 #include "tests/import/glucose_readout_text.h"
 #include "import/glucose_import.h"
 #include "import/formats/glucose_text.h"

@@ -3,9 +3,9 @@
 // stores nothing, and a bad file says why and leaves the diary byte for byte as it was.
 #include "tests/support/files.h"
 #include "tests/support/import_fixtures.h"
-#include "tests/tools/diary_rows.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/backup_window.h"
+#include "tests/support/diary_rows.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/backup_window.h"
 #include "import/csv_import_window.h"
 
 #include <QApplication>

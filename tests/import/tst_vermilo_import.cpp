@@ -3,7 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/import_fixtures.h"
 #include "tests/support/program_folder.h"
-#include "tests/tools/diary_rows.h"
+#include "tests/support/diary_rows.h"
 #include "import/glucose_import_command.h"
 
 #include <QSqlDatabase>

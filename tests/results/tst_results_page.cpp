@@ -1,7 +1,7 @@
 // The results page offscreen: the list, its menu, its colours and its two panels.
 #include "entry/editor_page.h"
 #include "tests/results/results_page_fixture.h"
-#include "tests/tools/diary_rows.h"
+#include "tests/support/diary_rows.h"
 
 #include <QImage>
 #include <QPixmap>

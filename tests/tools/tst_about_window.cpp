@@ -1,6 +1,6 @@
 // The About window: its texts, its links through the shell and the colours under the mouse.
 #include "tests/support/main_window_fixture.h"
-#include "tests/tools/tools_fixture.h"
+#include "tests/support/tools_fixture.h"
 #include "tools/about_texts.h"
 #include "tools/about_window.h"
 #include "tools/producer_contacts.h"

@@ -2,11 +2,11 @@
 #include "platform/shell/desktop_shell.h"
 #include "tests/support/files.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/database_copy.h"
-#include "tools/dispatch_files.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/database_copy.h"
+#include "backup/dispatch_files.h"
 #include "tools/dispatch_window.h"
-#include "tools/file_compression.h"
+#include "backup/file_compression.h"
 #include "tools/producer_contacts.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The write test: the file in the program folder, the row in the diary and what the window shows.
 #include "platform/office/office_runner.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/tools_fixture.h"
+#include "tests/support/tools_fixture.h"
 #include "tools/write_test.h"
 #include "tools/write_test_window.h"
 

@@ -1,4 +1,4 @@
-#include "tools/backup_window.h"
+#include "backup/backup_window.h"
 
 #include "data/clock.h"
 #include "data/diary.h"
@@ -6,10 +6,10 @@
 #include "data/private_files.h"
 #include "data/regional_settings.h"
 #include "platform/prompts/prompts.h"
-#include "tools/automatic_backup.h"
+#include "backup/automatic_backup.h"
 #include "import/csv_import_window.h"
 #include "import/diary_csv.h"
-#include "tools/diary_file_guard.h"
+#include "backup/diary_file_guard.h"
 #include "import/glucose_import_window.h"
 #include "ui/services.h"
 #include "ui/window_style.h"

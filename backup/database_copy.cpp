@@ -1,4 +1,4 @@
-#include "tools/database_copy.h"
+#include "backup/database_copy.h"
 
 #include "data/database.h"
 #include "data/private_files.h"

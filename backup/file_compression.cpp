@@ -1,4 +1,4 @@
-#include "tools/file_compression.h"
+#include "backup/file_compression.h"
 
 #include <QFile>
 #include <QSaveFile>

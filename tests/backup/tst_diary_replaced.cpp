@@ -4,9 +4,9 @@
 #include "results/results_page.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/diary_rows.h"
-#include "tools/automatic_backup.h"
-#include "tools/backup_window.h"
+#include "tests/support/diary_rows.h"
+#include "backup/automatic_backup.h"
+#include "backup/backup_window.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>

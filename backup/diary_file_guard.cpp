@@ -1,4 +1,4 @@
-#include "tools/diary_file_guard.h"
+#include "backup/diary_file_guard.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // fail cleanly, and the diary keeps every earlier row and passes its check. Mounting needs
 // root; elsewhere the tests are skipped.
 #include "tests/entry/editor_page_fixture.h"
-#include "tests/tools/diary_rows.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/automatic_backup.h"
-#include "tools/backup_restore.h"
+#include "tests/support/diary_rows.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/automatic_backup.h"
+#include "backup/backup_restore.h"
 #include "import/diary_csv.h"
 
 #include <QDir>

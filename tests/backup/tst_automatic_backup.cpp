@@ -2,8 +2,8 @@
 // leave a line in the status.
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/automatic_backup.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/automatic_backup.h"
 
 #include <QDir>
 #include <QFile>

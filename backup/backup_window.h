@@ -1,7 +1,7 @@
 // BackupWindow: the copies of the diary, putting one back, and the diary to and from a CSV file.
 #pragma once
 
-#include "tools/backup_restore.h"
+#include "backup/backup_restore.h"
 #include "ui/services.h"
 
 #include <QDialog>

@@ -7,12 +7,12 @@
 #include "tests/support/files.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/diary_rows.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/automatic_backup.h"
-#include "tools/backup_restore.h"
-#include "tools/backup_window.h"
-#include "tools/database_copy.h"
+#include "tests/support/diary_rows.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/automatic_backup.h"
+#include "backup/backup_restore.h"
+#include "backup/backup_window.h"
+#include "backup/database_copy.h"
 
 #include <QAbstractButton>
 #include <QAction>

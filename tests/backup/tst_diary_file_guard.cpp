@@ -2,11 +2,11 @@
 // "Eksportuj do CSV...", whatever path or link leads to them.
 #include "tests/support/files.h"
 #include "tests/support/measurements.h"
-#include "tests/tools/diary_rows.h"
-#include "tests/tools/tools_fixture.h"
-#include "tools/automatic_backup.h"
-#include "tools/backup_window.h"
-#include "tools/diary_file_guard.h"
+#include "tests/support/diary_rows.h"
+#include "tests/support/tools_fixture.h"
+#include "backup/automatic_backup.h"
+#include "backup/backup_window.h"
+#include "backup/diary_file_guard.h"
 
 #include <QDir>
 #include <QFile>

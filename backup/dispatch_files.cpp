@@ -1,4 +1,4 @@
-#include "tools/dispatch_files.h"
+#include "backup/dispatch_files.h"
 
 #include "data/private_files.h"
 

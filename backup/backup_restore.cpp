@@ -1,10 +1,10 @@
-#include "tools/backup_restore.h"
+#include "backup/backup_restore.h"
 
 #include "data/database.h"
 #include "data/diary_check.h"
 #include "data/private_files.h"
-#include "tools/automatic_backup.h"
-#include "tools/database_copy.h"
+#include "backup/automatic_backup.h"
+#include "backup/database_copy.h"
 
 #include <QDir>
 #include <QFile>

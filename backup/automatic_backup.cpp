@@ -1,7 +1,7 @@
-#include "tools/automatic_backup.h"
+#include "backup/automatic_backup.h"
 
 #include "data/private_files.h"
-#include "tools/database_copy.h"
+#include "backup/database_copy.h"
 
 #include <QDir>
 #include <QFile>
