@@ -9,6 +9,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Lets the person read a meter without root; never stops the run (see the script).
+"$root/scripts/install-meter-rule.sh" || true
 
 program_folder="$HOME/Vermilo"
 build="$root/build/release"

@@ -11,6 +11,10 @@
 
 namespace vermilo {
 
+// How a meter is reached: a serial port (a cable or the meter's own USB serial chip) or a USB
+// HID device.
+enum class MeterPortKind : quint8 { Serial, Hid };
+
 enum class MeterLinkFailure : quint8 {
   CannotOpen, // no such device, or it is no port
   NotAllowed, // the person may not open it (the device's permissions)
@@ -58,5 +62,18 @@ struct SerialLineSettings {
 // with a message that says how to allow it.
 std::unique_ptr<MeterLink> openSerialLink(const QString& device,
                                           const SerialLineSettings& settings);
+
+// Opens the HID device at `path` (a hidraw node such as /dev/hidraw3). Throws CannotOpen, or
+// NotAllowed with a message that says how to allow it.
+std::unique_ptr<MeterLink> openHidLink(const QString& path);
+
+// What goes to the device for one `report` (at most 64 bytes): the report number 00, then the
+// report padded with zeros to 64 bytes. The number is always there: the kernel takes a leading
+// 00 for it, so a report that itself began with 00 would otherwise lose its first byte.
+QByteArray hidOutputReport(const QByteArray& report);
+
+// In Polish: the person may not open `device`, and how to allow it without administrator's
+// rights: the rule file, and for a serial port the dialout group too (it grants no HID device).
+QString meterAccessAdvice(const QString& device, MeterPortKind kind);
 
 } // namespace vermilo

@@ -6,15 +6,6 @@
 namespace vermilo {
 namespace {
 
-QString allowMessage(const QString& device) {
-  return QStringLiteral(
-             "Brak uprawnień do portu %1. Aby Vermilo mógł czytać glukometr bez uprawnień "
-             "administratora, zainstaluj plik reguł scripts/70-vermilo-meters.rules w "
-             "/etc/udev/rules.d/ albo dopisz swoje konto do grupy dialout (sudo usermod -aG "
-             "dialout $USER), a potem wyloguj się i zaloguj ponownie.")
-      .arg(device);
-}
-
 class SerialLink final : public MeterLink {
 public:
   SerialLink(const QString& device, const SerialLineSettings& settings) : device_(device) {
@@ -22,7 +13,8 @@ public:
     if (!port_.open(QIODevice::ReadWrite)) {
       const auto error = port_.error();
       if (error == QSerialPort::PermissionError) {
-        throw MeterLinkError(MeterLinkFailure::NotAllowed, allowMessage(device));
+        throw MeterLinkError(MeterLinkFailure::NotAllowed,
+                             meterAccessAdvice(device, MeterPortKind::Serial));
       }
       throw MeterLinkError(
           MeterLinkFailure::CannotOpen,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the run command leaves on a user's machine: menu entries that validate and are never
-# duplicated, and a diary that only its owner can read and that an install never replaces.
+# duplicated, a diary that only its owner can read and that an install never replaces, and the
+# meters' udev rule, installed once and without failing where udev does not run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
@@ -35,4 +36,38 @@ echo "other" >"$work/initial.mdb"
 cmake -DSOURCE="$work/initial.mdb" -DDESTINATION="$work/folder/Vermilo_db.mdb" \
   -P "$root/cmake/copy_if_missing.cmake" >/dev/null
 [[ $(cat "$work/folder/Vermilo_db.mdb") == "a person's diary" ]] || fail "existing diary replaced"
+# The meters' udev rule, into a stand-in rules folder, with a stand-in udevadm that notes its calls.
+rules="$work/rules.d"
+mkdir -p "$rules" "$work/bin"
+cat >"$work/bin/udevadm" <<'FAKE'
+#!/usr/bin/env bash
+echo "$*" >>"$UDEVADM_CALLS"
+[[ -z "${UDEVADM_FAILS:-}" ]]
+FAKE
+chmod +x "$work/bin/udevadm"
+export UDEVADM_CALLS="$work/udevadm-calls"
+install_rule() { PATH="$work/bin:$PATH" VERMILO_UDEV_RULES_DIR="$1" "$root/scripts/install-meter-rule.sh"; }
+out=$(install_rule "$rules" 2>&1) || fail "rule install failed: $out"
+cmp -s "$root/scripts/70-vermilo-meters.rules" "$rules/70-vermilo-meters.rules" || fail "rule not installed"
+[[ $(stat -c %a "$rules/70-vermilo-meters.rules") == 644 ]] || fail "rule is not 0644"
+grep -qx 'control --reload' "$UDEVADM_CALLS" || fail "udev rules not reloaded"
+grep -q '^trigger ' "$UDEVADM_CALLS" || fail "plugged meters not told"
+: >"$UDEVADM_CALLS"
+out=$(install_rule "$rules" 2>&1) || fail "second rule install failed: $out"
+[[ -z "$out" && ! -s "$UDEVADM_CALLS" ]] || fail "second install did something: $out"
+# A udev that does not run (a container) refuses the reload; the rule stays and the run goes on.
+rm "$rules/70-vermilo-meters.rules"
+: >"$UDEVADM_CALLS"
+out=$(UDEVADM_FAILS=1 install_rule "$rules" 2>&1) || fail "a refused reload failed the run: $out"
+[[ -f "$rules/70-vermilo-meters.rules" ]] || fail "rule not installed beside a refused reload"
+grep -qx 'control --reload' "$UDEVADM_CALLS" || fail "reload not tried"
+! grep -q '^trigger ' "$UDEVADM_CALLS" || fail "triggered after a refused reload"
+# No udev at all: nothing is made, nothing said.
+out=$(install_rule "$work/no-udev/rules.d" 2>&1) || fail "rule install without udev failed: $out"
+[[ -z "$out" && ! -e "$work/no-udev" ]] || fail "rule install without udev did something: $out"
+# Every rule tags its device for the person at the desk; udev skips a malformed line.
+rule_lines=$(grep -v '^#' "$root/scripts/70-vermilo-meters.rules" | grep -c .)
+tagged=$(grep -cE '^SUBSYSTEM=="(hidraw|tty)", ATTRS\{idVendor\}=="[0-9a-f]{4}", ATTRS\{idProduct\}=="[0-9a-f]{4}(\|[0-9a-f]{4})*", TAG\+="uaccess"$' \
+  "$root/scripts/70-vermilo-meters.rules")
+[[ $rule_lines -eq $tagged && $tagged -gt 0 ]] || fail "$tagged of $rule_lines rule lines are well formed"
 echo "install checks passed"
