@@ -20,8 +20,8 @@ const QByteArray kClock = "201909221304";
 
 MeterSession quickSession() {
   MeterSession session;
-  session.waits.silenceMs = 300;
-  session.waits.resendMs = 50;
+  session.waits.silenceMs = 1000;
+  session.waits.resendMs = 200;
   session.waits.pauses = false;
   return session;
 }
@@ -334,6 +334,8 @@ private slots:
     }) << -1 << 5;
     QTest::newRow("frame number out of sequence once")
         << with([](ContourMeterScript& m) { m.misnumberFrame = 3; }) << -1 << 1;
+    QTest::newRow("frame cut short once")
+        << with([](ContourMeterScript& m) { m.cutFrame = 4; }) << -1 << 1;
     QTest::newRow("checksum keeps failing") << with([](ContourMeterScript& m) {
       m.corruptFrame = 4;
       m.corruptSends = 100;

@@ -190,7 +190,12 @@ QByteArray ContourSimulator::nextFrame() {
     fn = frameNumber(current_ + 1);
   }
   const bool corrupt = number == script_.corruptFrame && sends_ <= script_.corruptSends;
-  return contourFrame(fn, text, text.startsWith('L'), corrupt);
+  const QByteArray frame = contourFrame(fn, text, text.startsWith('L'), corrupt);
+  if (number == script_.cutFrame && !cut_) {
+    cut_ = true;
+    return frame.left(frame.size() / 2);
+  }
+  return frame;
 }
 
 ContourUsbSimulator::ContourUsbSimulator(ReportSocketPair& pair, ContourMeterScript script)

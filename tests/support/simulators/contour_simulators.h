@@ -23,6 +23,7 @@ struct ContourMeterScript {
   int corruptFrame = 0;        // this frame goes out with a wrong checksum…
   int corruptSends = 1;        // …on its first this many sends
   int misnumberFrame = 0;      // this frame goes out once with a number out of sequence
+  int cutFrame = 0;            // this frame's first half goes out once, and nothing after it
   int silentAfterFrames = -1;  // once this many frames are acknowledged, the meter says nothing
   int hangUpAfterFrames = -1;  // once this many frames are acknowledged, it is unplugged
   bool answersWakeUp = true;   // false: a meter that never wakes
@@ -77,6 +78,7 @@ private:
   int acknowledged_ = 0;
   bool missedAck_ = false;
   bool misnumbered_ = false;
+  bool cut_ = false;
   mutable std::mutex mutex_;
   QByteArray received_;
   int framesSent_ = 0;
