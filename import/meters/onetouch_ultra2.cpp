@@ -78,10 +78,16 @@ QString commentNote(int code) {
 }
 
 // "mm/dd/yy" and "hh:mm:ss" as the meter's wall clock; invalid when the fields make no time.
+// The time field has room for an AM/PM mark, taken when a meter set to 12 hours writes one.
 QDateTime meterTime(const QRegularExpressionMatch& match, int first) {
   const auto number = [&](int field) { return match.captured(first + field).toInt(); };
   const QDate date(2000 + number(2), number(0), number(1));
-  const QTime time(number(3), number(4), number(5));
+  int hour = number(3);
+  const QString half = match.captured(first + 6);
+  if (!half.isEmpty()) {
+    hour = hour < 1 || hour > 12 ? -1 : hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
+  }
+  const QTime time(hour, number(4), number(5));
   if (!date.isValid() || !time.isValid()) {
     return {};
   }
@@ -118,7 +124,7 @@ private:
 
   void readClock(MeterDownload& result) {
     static const QRegularExpression clock(QString::fromLatin1(
-        R"re(^F "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *"$)re"));
+        R"re(^F "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *"$)re"));
     static const QRegularExpression anyClock(QString::fromLatin1(R"re(^F ")re"));
     ask("DMF", {}, [&](const QString& text) {
       if (!anyClock.match(text).hasMatch()) {
@@ -136,7 +142,7 @@ private:
     static const QRegularExpression header(
         QString::fromLatin1(R"re(^P (\d{3}),"[^"]*","[^"]*"$)re"));
     static const QRegularExpression record(QString::fromLatin1(
-        R"re(^P "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *","(.{6})","([NBA])","(\d\d)",)re"));
+        R"re(^P "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *","(.{6})","([NBA])","(\d\d)",)re"));
     qsizetype total = -1;
     qsizetype done = 0;
     GlucoseReadout readout;
@@ -174,7 +180,7 @@ private:
   }
 
   static void takeRecord(const QRegularExpressionMatch& match, int line, GlucoseReadout& readout) {
-    const QString result = match.captured(7);
+    const QString result = match.captured(8);
     const QString value = result.mid(1, 4).trimmed();
     const auto skip = [&](const QString& reason) { readout.skipped.append({line, reason}); };
     if (result.front() == QLatin1Char('C')) {
@@ -212,11 +218,11 @@ private:
     reading.time = QTime(when.time().hour(), when.time().minute());
     reading.value = mgdl;
     reading.unit = GlucoseUnit::MgDl;
-    const QChar meal = match.captured(8).front();
+    const QChar meal = match.captured(9).front();
     reading.marker = meal == QLatin1Char('B')   ? MealMarker::BeforeMeal
                      : meal == QLatin1Char('A') ? MealMarker::AfterMeal
                                                 : MealMarker::None;
-    reading.note = commentNote(match.captured(9).toInt());
+    reading.note = commentNote(match.captured(10).toInt());
     reading.line = line;
     readout.readings.push_back(reading);
   }

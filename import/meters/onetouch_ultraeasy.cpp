@@ -123,15 +123,20 @@ private:
     }
   }
 
-  void sendPacket(const QByteArray& frame) {
-    pause();
+  // A new frame keeps its distance from our last one; an acknowledgement goes at once, as the
+  // meter sends its frame again when it waits too long for one.
+  void sendPacket(const QByteArray& frame, bool keepDistance = true) {
+    if (keepDistance) {
+      pause();
+    }
     wire_.write(frame);
     sentPacket_.start();
   }
 
   void acknowledge() {
-    sendPacket(oneTouchFrame(
-        kLinkAcknowledge | (expect_ ? kLinkExpect : 0) | (send_ ? kLinkSend : 0), {}));
+    sendPacket(
+        oneTouchFrame(kLinkAcknowledge | (expect_ ? kLinkExpect : 0) | (send_ ? kLinkSend : 0), {}),
+        false);
   }
 
   // Starts afresh: the meter answers a disconnect with its acknowledgement, and both sides count

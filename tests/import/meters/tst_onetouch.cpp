@@ -285,6 +285,26 @@ private slots:
     }
   }
 
+  void ultra2TwelveHours_data() {
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("afternoon") << QTime(16, 45, 24);
+    QTest::newRow("after midnight") << QTime(0, 30);
+    QTest::newRow("noon") << QTime(12, 5);
+    QTest::newRow("morning") << QTime(9, 59, 59);
+  }
+  void ultra2TwelveHours() {
+    QFETCH(QTime, time);
+    test::PseudoTerminal terminal;
+    test::Ultra2Config config;
+    config.twelveHours = true;
+    config.clock = QDateTime(QDate(2024, 2, 29), time, Qt::UTC);
+    config.records = {{QDateTime(QDate(2024, 2, 29), time, Qt::UTC), 100}};
+    test::Ultra2Simulator meter(terminal, config);
+    const MeterDownload got = download(QStringLiteral("onetouch-ultra2"), terminal);
+    QCOMPARE(got.meterClock, std::optional<QDateTime>(config.clock));
+    QCOMPARE(got.readout.readings[0].time, QTime(time.hour(), time.minute()));
+  }
+
   void ultra2SetToMmol() {
     // The display's unit changes nothing on the line: the values still come in mg/dL.
     test::PseudoTerminal terminal;
@@ -310,6 +330,7 @@ private slots:
     QCOMPARE(got.readout.readings.size(), std::size_t(0));
   }
 
+  // The worked exchanges run with the protocols' own waits and pauses.
   void ultra2WorkedExchange() {
     test::PseudoTerminal terminal;
     test::Ultra2Config config;
@@ -317,7 +338,7 @@ private slots:
                       {wall(2015, 3, 21, 8, 1), 90},
                       {wall(2015, 3, 20, 22, 2), 130}};
     test::Ultra2Simulator meter(terminal, config);
-    const MeterDownload got = download(QStringLiteral("onetouch-ultra2"), terminal);
+    const MeterDownload got = download(QStringLiteral("onetouch-ultra2"), terminal, MeterSession());
     const QByteArrayList sent = meter.sent();
     QVERIFY(sent.contains(QByteArray("P 003,\"GMF600DCY\",\"MG/DL \" 05A6\r\n")));
     QVERIFY(sent.contains(
@@ -456,7 +477,8 @@ private slots:
                       {wall(2025, 6, 20, 8, 0), 120},
                       {wall(2025, 6, 19, 21, 0), 140}};
     test::UltraEasySimulator meter(terminal, config);
-    const MeterDownload got = download(QStringLiteral("onetouch-ultraeasy"), terminal);
+    const MeterDownload got =
+        download(QStringLiteral("onetouch-ultraeasy"), terminal, MeterSession());
     const QByteArray wrote = meter.received();
     const QByteArrayList sent = meter.sent();
     QVERIFY(wrote.startsWith(hex("020608 03 C262")));
@@ -523,6 +545,14 @@ private slots:
     for (int i = 0; i < 5; ++i) {
       QCOMPARE(got.readout.readings[i].value, 100.0 + i);
     }
+    // The record really came twice.
+    const QByteArray record = QByteArray::fromHex("0506") + QByteArray::fromHex("987D3866") +
+                              QByteArray::fromHex("65000000");
+    qsizetype sends = 0;
+    for (quint8 link = 0; link < 4; ++link) {
+      sends += meter.sent().count(test::UltraEasySimulator::frame(link, record));
+    }
+    QCOMPARE(sends, qsizetype(2));
   }
 
   // ---- OneTouch Verio IQ.
@@ -601,7 +631,8 @@ private slots:
     test::VerioIqConfig config;
     config.records = {{wall(2019, 6, 21, 12, 55), 113, false, 1}};
     test::VerioIqSimulator meter(terminal, config);
-    const MeterDownload got = download(QStringLiteral("onetouch-verioiq"), terminal);
+    const MeterDownload got =
+        download(QStringLiteral("onetouch-verioiq"), terminal, MeterSession());
     const QByteArray wrote = meter.received();
     QVERIFY(wrote.startsWith(hex("020A00 030B0102 03 2ADC")));
     QVERIFY(wrote.contains(hex("020900 032700 03 2671")));

@@ -175,10 +175,18 @@ QByteArray weekday(const QDate& date) {
   return date.isValid() ? names[date.dayOfWeek() - 1] : "   ";
 }
 
-// "dow","mm/dd/yy","hh:mm:ss   "
-QByteArray stamp(const QDateTime& when) {
+// "dow","mm/dd/yy","hh:mm:ss   " (or "hh:mm:ss PM")
+QByteArray stamp(const QDateTime& when, bool twelveHours) {
   const QDate date = when.date();
   const QTime time = when.time();
+  if (twelveHours) {
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return '"' + weekday(date) + "\",\"" +
+           QString::asprintf("%02d/%02d/%02d\",\"%02d:%02d:%02d %s\"", date.month(), date.day(),
+                             date.year() % 100, hour, time.minute(), time.second(),
+                             time.hour() < 12 ? "AM" : "PM")
+               .toLatin1();
+  }
   return '"' + weekday(date) + "\",\"" +
          QString::asprintf("%02d/%02d/%02d", date.month(), date.day(), date.year() % 100)
              .toLatin1() +
@@ -195,7 +203,7 @@ bool Ultra2Simulator::serve(const QByteArray& command) {
     send(line("@ \"" + config_.serial + '"'));
   } else if (command == "DMF") {
     send(line("F " + (config_.clockUnset ? QByteArray(R"("   ","00/00/00","00:00:00   ")")
-                                         : stamp(config_.clock))));
+                                         : stamp(config_.clock, config_.twelveHours))));
   } else if (command == "DMP") {
     return dump();
   } else if (command == "DM?") {
@@ -232,7 +240,8 @@ bool Ultra2Simulator::dump() {
     result += record.high ? QByteArray("HIGH")
                           : ' ' + QByteArray::number(record.value).rightJustified(3, '0');
     result += record.suspect ? '?' : ' ';
-    out(index, "P " + stamp(record.when) + ",\"" + result + "\",\"" + record.meal + "\",\"" +
+    out(index, "P " + stamp(record.when, config_.twelveHours) + ",\"" + result + "\",\"" +
+                   record.meal + "\",\"" +
                    QByteArray::number(record.comment).rightJustified(2, '0') + "\", 00");
   }
   if (index == faults.hangUpAfterRecords) {

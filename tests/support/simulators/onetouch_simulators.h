@@ -83,6 +83,7 @@ struct Ultra2Config {
   QDateTime clock = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
   bool clockUnset = false; // the clock line carries zeros
   bool mmolDisplay = false;
+  bool twelveHours = false; // times written "hh:mm:ss PM"
   std::vector<Ultra2Record> records;
   OneTouchFaults faults;
 };
