@@ -124,7 +124,7 @@ private:
 
   void readClock(MeterDownload& result) {
     static const QRegularExpression clock(QString::fromLatin1(
-        R"re(^F "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *"$)re"));
+        R"re(^F "[^"]*","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *"$)re"));
     static const QRegularExpression anyClock(QString::fromLatin1(R"re(^F ")re"));
     ask("DMF", {}, [&](const QString& text) {
       if (!anyClock.match(text).hasMatch()) {
@@ -142,7 +142,7 @@ private:
     static const QRegularExpression header(
         QString::fromLatin1(R"re(^P (\d{3}),"[^"]*","[^"]*"$)re"));
     static const QRegularExpression record(QString::fromLatin1(
-        R"re(^P "[A-Z]{3}","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *","(.{6})","([NBA])","(\d\d)",)re"));
+        R"re(^P "[^"]*","(\d\d)/(\d\d)/(\d\d)","(\d\d):(\d\d):(\d\d) *([AP]M)? *","(.{6})","([NBA])","(\d\d)",)re"));
     qsizetype total = -1;
     qsizetype done = 0;
     GlucoseReadout readout;
