@@ -256,8 +256,8 @@ QByteArray liteDate(const QDate& date) {
 
 // The reply before its sum line, and the record lines' offsets in it.
 QByteArray liteBody(const FreeStyleLiteMeter& meter, QList<qsizetype>* recordEnds = nullptr) {
-  QByteArray body = "\r\n" + meter.serial + "\r\n" + meter.version + "\r\n" +
-                    liteDate(meter.clock.date()) + ' ' +
+  QByteArray body = "\r\n" + meter.serial + "\r\n" + (meter.blankLineBeforeVersion ? "\r\n" : "") +
+                    meter.version + "\r\n" + liteDate(meter.clock.date()) + ' ' +
                     meter.clock.time().toString(QStringLiteral("HH:mm:ss")).toLatin1() + "\r\n";
   if (meter.records.isEmpty()) {
     return body + "Log Empty\r\n";

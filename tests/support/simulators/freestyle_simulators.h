@@ -94,7 +94,8 @@ struct FreeStyleLiteMeter {
   QByteArray serial = "ABCD123-45678";
   QByteArray version = "1.43 -P";
   QDateTime clock{QDate(2021, 1, 6), QTime(12, 34, 56), Qt::UTC};
-  QList<QByteArray> records; // record lines without CR LF (freeStyleLiteRecord)
+  QList<QByteArray> records;           // record lines without CR LF (freeStyleLiteRecord)
+  bool blankLineBeforeVersion = false; // one account of the reply shows one there
 
   // Faults.
   int damagedTimes = 0;        // replies sent with a wrong sum (-1: every one)
