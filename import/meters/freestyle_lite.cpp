@@ -140,6 +140,8 @@ public:
         letLineQuieten();
       }
       checkStop();
+      // Whatever came before the command (a cable's power-up noise) would spoil the sum.
+      link_.discardInput();
       write("$mem\r\n");
       const QByteArray reply = readReply();
       if (auto memory = parseMemory(reply)) {

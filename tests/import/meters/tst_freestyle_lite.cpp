@@ -188,6 +188,15 @@ private slots:
     QCOMPARE(got.readout.skipped.size(), 1);
   }
 
+  // Bytes waiting on the line before the command are no part of the reply.
+  void noiseBeforeTheCommand() {
+    FreeStyleLiteMeter meter = publishedMeter();
+    meter.noise = QByteArray("\0\xFF\r\n", 4);
+    FreeStyleLiteSimulator simulator(meter);
+    QCOMPARE(download(simulator).readout.readings.size(), std::size_t(1));
+    QCOMPARE(simulator.replies(), 1);
+  }
+
   // The meter keeps 400 results.
   void fullMemory() {
     FreeStyleLiteSimulator simulator(fullMeter(400));

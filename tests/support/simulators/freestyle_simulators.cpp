@@ -293,7 +293,10 @@ QByteArray freeStyleLiteReply(const FreeStyleLiteMeter& meter) {
 }
 
 FreeStyleLiteSimulator::FreeStyleLiteSimulator(FreeStyleLiteMeter meter)
-    : meter_(std::move(meter)), thread_([this] { run(); }) {}
+    : meter_(std::move(meter)), thread_([this] { run(); }) {
+  // Sent before the driver opens the port, so it waits on the line for the driver.
+  send(meter_.noise);
+}
 
 FreeStyleLiteSimulator::~FreeStyleLiteSimulator() {
   stop_ = true;

@@ -96,6 +96,7 @@ struct FreeStyleLiteMeter {
   QDateTime clock{QDate(2021, 1, 6), QTime(12, 34, 56), Qt::UTC};
   QList<QByteArray> records;           // record lines without CR LF (freeStyleLiteRecord)
   bool blankLineBeforeVersion = false; // one account of the reply shows one there
+  QByteArray noise; // on the line before any command, as a cable may give at power-up
 
   // Faults.
   int damagedTimes = 0;        // replies sent with a wrong sum (-1: every one)
