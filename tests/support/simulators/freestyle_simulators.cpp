@@ -222,20 +222,25 @@ bool FreeStyleHidSimulator::send(const QByteArray& report, bool keepAlive) {
   }
   QByteArray padded = report.left(kReportSize);
   padded.append(kReportSize - padded.size(), '\0');
+  // Logged before it leaves: the driver may have it, and be done, before this thread runs on.
+  {
+    const std::lock_guard lock(mutex_);
+    sent_.append(padded);
+  }
   // Never blocks for good: a driver that gave up leaves the socket full.
   while (!stop_) {
     const auto n =
         ::send(pair_.simulatorFd(), padded.constData(), padded.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n == padded.size()) {
-      const std::lock_guard lock(mutex_);
-      sent_.append(padded);
       return true;
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return false;
+      break;
     }
     waitFor(pair_.simulatorFd(), POLLOUT);
   }
+  const std::lock_guard lock(mutex_);
+  sent_.removeLast();
   return false;
 }
 
