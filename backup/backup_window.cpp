@@ -1,16 +1,16 @@
 #include "backup/backup_window.h"
 
+#include "backup/automatic_backup.h"
+#include "backup/diary_file_guard.h"
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_check.h"
 #include "data/private_files.h"
 #include "data/regional_settings.h"
-#include "platform/prompts/prompts.h"
-#include "backup/automatic_backup.h"
 #include "import/csv_import_window.h"
 #include "import/diary_csv.h"
-#include "backup/diary_file_guard.h"
 #include "import/glucose_import_window.h"
+#include "platform/prompts/prompts.h"
 #include "ui/services.h"
 #include "ui/window_style.h"
 
@@ -174,10 +174,12 @@ void BackupWindow::build() {
   importCsvButton = button("importCsvButton", QStringLiteral("Importuj z CSV..."), this);
   importOtherButton = button("importOtherButton",
                              QStringLiteral("Importuj z glukometru lub innej aplikacji..."), this);
+  importMeterButton = button("importMeterButton", QStringLiteral("Pobierz z glukometru..."), this);
   closeButton = button("closeButton", QStringLiteral("Zamknij"), this);
   csvButtons->addWidget(exportCsvButton);
   csvButtons->addWidget(importCsvButton);
   csvButtons->addWidget(importOtherButton);
+  csvButtons->addWidget(importMeterButton);
   csvButtons->addStretch(1);
   csvButtons->addWidget(closeButton);
   body->addLayout(csvButtons);
@@ -188,6 +190,7 @@ void BackupWindow::build() {
   connect(restoreButton, &QPushButton::clicked, this, &BackupWindow::restoreClicked);
   connect(saveAsButton, &QPushButton::clicked, this, &BackupWindow::saveAsClicked);
   connect(importOtherButton, &QPushButton::clicked, this, &BackupWindow::importOtherClicked);
+  connect(importMeterButton, &QPushButton::clicked, this, &BackupWindow::importMeterClicked);
   connect(exportCsvButton, &QPushButton::clicked, this, &BackupWindow::exportCsvClicked);
   connect(importCsvButton, &QPushButton::clicked, this, &BackupWindow::importCsvClicked);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -585,10 +588,58 @@ void BackupWindow::importOtherClicked() {
     refuse(plan.rows.fileError);
     return;
   }
+  previewAndStore(std::move(plan), replan, QFileInfo(source).fileName(), title);
+}
+
+void BackupWindow::setMeterAccess(MeterDownloadWindow::FindMeters findMeters,
+                                  MeterDownloadWindow::OpenLink openLink, MeterWaits waits) {
+  findMeters_ = std::move(findMeters);
+  openLink_ = std::move(openLink);
+  meterWaits_ = waits;
+}
+
+void BackupWindow::importMeterClicked() {
+  const QString title = QStringLiteral("Pobierz z glukometru");
+  const auto refuse = [&](const QString& why) {
+    services_.prompts.warning(title, QStringLiteral("Nie zaimportowano niczego.\n") + why);
+  };
+  try {
+    diary_.ensureOpen();
+  } catch (const DatabaseError& failure) {
+    refuse(failure.message());
+    return;
+  }
+  MeterDownload download;
+  {
+    MeterDownloadWindow window(findMeters_, openLink_, meterWaits_, this);
+    if (services_.prompts.runDialog(window) != QDialog::Accepted || !window.download())
+      return;
+    download = std::move(*window.download());
+  }
+  const QDate today = services_.clock.today();
+  // Another choice in the preview plans the same readings again: the meter is not read twice.
+  GlucoseImportWindow::Replan replan = [&](const GlucoseImportOptions& options) {
+    return planMeterDownload(download, options, diary_.Polacz.database(), today);
+  };
+  GlucoseImportPlan plan;
+  {
+    const BusyCursor busy;
+    plan = replan({});
+  }
+  if (!plan.rows.fileError.isEmpty()) {
+    refuse(plan.rows.fileError);
+    return;
+  }
+  previewAndStore(std::move(plan), replan, download.meterName, title);
+}
+
+void BackupWindow::previewAndStore(GlucoseImportPlan plan,
+                                   const GlucoseImportWindow::Replan& replan,
+                                   const QString& sourceName, const QString& title) {
   CsvRows rows;
   {
-    GlucoseImportWindow preview(std::move(plan), replan, QFileInfo(source).fileName(),
-                                services_.regional, this);
+    GlucoseImportWindow preview(std::move(plan), replan, sourceName, services_.regional,
+                                services_.clock.now(), this);
     if (services_.prompts.runDialog(preview) != QDialog::Accepted ||
         preview.plan().rows.rows.isEmpty())
       return;

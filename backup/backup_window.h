@@ -2,6 +2,8 @@
 #pragma once
 
 #include "backup/backup_restore.h"
+#include "import/glucose_import_window.h"
+#include "import/meter_download_window.h"
 #include "ui/services.h"
 
 #include <QDialog>
@@ -37,6 +39,10 @@ public:
   void exportCsvClicked();
   void importCsvClicked();
   void importOtherClicked();
+  void importMeterClicked();
+  // How meters are found and reached; tests put simulators behind them.
+  void setMeterAccess(MeterDownloadWindow::FindMeters findMeters,
+                      MeterDownloadWindow::OpenLink openLink, MeterWaits waits);
 
   const QList<BackupCopy>& copies() const { return copies_; }
 
@@ -48,6 +54,9 @@ private:
   void startChecks();
   void stopChecks();
   void copyChecked(std::uint64_t listing, int row, const BackupCopy& copy);
+  // Shows what `plan` would add and, once the person says so, stores it in one transaction.
+  void previewAndStore(GlucoseImportPlan plan, const GlucoseImportWindow::Replan& replan,
+                       const QString& sourceName, const QString& title);
 
   Services services_;
   Diary& diary_;
@@ -58,6 +67,9 @@ private:
   struct CheckChannel;
   std::shared_ptr<CheckChannel> channel_;
   std::uint64_t listing_ = 0;
+  MeterDownloadWindow::FindMeters findMeters_ = &findMeters;
+  MeterDownloadWindow::OpenLink openLink_ = &openMeterLink;
+  MeterWaits meterWaits_;
 
   QLabel* explanationLabel = nullptr;
   QTreeWidget* backupList = nullptr;
@@ -66,6 +78,7 @@ private:
   QPushButton* exportCsvButton = nullptr;
   QPushButton* importCsvButton = nullptr;
   QPushButton* importOtherButton = nullptr;
+  QPushButton* importMeterButton = nullptr;
   QPushButton* closeButton = nullptr;
 };
 

@@ -203,12 +203,59 @@ GlucoseImportPlan planGlucoseImport(const QByteArray& content, const GlucoseImpo
   return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
 }
 
+namespace {
+
+GlucoseImportPlan planReadings(GlucoseReadout readout, const GlucoseImportOptions& options,
+                               const QSqlDatabase& diary, const QDate& today);
+
+} // namespace
+
 GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout readout,
                                      const GlucoseImportOptions& options, const QSqlDatabase& diary,
                                      const QDate& today) {
+  GlucoseImportPlan plan = planReadings(std::move(readout), options, diary, today);
+  plan.format = &format;
+  plan.canHoldSensorHistory = format.hasSensorHistory();
+  return plan;
+}
+
+GlucoseImportPlan planMeterDownload(MeterDownload download, const GlucoseImportOptions& options,
+                                    const QSqlDatabase& diary, const QDate& today) {
+  const bool sensor =
+      std::any_of(download.readout.readings.begin(), download.readout.readings.end(),
+                  [](const GlucoseReading& r) { return r.sensorHistory; });
+  GlucoseImportPlan plan = planReadings(std::move(download.readout), options, diary, today);
+  plan.meter = MeterFacts{download.meterName, download.serial, download.meterClock};
+  plan.canHoldSensorHistory = sensor;
+  return plan;
+}
+
+qint64 meterClockMinutesAhead(const QDateTime& meterClock, const QDateTime& now) {
+  // Both as wall time: the computer's local date and hour read as if they were UTC.
+  const QDateTime computer(now.date(), now.time(), Qt::UTC);
+  const QDateTime meter(meterClock.date(), meterClock.time(), Qt::UTC);
+  const qint64 seconds = computer.secsTo(meter);
+  return seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60);
+}
+
+QString meterClockText(const std::optional<QDateTime>& meterClock, const QDateTime& now) {
+  if (!meterClock || !meterClock->isValid())
+    return QStringLiteral("nieustawiony");
+  const qint64 ahead = meterClockMinutesAhead(*meterClock, now);
+  return QStringLiteral("%1 (%2%3 min od zegara komputera)")
+      .arg(meterClock->toString(QStringLiteral("yyyy-MM-dd HH:mm")), ahead > 0 ? QStringLiteral("+")
+                                                                     : ahead < 0
+                                                                         ? QStringLiteral("−")
+                                                                         : QString())
+      .arg(std::abs(ahead));
+}
+
+namespace {
+
+GlucoseImportPlan planReadings(GlucoseReadout readout, const GlucoseImportOptions& options,
+                               const QSqlDatabase& diary, const QDate& today) {
   GlucoseImportPlan plan;
   CsvImportPlan& out = plan.rows;
-  plan.format = &format;
   if (!readout.error.isEmpty()) {
     out.fileError = readout.error;
     return plan;
@@ -351,6 +398,8 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
   out.rows.markAsReadings();
   return plan;
 }
+
+} // namespace
 
 namespace {
 

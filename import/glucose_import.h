@@ -5,9 +5,11 @@
 
 #include "import/diary_csv.h"
 #include "import/formats/glucose_formats.h"
+#include "import/meters/meter_driver.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -46,11 +48,23 @@ struct GlucoseImportOptions {
   bool sensorHistory = false; // store a sensor's own history too
 };
 
+// What a meter said of itself when it was read.
+struct MeterFacts {
+  QString name;
+  QString serial;
+  // Its own clock, wall time held as UTC; none when it was never set.
+  std::optional<QDateTime> clock;
+};
+
 struct GlucoseImportPlan {
   // The rows to add (sorted by day and hour), the lines skipped and why; `fileError` when
   // the file is unreadable or of no kind that is read.
   CsvImportPlan rows;
   const GlucoseFormat* format = nullptr;
+  // Of readings downloaded from a meter (then `format` is null).
+  std::optional<MeterFacts> meter;
+  // Whether the readings can hold a sensor's history (the switch in the preview).
+  bool canHoldSensorHistory = false;
   GlucoseUnit unit = GlucoseUnit::MgDl;
   bool unitOpen = false;
   // Nothing tells the unit and none was chosen: no row is planned until one is.
@@ -92,6 +106,18 @@ GlucoseImportPlan planGlucoseReadout(const GlucoseFormat& format, GlucoseReadout
 // with a message when it cannot be read in the memory there is (never a crash).
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseImportOptions& options,
                                         const QSqlDatabase& diary, const QDate& today);
+// The same for what was downloaded from a meter.
+GlucoseImportPlan planMeterDownload(MeterDownload download, const GlucoseImportOptions& options,
+                                    const QSqlDatabase& diary, const QDate& today);
+
+// How far a meter's clock is ahead of this computer's (`now`, local time), in whole minutes;
+// negative when it is behind. Both are wall-clock times: no time zone comes between them.
+qint64 meterClockMinutesAhead(const QDateTime& meterClock, const QDateTime& now);
+// A difference above this many minutes is worth a warning: the readings' times are off too.
+inline constexpr int kMeterClockWarningMinutes = 5;
+// "2026-12-17 08:15 (+3 min od zegara komputera)" or "nieustawiony".
+QString meterClockText(const std::optional<QDateTime>& meterClock, const QDateTime& now);
+
 // The same with the kind of file given rather than recognised.
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat& format,
                                         const GlucoseImportOptions& options,

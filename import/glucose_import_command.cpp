@@ -2,6 +2,7 @@
 
 #include "data/diary_check.h"
 #include "import/glucose_import.h"
+#include "import/meters/found_meters.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,6 +12,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 
 namespace vermilo {
 
@@ -19,12 +22,19 @@ namespace {
 const char* const kUsage =
     "Usage: vermilo-import [--diary PATH] [--sensor-history] [--unit mg/dL|mmol/L]\n"
     "                      [--date-order dmy|mdy] [--commit] [--] FILE\n"
-    "Shows what FILE would add to the diary; --commit stores it.\n"
-    "--unit is needed when neither the file nor its values tell the unit.\n";
+    "       vermilo-import --meter KIND --device PATH [--diary PATH] [--sensor-history]\n"
+    "                      [--commit]\n"
+    "       vermilo-import --list-meters\n"
+    "Shows what FILE, or the meter on PATH, would add to the diary; --commit stores it.\n"
+    "--unit is needed when neither the file nor its values tell the unit.\n"
+    "--list-meters lists the kinds of meters that are read and the meters found.\n";
 
 struct Arguments {
   QString diary;
   QString file;
+  QString meter;  // the kind of meter, for a download
+  QString device; // the meter's port
+  bool listMeters = false;
   GlucoseImportOptions options;
   bool commit = false;
 };
@@ -52,6 +62,14 @@ QString parse(const QStringList& arguments, Arguments& parsed) {
     };
     if (a == u"--commit") {
       parsed.commit = true;
+    } else if (a == u"--list-meters") {
+      parsed.listMeters = true;
+    } else if (a == u"--meter") {
+      if (!value(&parsed.meter))
+        return QStringLiteral("--meter needs a kind (--list-meters lists them)");
+    } else if (a == u"--device") {
+      if (!value(&parsed.device))
+        return QStringLiteral("--device needs a path");
     } else if (a == u"--sensor-history") {
       parsed.options.sensorHistory = true;
     } else if (a == u"--diary") {
@@ -84,6 +102,22 @@ QString parse(const QStringList& arguments, Arguments& parsed) {
     } else {
       return QStringLiteral("only one file at a time");
     }
+  }
+  if (parsed.listMeters)
+    return {};
+  if (!parsed.meter.isEmpty() || !parsed.device.isEmpty()) {
+    if (!parsed.file.isEmpty())
+      return QStringLiteral("a file or a meter, not both");
+    if (parsed.meter.isEmpty())
+      return QStringLiteral("--device needs --meter KIND");
+    if (parsed.device.isEmpty())
+      return QStringLiteral("--meter needs --device PATH");
+    if (!meterDriver(parsed.meter))
+      return QStringLiteral("unknown kind of meter: ") + parsed.meter +
+             QStringLiteral(" (--list-meters lists them)");
+    if (parsed.options.read.unit || parsed.options.read.dateOrder)
+      return QStringLiteral("--unit and --date-order are for files: a meter tells both");
+    return {};
   }
   if (parsed.file.isEmpty())
     return QStringLiteral("no file given");
@@ -130,10 +164,25 @@ private:
 };
 
 void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& options,
-               QTextStream& out) {
+               const QDateTime& now, QTextStream& out) {
   const CsvImportPlan& rows = plan.rows;
-  out << "format: " << plan.format->name() << '\n';
-  out << "unit: " << unitName(plan.unit) << (plan.unitOpen ? " (from the values)" : "") << '\n';
+  if (plan.meter) {
+    out << "meter: " << plan.meter->name << '\n';
+    out << "serial: " << plan.meter->serial << '\n';
+    if (plan.meter->clock) {
+      const qint64 ahead = meterClockMinutesAhead(*plan.meter->clock, now);
+      out << "meter clock: " << plan.meter->clock->toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+          << " (" << (ahead >= 0 ? "+" : "-") << std::abs(ahead) << " min from this computer)\n";
+      if (std::abs(ahead) > kMeterClockWarningMinutes)
+        out << "warning: the meter's clock is more than " << kMeterClockWarningMinutes
+            << " minutes off: the readings' times may be off too\n";
+    } else {
+      out << "meter clock: not set\n";
+    }
+  } else {
+    out << "format: " << plan.format->name() << '\n';
+    out << "unit: " << unitName(plan.unit) << (plan.unitOpen ? " (from the values)" : "") << '\n';
+  }
   if (plan.dateOrder)
     out << "date order: " << (*plan.dateOrder == DateOrder::DayMonth ? "day-month" : "month-day")
         << (plan.dateOrderOpen ? " (no date decides; --date-order to change)" : "") << '\n';
@@ -149,7 +198,7 @@ void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& option
       kinds << QStringLiteral("%1 %2").arg(passed.kind).arg(passed.count);
     out << "not readings: " << kinds.join(QStringLiteral(", ")) << '\n';
   }
-  if (plan.format->hasSensorHistory())
+  if (plan.canHoldSensorHistory)
     out << "sensor history: " << plan.sensorReadings
         << (options.sensorHistory ? " readings, added" : " readings, not added (--sensor-history)")
         << '\n';
@@ -163,10 +212,25 @@ void printPlan(const GlucoseImportPlan& plan, const GlucoseImportOptions& option
     out << "… and " << unlisted << " more\n";
 }
 
+void listMeters(const MeterCommandSetup& setup, QTextStream& out) {
+  out << "kinds:\n";
+  for (const auto& driver : meterDrivers())
+    out << "  " << driver->kind() << "  " << driver->name() << '\n';
+  const QList<FoundMeter> found = setup.findMeters ? setup.findMeters() : findMeters();
+  if (found.isEmpty()) {
+    out << "found: none\n";
+    return;
+  }
+  out << "found:\n";
+  for (const FoundMeter& meter : found)
+    out << "  " << meter.path << "  " << meter.driver->kind() << "  " << meter.label << '\n';
+}
+
 } // namespace
 
 int runGlucoseImportCommand(const QStringList& arguments, const QString& defaultDiary,
-                            const QDate& today, QTextStream& out, QTextStream& err) {
+                            const QDate& today, QTextStream& out, QTextStream& err,
+                            const MeterCommandSetup& setup) {
   Arguments parsed;
   if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
     out << kUsage;
@@ -175,6 +239,10 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
   if (const QString why = parse(arguments, parsed); !why.isEmpty()) {
     err << "vermilo-import: " << why << '\n' << kUsage;
     return kImportFileRefused;
+  }
+  if (parsed.listMeters) {
+    listMeters(setup, out);
+    return kImportDone;
   }
   const QString diaryPath = parsed.diary.isEmpty() ? defaultDiary : parsed.diary;
   if (QFileInfo(diaryPath).isDir()) {
@@ -193,10 +261,39 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
         << '\n';
     return kImportDiaryRefused;
   }
-  const GlucoseImportPlan plan =
-      planGlucoseImportFile(parsed.file, parsed.options, diary.database(), today);
+  GlucoseImportPlan plan;
+  if (!parsed.meter.isEmpty()) {
+    const MeterDriver& driver = *meterDriver(parsed.meter);
+    std::unique_ptr<MeterLink> link;
+    try {
+      link = driver.linkKind() == MeterLinkKind::Serial
+                 ? openSerialLink(parsed.device, driver.lineSettings())
+                 : openHidLink(parsed.device);
+    } catch (const MeterLinkError& failure) {
+      err << "vermilo-import: " << parsed.device << ": " << failure.message() << '\n';
+      return kImportFileRefused;
+    }
+    MeterDownload download;
+    try {
+      MeterSession session;
+      session.waits = setup.waits;
+      download = driver.download(*link, session);
+    } catch (const MeterError& failure) {
+      err << "vermilo-import: " << driver.name() << ": " << failure.message()
+          << " Nie zapisano niczego.\n";
+      return kImportMeterFailed;
+    } catch (const MeterLinkError& failure) {
+      err << "vermilo-import: " << driver.name() << ": " << failure.message()
+          << " Nie zapisano niczego.\n";
+      return kImportMeterFailed;
+    }
+    plan = planMeterDownload(std::move(download), parsed.options, diary.database(), today);
+  } else {
+    plan = planGlucoseImportFile(parsed.file, parsed.options, diary.database(), today);
+  }
   if (!plan.rows.fileError.isEmpty()) {
-    err << "vermilo-import: " << parsed.file << ": " << plan.rows.fileError << '\n';
+    err << "vermilo-import: " << (plan.meter ? parsed.device : parsed.file) << ": "
+        << plan.rows.fileError << '\n';
     return kImportFileRefused;
   }
   if (plan.unitUndecided) {
@@ -209,7 +306,7 @@ int runGlucoseImportCommand(const QStringList& arguments, const QString& default
         << '\n';
     return kImportFileRefused;
   }
-  printPlan(plan, parsed.options, out);
+  printPlan(plan, parsed.options, setup.now ? setup.now() : QDateTime::currentDateTime(), out);
   if (!parsed.commit || plan.rows.rows.isEmpty()) {
     if (parsed.commit)
       out << "stored: 0\n";

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace vermilo {
 
 namespace {
@@ -34,7 +36,7 @@ QComboBox* choice(const char* name, const QStringList& items, QWidget* parent) {
 
 GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
                                          const QString& fileName, const RegionalSettings& regional,
-                                         QWidget* parent)
+                                         const QDateTime& now, QWidget* parent)
     : QDialog(parent), plan_(std::move(plan)), replan_(std::move(replan)), fileName_(fileName) {
   setObjectName(QStringLiteral("GlucoseImportWindow"));
   setWindowTitle(QStringLiteral("Import z glukometru lub innej aplikacji"));
@@ -49,8 +51,15 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
 
   auto* found = new QGridLayout;
   found->setHorizontalSpacing(10);
-  found->addWidget(label(QStringLiteral("Rodzaj pliku:"), this), 0, 0);
-  formatLabel = label(plan_.format ? plan_.format->name() : QString(), this, true);
+  found->addWidget(
+      label(plan_.meter ? QStringLiteral("Glukometr:") : QStringLiteral("Rodzaj pliku:"), this), 0,
+      0);
+  formatLabel = label(plan_.meter ? plan_.meter->name + QStringLiteral(", nr seryjny ") +
+                                        (plan_.meter->serial.isEmpty() ? QStringLiteral("nieznany")
+                                                                       : plan_.meter->serial)
+                      : plan_.format ? plan_.format->name()
+                                     : QString(),
+                      this, true);
   formatLabel->setObjectName(QStringLiteral("formatLabel"));
   found->addWidget(formatLabel, 0, 1, 1, 2);
 
@@ -86,8 +95,32 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   sensorHistoryCheck = new QCheckBox(this);
   sensorHistoryCheck->setObjectName(QStringLiteral("sensorHistoryCheck"));
   sensorHistoryCheck->setFont(style::tahoma(12, false));
-  sensorHistoryCheck->setVisible(plan_.format && plan_.format->hasSensorHistory());
+  sensorHistoryCheck->setVisible(plan_.canHoldSensorHistory);
   found->addWidget(sensorHistoryCheck, 3, 0, 1, 3);
+  if (plan_.meter) {
+    // The meter's clock and how far it is from this computer's: a clock that is off puts every
+    // reading at the wrong hour, and the person should know before storing them.
+    found->addWidget(label(QStringLiteral("Zegar glukometru:"), this), 4, 0);
+    QLabel* clockLabel = label(meterClockText(plan_.meter->clock, now), this);
+    clockLabel->setObjectName(QStringLiteral("meterClockLabel"));
+    found->addWidget(clockLabel, 4, 1, 1, 2);
+    const bool unset = !plan_.meter->clock;
+    if (unset ||
+        std::abs(meterClockMinutesAhead(*plan_.meter->clock, now)) > kMeterClockWarningMinutes) {
+      QLabel* warning =
+          label(unset ? QStringLiteral("Zegar glukometru nie jest ustawiony: godziny wyników "
+                                       "mogą być błędne. Ustaw datę i godzinę w glukometrze.")
+                      : QStringLiteral("Zegar glukometru różni się od zegara komputera o więcej "
+                                       "niż %1 minut: godziny wyników mogą być przesunięte. "
+                                       "Sprawdź i ustaw zegar w glukometrze.")
+                            .arg(kMeterClockWarningMinutes),
+                this, true);
+      warning->setObjectName(QStringLiteral("meterClockWarning"));
+      warning->setWordWrap(true);
+      warning->setStyleSheet(QStringLiteral("color: #a00000;"));
+      found->addWidget(warning, 5, 0, 1, 3);
+    }
+  }
   found->setColumnStretch(2, 1);
   column->addLayout(found);
   if (const QString notice = replacedCharactersNotice(plan_); !notice.isEmpty()) {

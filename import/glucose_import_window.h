@@ -4,6 +4,7 @@
 
 #include "import/glucose_import.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <functional>
@@ -24,9 +25,11 @@ public:
   // Plans the import again with other options (the unit, the date order, the sensor history).
   using Replan = std::function<GlucoseImportPlan(const GlucoseImportOptions&)>;
 
-  // `plan` is the first plan, made with the default options.
+  // `plan` is the first plan, made with the default options. `now` is this computer's clock,
+  // which a meter's own is compared with.
   GlucoseImportWindow(GlucoseImportPlan plan, Replan replan, const QString& fileName,
-                      const RegionalSettings& regional, QWidget* parent = nullptr);
+                      const RegionalSettings& regional, const QDateTime& now,
+                      QWidget* parent = nullptr);
 
   // The plan as last shown: what "Importuj" stores.
   const GlucoseImportPlan& plan() const { return plan_; }

@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   // Installed beside Vermilo, it reads and writes the diary of that program folder.
-  const QString diary = QDir(QCoreApplication::applicationDirPath()).filePath(
-      QStringLiteral("Vermilo_db.mdb"));
+  const QString diary =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vermilo_db.mdb"));
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   return vermilo::runGlucoseImportCommand(arguments, diary, QDate::currentDate(), out, err);
