@@ -2,7 +2,9 @@
 // pseudo-terminal (what it prints, its exit statuses, a diary left as it was whenever the
 // transfer fails, and a second download that adds nothing), the meters found by their USB ids,
 // and the download window with its progress.
+#include "data/regional_settings.h"
 #include "import/glucose_import_command.h"
+#include "import/glucose_import_window.h"
 #include "import/meter_download_window.h"
 #include "import/meters/found_meters.h"
 #include "tests/support/diary_rows.h"
@@ -11,11 +13,13 @@
 #include "tests/support/simulators/contour_simulators.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTextStream>
 
@@ -138,10 +142,10 @@ private slots:
       script.silentAfterFrames = 3;
     test::PseudoTerminal terminal;
     test::ContourSerialSimulator simulator(terminal, script);
-    const Run r = run({QStringLiteral("--meter"), QStringLiteral("contour-serial"),
-                       QStringLiteral("--device"), terminal.deviceName(),
-                       QStringLiteral("--commit")},
-                      folder.databasePath());
+    const Run r =
+        run({QStringLiteral("--meter"), QStringLiteral("contour-serial"),
+             QStringLiteral("--device"), terminal.deviceName(), QStringLiteral("--commit")},
+            folder.databasePath());
     QCOMPARE(r.status, kImportMeterFailed);
     QVERIFY2(r.err.contains(QStringLiteral("Nie zapisano niczego")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
@@ -151,9 +155,8 @@ private slots:
   void badArguments_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said");
-    QTest::newRow("unknown kind")
-        << QStringList{"--meter", "accu-chek", "--device", "/dev/ttyUSB0"}
-        << "unknown kind of meter: accu-chek";
+    QTest::newRow("unknown kind") << QStringList{"--meter", "accu-chek", "--device", "/dev/ttyUSB0"}
+                                  << "unknown kind of meter: accu-chek";
     QTest::newRow("no device") << QStringList{"--meter", "contour-serial"}
                                << "--meter needs --device PATH";
     QTest::newRow("no kind") << QStringList{"--device", "/dev/ttyUSB0"}
@@ -191,8 +194,10 @@ private slots:
     QStringList found;
     for (const FoundMeter& meter : metersAmong(ports))
       found << meter.path + QLatin1Char(' ') + meter.driver->kind();
-    QVERIFY2(found.contains(QStringLiteral("/dev/ttyUSB0 onetouch-ultra2")), qPrintable(found.join(", ")));
-    QVERIFY2(found.contains(QStringLiteral("/dev/hidraw2 contour-usb")), qPrintable(found.join(", ")));
+    QVERIFY2(found.contains(QStringLiteral("/dev/ttyUSB0 onetouch-ultra2")),
+             qPrintable(found.join(", ")));
+    QVERIFY2(found.contains(QStringLiteral("/dev/hidraw2 contour-usb")),
+             qPrintable(found.join(", ")));
     for (const QString& one : found) {
       QVERIFY2(!one.startsWith(QStringLiteral("/dev/hidraw3")), qPrintable(one));
       QVERIFY2(!one.startsWith(QStringLiteral("/dev/ttyUSB1")), qPrintable(one));
@@ -241,6 +246,64 @@ private slots:
     QCOMPARE(window.download()->readout.readings.size(), std::size_t(2));
   }
 
+  // The preview names the meter and its serial number, shows its clock, and warns when the
+  // clock is more than five minutes off this computer's or was never set.
+  void thePreviewShowsTheMeter_data() {
+    QTest::addColumn<QByteArray>("clock");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("3 min ahead") << QByteArray("202612170903")
+                                 << "2026-12-17 09:03 (+3 min od zegara komputera)" << false;
+    QTest::newRow("5 min behind") << QByteArray("202612170855")
+                                  << "2026-12-17 08:55 (−5 min od zegara komputera)" << false;
+    QTest::newRow("6 min behind") << QByteArray("202612170854")
+                                  << "2026-12-17 08:54 (−6 min od zegara komputera)" << true;
+    QTest::newRow("a year off") << QByteArray("202512170900")
+                                << "2025-12-17 09:00 (−525600 min od zegara komputera)" << true;
+    QTest::newRow("never set") << QByteArray() << "nieustawiony" << true;
+  }
+  void thePreviewShowsTheMeter() {
+    QFETCH(QByteArray, clock);
+    QFETCH(QString, shown);
+    QFETCH(bool, warned);
+    ProgramFolder folder;
+    ContourMeterScript script = meter();
+    script.header = test::contourSerialHeader("7150-0002193", clock);
+    test::PseudoTerminal terminal;
+    test::ContourSerialSimulator simulator(terminal, script);
+    MeterSession session;
+    session.waits = quickSetup().waits;
+    const MeterDriver& driver = *meterDriver(QStringLiteral("contour-serial"));
+    const auto link = openSerialLink(terminal.deviceName(), driver.lineSettings());
+    MeterDownload download = driver.download(*link, session);
+    QSqlDatabase diary =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("meter"));
+    diary.setDatabaseName(folder.databasePath());
+    QVERIFY(diary.open());
+    GlucoseImportPlan plan = planMeterDownload(download, {}, diary, kToday);
+    const RegionalSettings regional;
+    {
+      GlucoseImportWindow preview(std::move(plan), {}, download.meterName, regional, kNow);
+      auto* name = preview.findChild<QLabel*>(QStringLiteral("formatLabel"));
+      QVERIFY(name);
+      QCOMPARE(name->text(), QStringLiteral("Contour, nr seryjny 7150-0002193"));
+      auto* clockLabel = preview.findChild<QLabel*>(QStringLiteral("meterClockLabel"));
+      QVERIFY(clockLabel);
+      QCOMPARE(clockLabel->text(), shown);
+      QCOMPARE(preview.findChild<QLabel*>(QStringLiteral("meterClockWarning")) != nullptr, warned);
+      // VERMILO_SCREENSHOTS=<folder> keeps a picture of the window, to look at it.
+      if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS"); !shots.isEmpty()) {
+        preview.show();
+        preview.grab().save(QDir(shots).filePath(
+            QStringLiteral("meter_preview_%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))));
+      }
+    }
+    diary.close();
+    diary = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("meter"));
+  }
+
   void theWindowSaysWhyNothingCame() {
     test::PseudoTerminal terminal;
     ContourMeterScript script = meter();
@@ -248,13 +311,18 @@ private slots:
     test::ContourSerialSimulator simulator(terminal, script);
     MeterDownloadWindow window({}, {}, quickSetup().waits);
     QCOMPARE(window.foundList->count(), 0);
-    window.kindChoice->setCurrentIndex(window.kindChoice->findData(QStringLiteral("contour-serial")));
+    window.kindChoice->setCurrentIndex(
+        window.kindChoice->findData(QStringLiteral("contour-serial")));
     window.portEdit->setText(terminal.deviceName());
     window.downloadButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.downloadButton->isEnabled(), 20000);
     QVERIFY(!window.download().has_value());
     QVERIFY2(window.statusLabel->text().startsWith(QStringLiteral("Nie pobrano wyników: ")),
              qPrintable(window.statusLabel->text()));
+    if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS"); !shots.isEmpty()) {
+      window.show();
+      window.grab().save(QDir(shots).filePath(QStringLiteral("meter_download_window.png")));
+    }
   }
 };
 
