@@ -109,9 +109,9 @@ void BM_MeterDecodeAndPlan(benchmark::State& state) {
   state.counters["records"] = kRecords;
   state.counters["rows_planned"] = double(planned);
   state.counters["line_s"] = lineSeconds;
-  // Seconds of decoding and planning per second of the line.
-  state.counters["share_of_line_time"] =
-      benchmark::Counter(1.0 / lineSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  // Seconds of decoding and planning per second of the line (the rate of line time, inverted).
+  state.counters["share_of_line_time"] = benchmark::Counter(
+      lineSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MeterDecodeAndPlan)->Unit(benchmark::kMillisecond);
 
