@@ -91,8 +91,8 @@ ImportPreview::ImportPreview(const RegionalSettings& regional, QWidget* parent)
 
 void ImportPreview::showPlan(const CsvImportPlan& plan, const QString& fileName) {
   summaryLabel->setText(
-      QStringLiteral("Plik: %1\nDo dodania: %2    Pominięte powtórzenia: %3    Błędne wiersze: %4")
-          .arg(fileName)
+      QStringLiteral("%1: %2\nDo dodania: %3    Pominięte powtórzenia: %4    Błędne wiersze: %5")
+          .arg(sourceCaption_, fileName)
           .arg(plan.rows.size())
           .arg(plan.duplicateCount)
           .arg(plan.badLineCount));

@@ -29,9 +29,12 @@ public:
   ImportPreview(const RegionalSettings& regional, QWidget* parent = nullptr);
   // Shows `plan` (of the file `fileName`) in place of what was shown.
   void showPlan(const CsvImportPlan& plan, const QString& fileName);
+  // What the summary calls the source: "Plik" unless told otherwise ("Glukometr").
+  void setSourceCaption(const QString& caption) { sourceCaption_ = caption; }
 
 private:
   const RegionalSettings& regional_;
+  QString sourceCaption_ = QStringLiteral("Plik");
   QLabel* summaryLabel = nullptr;
   QLabel* addedCaption = nullptr;
   QLabel* skippedCaption = nullptr;

@@ -136,6 +136,8 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   column->addWidget(noticeLabel);
 
   preview = new ImportPreview(regional, this);
+  if (plan_.meter)
+    preview->setSourceCaption(QStringLiteral("Glukometr"));
   column->addWidget(preview, 1);
   importButton = addImportButtons(*this, *column);
 
@@ -169,7 +171,8 @@ void GlucoseImportWindow::showPlan() {
   sensorHistoryCheck->setText(
       QStringLiteral("Dodaj też historię czujnika (odczyty co kilka minut): ") +
       countedNoun(plan_.sensorReadings, nouns::kReadings));
-  unitLabel->setText(!plan_.unitOpen ? QStringLiteral("podana w pliku")
+  unitLabel->setText(!plan_.unitOpen ? (plan_.meter ? QStringLiteral("podana przez glukometr")
+                                                    : QStringLiteral("podana w pliku"))
                      : unitChosen_   ? QStringLiteral("wybrana")
                      : plan_.unitUndecided
                          ? QStringLiteral("wartości pasują do obu jednostek – wybierz")

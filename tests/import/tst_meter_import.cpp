@@ -287,6 +287,13 @@ private slots:
       auto* name = preview.findChild<QLabel*>(QStringLiteral("formatLabel"));
       QVERIFY(name);
       QCOMPARE(name->text(), QStringLiteral("Contour, nr seryjny 7150-0002193"));
+      auto* summary = preview.findChild<QLabel*>(QStringLiteral("summaryLabel"));
+      QVERIFY(summary);
+      QVERIFY2(summary->text().startsWith(QStringLiteral("Glukometr: Contour\nDo dodania: 2")),
+               qPrintable(summary->text()));
+      auto* unit = preview.findChild<QLabel*>(QStringLiteral("unitLabel"));
+      QVERIFY(unit);
+      QCOMPARE(unit->text(), QStringLiteral("podana przez glukometr"));
       auto* clockLabel = preview.findChild<QLabel*>(QStringLiteral("meterClockLabel"));
       QVERIFY(clockLabel);
       QCOMPARE(clockLabel->text(), shown);
