@@ -564,31 +564,25 @@ void BackupWindow::importOtherClicked() {
   const QString title = QStringLiteral("Import z glukometru lub innej aplikacji");
   const QString source = services_.prompts.openFileName(
       title, QStringLiteral("Pliki z wynikami (*.csv *.json *.txt *.tsv);;Wszystkie pliki (*)"));
-  if (source.isEmpty())
+  if (source.isEmpty() || !diaryOpenFor(title))
     return;
-  const auto refuse = [&](const QString& why) {
-    services_.prompts.warning(title, QStringLiteral("Nie zaimportowano niczego.\n") + why);
-  };
+  const QDate today = services_.clock.today();
+  planPreviewAndStore(
+      [&](const GlucoseImportOptions& options) {
+        return planGlucoseImportFile(source, options, diary_.Polacz.database(), today);
+      },
+      QFileInfo(source).fileName(), title);
+}
+
+bool BackupWindow::diaryOpenFor(const QString& title) {
   try {
     diary_.ensureOpen();
+    return true;
   } catch (const DatabaseError& failure) {
-    refuse(failure.message());
-    return;
+    services_.prompts.warning(title,
+                              QStringLiteral("Nie zaimportowano niczego.\n") + failure.message());
+    return false;
   }
-  const QDate today = services_.clock.today();
-  GlucoseImportWindow::Replan replan = [&](const GlucoseImportOptions& options) {
-    return planGlucoseImportFile(source, options, diary_.Polacz.database(), today);
-  };
-  GlucoseImportPlan plan;
-  {
-    const BusyCursor busy;
-    plan = replan({});
-  }
-  if (!plan.rows.fileError.isEmpty()) {
-    refuse(plan.rows.fileError);
-    return;
-  }
-  previewAndStore(std::move(plan), replan, QFileInfo(source).fileName(), title);
 }
 
 void BackupWindow::setMeterAccess(MeterDownloadWindow::FindMeters findMeters,
@@ -600,15 +594,8 @@ void BackupWindow::setMeterAccess(MeterDownloadWindow::FindMeters findMeters,
 
 void BackupWindow::importMeterClicked() {
   const QString title = QStringLiteral("Pobierz z glukometru");
-  const auto refuse = [&](const QString& why) {
-    services_.prompts.warning(title, QStringLiteral("Nie zaimportowano niczego.\n") + why);
-  };
-  try {
-    diary_.ensureOpen();
-  } catch (const DatabaseError& failure) {
-    refuse(failure.message());
+  if (!diaryOpenFor(title))
     return;
-  }
   MeterDownload download;
   {
     MeterDownloadWindow window(findMeters_, openLink_, meterWaits_, this);
@@ -618,24 +605,25 @@ void BackupWindow::importMeterClicked() {
   }
   const QDate today = services_.clock.today();
   // Another choice in the preview plans the same readings again: the meter is not read twice.
-  GlucoseImportWindow::Replan replan = [&](const GlucoseImportOptions& options) {
-    return planMeterDownload(download, options, diary_.Polacz.database(), today);
-  };
+  planPreviewAndStore(
+      [&](const GlucoseImportOptions& options) {
+        return planMeterDownload(download, options, diary_.Polacz.database(), today);
+      },
+      download.meterName, title);
+}
+
+void BackupWindow::planPreviewAndStore(const GlucoseImportWindow::Replan& replan,
+                                       const QString& sourceName, const QString& title) {
   GlucoseImportPlan plan;
   {
     const BusyCursor busy;
     plan = replan({});
   }
   if (!plan.rows.fileError.isEmpty()) {
-    refuse(plan.rows.fileError);
+    services_.prompts.warning(title,
+                              QStringLiteral("Nie zaimportowano niczego.\n") + plan.rows.fileError);
     return;
   }
-  previewAndStore(std::move(plan), replan, download.meterName, title);
-}
-
-void BackupWindow::previewAndStore(GlucoseImportPlan plan,
-                                   const GlucoseImportWindow::Replan& replan,
-                                   const QString& sourceName, const QString& title) {
   CsvRows rows;
   {
     GlucoseImportWindow preview(std::move(plan), replan, sourceName, services_.regional,

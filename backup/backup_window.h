@@ -54,9 +54,12 @@ private:
   void startChecks();
   void stopChecks();
   void copyChecked(std::uint64_t listing, int row, const BackupCopy& copy);
-  // Shows what `plan` would add and, once the person says so, stores it in one transaction.
-  void previewAndStore(GlucoseImportPlan plan, const GlucoseImportWindow::Replan& replan,
-                       const QString& sourceName, const QString& title);
+  // Whether the diary is open; when it is not, the person is told under `title`.
+  bool diaryOpenFor(const QString& title);
+  // Plans the readings with the default options, shows what they would add and, once the person
+  // says so, stores them in one transaction; `replan` plans them again with other options.
+  void planPreviewAndStore(const GlucoseImportWindow::Replan& replan, const QString& sourceName,
+                           const QString& title);
 
   Services services_;
   Diary& diary_;
