@@ -2,6 +2,7 @@
 // pseudo-terminal (what it prints, its exit statuses, a diary left as it was whenever the
 // transfer fails, and a second download that adds nothing), the meters found by their USB ids,
 // and the download window with its progress.
+#include "backup/backup_window.h"
 #include "data/regional_settings.h"
 #include "import/glucose_import_command.h"
 #include "import/glucose_import_window.h"
@@ -11,6 +12,7 @@
 #include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/simulators/contour_simulators.h"
+#include "tests/support/tools_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -309,6 +311,47 @@ private slots:
     diary.close();
     diary = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("meter"));
+  }
+
+  // "Pobierz z glukometru...": the download, the preview, one transaction; a second download of
+  // the same meter finds its readings in the diary and stores nothing.
+  void theBackupsWindowStoresADownload() {
+    test::ToolsFixture f;
+    f.diary.Polacz.open();
+    BackupWindow window(f.services, f.diary);
+    for (const int expected : {2, 0}) {
+      test::PseudoTerminal terminal;
+      test::ContourSerialSimulator simulator(terminal, meter());
+      const QString path = terminal.deviceName();
+      window.setMeterAccess(
+          [path] {
+            return QList<FoundMeter>{
+                {path, meterDriver(QStringLiteral("contour-serial")), QStringLiteral("kabel")}};
+          },
+          {}, quickSetup().waits);
+      int previewed = -1;
+      f.prompts.answerDialog([](QDialog& dialog) {
+        auto& download = static_cast<MeterDownloadWindow&>(dialog);
+        QSignalSpy accepted(&download, &QDialog::accepted);
+        download.downloadButton->click();
+        accepted.wait(20000);
+        return download.result();
+      });
+      f.prompts.answerDialog([&](QDialog& preview) {
+        auto* summary = preview.findChild<QLabel*>(QStringLiteral("summaryLabel"));
+        previewed = summary && summary->text().contains(QStringLiteral("Do dodania: 2"))   ? 2
+                    : summary && summary->text().contains(QStringLiteral("Do dodania: 0")) ? 0
+                                                                                           : -1;
+        auto* import = preview.findChild<QPushButton*>(QStringLiteral("importButton"));
+        if (!import->isEnabled())
+          return int(QDialog::Rejected);
+        import->click();
+        return preview.result();
+      });
+      window.importMeterClicked();
+      QCOMPARE(previewed, expected);
+      QCOMPARE(test::storedRows(f.folder.databasePath()).size(), 2);
+    }
   }
 
   void theWindowSaysWhyNothingCame() {
