@@ -192,4 +192,12 @@ QList<UsbId> oneTouchCableIds() {
           {0x1a86, 0x7523, QStringLiteral("kabel z układem CH340")}};
 }
 
+QByteArray oneTouchBytes(std::initializer_list<quint8> list) {
+  QByteArray result;
+  for (const quint8 byte : list) {
+    result.append(static_cast<char>(byte));
+  }
+  return result;
+}
+
 } // namespace vermilo

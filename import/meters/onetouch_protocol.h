@@ -9,15 +9,20 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <initializer_list>
+
 namespace vermilo {
 
 // The checksum closing a reply line of the text protocol: the low 16 bits of the sum of the
 // line's bytes before the space that precedes the four hex digits.
 quint16 oneTouchTextChecksum(QByteArrayView text);
 
-// CRC-16/CCITT (polynomial 1021, seed FFFF, no reflection, no final XOR) over a binary frame
-// from its STX to its ETX.
+// The 16-bit CRC that closes a binary frame (polynomial 1021, started at FFFF, bits taken
+// high first, nothing added at the end), over the frame from its STX to its ETX.
 quint16 oneTouchCrc16(QByteArrayView frame);
+
+// The bytes of a request, written as numbers.
+QByteArray oneTouchBytes(std::initializer_list<quint8> list);
 
 // A binary frame: STX, the whole frame's length, the link byte, the data, ETX, the CRC low byte
 // first.

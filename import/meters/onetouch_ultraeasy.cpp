@@ -25,14 +25,6 @@ constexpr quint16 kCountRecord = 501;
 constexpr quint32 kLowValue = 0xFFFE;
 constexpr quint32 kHighValue = 0xFFFF;
 
-QByteArray bytes(std::initializer_list<quint8> list) {
-  QByteArray result;
-  for (const quint8 byte : list) {
-    result.append(static_cast<char>(byte));
-  }
-  return result;
-}
-
 class Download {
 public:
   Download(MeterLink& link, const MeterSession& session)
@@ -42,12 +34,12 @@ public:
     MeterDownload result;
     result.meterName = QStringLiteral("OneTouch Ultra Easy / Ultra Mini / Select");
     disconnect();
-    const QByteArray serial =
-        exchange(bytes({0x05, 0x0B, 0x02, 0x00, 0x00, 0x00, 0x00, 0x84, 0x6A, 0xE8, 0x73, 0x00}));
+    const QByteArray serial = exchange(
+        oneTouchBytes({0x05, 0x0B, 0x02, 0x00, 0x00, 0x00, 0x00, 0x84, 0x6A, 0xE8, 0x73, 0x00}));
     result.serial =
         QString::fromLatin1(successPayload(serial, 9, "numer seryjny")).remove(QChar(0)).trimmed();
-    const QByteArray clock =
-        successPayload(exchange(bytes({0x05, 0x20, 0x02, 0x00, 0x00, 0x00, 0x00})), 4, "zegar");
+    const QByteArray clock = successPayload(
+        exchange(oneTouchBytes({0x05, 0x20, 0x02, 0x00, 0x00, 0x00, 0x00})), 4, "zegar");
     // A clock standing at the very start of the count was never set.
     if (const quint32 seconds = oneTouchUint32(clock, 0); seconds != 0) {
       result.meterClock = oneTouchWallClock(seconds);
@@ -62,7 +54,7 @@ public:
     wire_.progress(0, total);
     for (qsizetype index = 0; index < total; ++index) {
       wire_.checkStop();
-      QByteArray request = bytes({0x05, 0x1F});
+      QByteArray request = oneTouchBytes({0x05, 0x1F});
       appendOneTouchUint16(request, static_cast<quint16>(index));
       takeRecord(successPayload(exchange(request), 8, "wynik"), static_cast<int>(index + 1),
                  readout);
@@ -78,7 +70,7 @@ public:
 
 private:
   qsizetype count() {
-    QByteArray request = bytes({0x05, 0x1F});
+    QByteArray request = oneTouchBytes({0x05, 0x1F});
     appendOneTouchUint16(request, kCountRecord);
     const QByteArray reply = exchange(request);
     if (reply.size() < 4 || reply[0] != 0x05 || reply[1] != 0x0F) {

@@ -11,14 +11,6 @@ constexpr int kSends = 3;
 // The meter counts its seconds from 2000-01-01 00:00 of its own clock.
 constexpr qint64 kSince2000 = 946684800;
 
-QByteArray bytes(std::initializer_list<quint8> list) {
-  QByteArray result;
-  for (const quint8 byte : list) {
-    result.append(static_cast<char>(byte));
-  }
-  return result;
-}
-
 class Download {
 public:
   Download(MeterLink& link, const MeterSession& session)
@@ -27,23 +19,24 @@ public:
   MeterDownload run() {
     MeterDownload result;
     result.meterName = QStringLiteral("OneTouch Verio IQ");
-    const QByteArray serial = payload(ask(bytes({0x03, 0x0B, 0x01, 0x02})), 1, "numer seryjny");
+    const QByteArray serial =
+        payload(ask(oneTouchBytes({0x03, 0x0B, 0x01, 0x02})), 1, "numer seryjny");
     result.serial = QString::fromLatin1(serial.left(serial.indexOf('\0'))).trimmed();
     // A clock standing at the very start of its count was never set.
     if (const quint32 seconds =
-            oneTouchUint32(payload(ask(bytes({0x03, 0x20, 0x02})), 4, "zegar"), 0);
+            oneTouchUint32(payload(ask(oneTouchBytes({0x03, 0x20, 0x02})), 4, "zegar"), 0);
         seconds != 0) {
       result.meterClock = oneTouchWallClock(kSince2000 + seconds);
     }
     const qsizetype total =
-        oneTouchUint16(payload(ask(bytes({0x03, 0x27, 0x00})), 2, "liczba wyników"), 0);
+        oneTouchUint16(payload(ask(oneTouchBytes({0x03, 0x27, 0x00})), 2, "liczba wyników"), 0);
     GlucoseReadout& readout = result.readout;
     readout.unit = GlucoseUnit::MgDl; // whatever the display shows
     readout.unitOpen = false;
     wire_.progress(0, total);
     for (qsizetype index = 0; index < total; ++index) {
       wire_.checkStop();
-      QByteArray request = bytes({0x03, 0x21});
+      QByteArray request = oneTouchBytes({0x03, 0x21});
       appendOneTouchUint16(request, static_cast<quint16>(index));
       takeRecord(payload(ask(request), 10, "wynik"), static_cast<int>(index + 1), readout);
       wire_.progress(index + 1, total);
