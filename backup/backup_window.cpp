@@ -6,6 +6,7 @@
 #include "data/diary.h"
 #include "data/diary_check.h"
 #include "data/private_files.h"
+#include "data/reading_connection.h"
 #include "data/regional_settings.h"
 #include "import/csv_import_window.h"
 #include "import/diary_csv.h"
@@ -38,6 +39,18 @@ namespace {
 const QString kTitle = QStringLiteral("Kopie zapasowe");
 const QString kCsvTitle = QStringLiteral("Eksport i import CSV");
 const QColor kDamaged(192, 0, 0);
+
+// A plan made on a thread other than the diary's own, through a read-only connection of that
+// thread to the diary file.
+GlucoseImportPlan planWithDiaryFile(
+    const QString& diaryPath, const std::function<GlucoseImportPlan(const QSqlDatabase&)>& plan) {
+  GlucoseImportPlan made;
+  const QString error =
+      readDiaryOnThisThread(diaryPath, [&](const QSqlDatabase& diary) { made = plan(diary); });
+  if (!error.isEmpty())
+    made.rows.fileError = QStringLiteral("Nie można odczytać dziennika: ") + error;
+  return made;
+}
 const QColor kIntact(0, 128, 0);
 const QColor kChecking(128, 128, 128);
 const QString kExplanation =
@@ -566,10 +579,34 @@ void BackupWindow::importOtherClicked() {
       title, QStringLiteral("Pliki z wynikami (*.csv *.json *.txt *.tsv);;Wszystkie pliki (*)"));
   if (source.isEmpty() || !diaryOpenFor(title))
     return;
+  // The file is read once, on a thread of its own. Every plan is made from its bytes in memory,
+  // so another choice in the preview never opens it again: it may be gone by then.
+  QByteArray content;
+  QString error;
+  bool read = false;
+  {
+    CsvImportProgress progress(this);
+    progress.setWindowTitle(title);
+    if (!runWithProgress(progress, QStringLiteral("Wczytywanie pliku..."),
+                         [&](const Progress& heard) {
+                           read = readGlucoseFile(source, &content, &error, heard);
+                         })) {
+      services_.prompts.information(title,
+                                    QStringLiteral("Import przerwano. Nie zapisano niczego."));
+      return;
+    }
+  }
+  if (!read) {
+    services_.prompts.warning(title, QStringLiteral("Nie zaimportowano niczego.\n") + error);
+    return;
+  }
+  const QString diaryPath = diary_.Polacz.databasePath();
   const QDate today = services_.clock.today();
   planPreviewAndStore(
-      [&](const GlucoseImportOptions& options) {
-        return planGlucoseImportFile(source, options, diary_.Polacz.database(), today);
+      [content, diaryPath, today](const GlucoseImportOptions& options, const Progress& progress) {
+        return planWithDiaryFile(diaryPath, [&](const QSqlDatabase& diary) {
+          return planGlucoseContent(content, nullptr, options, diary, today, progress);
+        });
       },
       QFileInfo(source).fileName(), title);
 }
@@ -603,21 +640,33 @@ void BackupWindow::importMeterClicked() {
       return;
     download = std::move(*window.download());
   }
+  const QString meterName = download.meterName;
+  const auto downloaded = std::make_shared<const MeterDownload>(std::move(download));
+  const QString diaryPath = diary_.Polacz.databasePath();
   const QDate today = services_.clock.today();
   // Another choice in the preview plans the same readings again: the meter is not read twice.
   planPreviewAndStore(
-      [&](const GlucoseImportOptions& options) {
-        return planMeterDownload(download, options, diary_.Polacz.database(), today);
+      [downloaded, diaryPath, today](const GlucoseImportOptions& options, const Progress&) {
+        return planWithDiaryFile(diaryPath, [&](const QSqlDatabase& diary) {
+          return planMeterDownload(*downloaded, options, diary, today);
+        });
       },
-      download.meterName, title);
+      meterName, title);
 }
 
 void BackupWindow::planPreviewAndStore(const GlucoseImportWindow::Replan& replan,
                                        const QString& sourceName, const QString& title) {
   GlucoseImportPlan plan;
   {
-    const BusyCursor busy;
-    plan = replan({});
+    CsvImportProgress progress(this);
+    progress.setWindowTitle(title);
+    if (!runWithProgress(progress, QStringLiteral("Odczytywanie wyników..."),
+                         [&](const Progress& heard) { plan = replan({}, heard); }) ||
+        plan.rows.stopped) {
+      services_.prompts.information(title,
+                                    QStringLiteral("Import przerwano. Nie zapisano niczego."));
+      return;
+    }
   }
   if (!plan.rows.fileError.isEmpty()) {
     services_.prompts.warning(title,
@@ -636,6 +685,7 @@ void BackupWindow::planPreviewAndStore(const GlucoseImportWindow::Replan& replan
   // One transaction: a stop, or any failure, stores nothing. The progress window is modal, so
   // its stop is the only thing a click can reach meanwhile.
   CsvImportProgress progress(this);
+  progress.setWindowTitle(title);
   QString error;
   bool stored = false;
   // Another import may have stored some of the rows meanwhile: only those added are counted.

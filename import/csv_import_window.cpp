@@ -2,6 +2,7 @@
 
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
+#include "import/import_controller.h"
 #include "ui/window_style.h"
 
 #include <QEventLoop>
@@ -11,15 +12,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <memory>
 
 namespace vermilo {
 
@@ -252,46 +249,45 @@ void CsvImportProgress::stopClicked() {
   stop_ = true;
   stopButton->setEnabled(false);
   stageLabel->setText(QStringLiteral("Zatrzymywanie..."));
+  emit stopAsked();
+}
+
+bool runWithProgress(CsvImportProgress& window, const QString& text,
+                     const std::function<void(const Progress&)>& work) {
+  window.begin(text, true);
+  ImportController controller;
+  QEventLoop loop;
+  QObject::connect(&controller, &ImportController::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&controller, &ImportController::progressed, &window,
+                   [&window](qsizetype done, qsizetype total) {
+                     window.setDone(total > 0 ? int(done * 1000 / total) : 0);
+                   });
+  // The window's own stop, and closing it, reach the work at its next step.
+  const QMetaObject::Connection stopped =
+      QObject::connect(&window, &CsvImportProgress::stopAsked, &controller, &ImportController::stop);
+  controller.start([&work](const ImportTask& task) { work(task.asProgress()); });
+  // The stop may have been pressed before the work started.
+  if (window.stopRequested())
+    controller.stop();
+  loop.exec(QEventLoop::ExcludeSocketNotifiers);
+  QObject::disconnect(stopped);
+  window.hide();
+  return !window.stopRequested();
 }
 
 CsvImportPlan checkCsvWithProgress(CsvImportProgress& window, const QString& csvPath,
                                    const QString& diaryPath, const QDate& today) {
-  window.begin(QStringLiteral("Sprawdzanie pliku..."), true);
-  struct Shared {
-    std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
-    CsvImportPlan plan;
-  };
-  auto shared = std::make_shared<Shared>();
-  std::unique_ptr<QThread> worker(QThread::create([shared, csvPath, diaryPath, today] {
-    shared->plan = checkDiaryCsvFile(csvPath, diaryPath, today, [shared](int done, int) {
-      shared->done = done;
-      return !shared->stop;
-    });
-  }));
-  QEventLoop loop;
-  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  QTimer ticks;
-  QObject::connect(&ticks, &QTimer::timeout, &window, [&] {
-    window.setDone(shared->done);
-    if (window.stopRequested())
-      shared->stop = true;
-  });
-  const QMetaObject::Connection stopped = QObject::connect(
-      window.stopButton, &QPushButton::clicked, &window, [shared] { shared->stop = true; });
-  ticks.start(100);
-  worker->start();
-  loop.exec(QEventLoop::ExcludeSocketNotifiers);
-  worker->wait();
-  ticks.stop();
-  QObject::disconnect(stopped);
-  window.hide();
-  if (window.stopRequested()) {
+  CsvImportPlan plan;
+  const bool finished =
+      runWithProgress(window, QStringLiteral("Sprawdzanie pliku..."), [&](const Progress& progress) {
+        plan = checkDiaryCsvFile(csvPath, diaryPath, today, progress);
+      });
+  if (!finished) {
     CsvImportPlan nothing;
     nothing.stopped = true;
     return nothing;
   }
-  return std::move(shared->plan);
+  return plan;
 }
 
 } // namespace vermilo

@@ -4,6 +4,8 @@
 
 #include "import/diary_csv.h"
 
+#include <functional>
+
 #include <QDialog>
 
 class QLabel;
@@ -74,6 +76,12 @@ public:
 
   void reject() override;
 
+signals:
+  // The stop was pressed, or the window closed while the work could stop.
+  void stopAsked();
+
+public:
+
   QLabel* stageLabel = nullptr;
   QProgressBar* progressBar = nullptr;
   QPushButton* stopButton = nullptr;
@@ -83,6 +91,12 @@ private:
 
   bool stop_ = false;
 };
+
+// Runs `work` on a thread of its own while `window` shows `text`, how far the work has come and
+// a stop; the window answers meanwhile. Returns once the work has ended: false when the stop was
+// pressed (the work has then heard it through its Progress).
+bool runWithProgress(CsvImportProgress& window, const QString& text,
+                     const std::function<void(const Progress&)>& work);
 
 // Checks the file on a thread of its own, against the diary file `diaryPath` read there through
 // a connection of its own, while `window` shows how far it has come. A stop pressed at any time

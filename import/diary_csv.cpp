@@ -1,6 +1,7 @@
 #include "import/diary_csv.h"
 
 #include "data/database.h"
+#include "data/reading_connection.h"
 #include "import/diary_csv_fields.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <atomic>
 
 namespace vermilo {
 
@@ -144,21 +144,12 @@ CsvImportPlan checkDiaryCsvFile(const QString& csvPath, const QString& diaryPath
     refused.fileError = QStringLiteral("Nie można odczytać pliku: ") + file.errorString();
     return refused;
   }
-  // Connections belong to the thread that made them: this one is made, used and removed here.
-  static std::atomic<int> made{0};
-  const QString name = QStringLiteral("diary_csv_check_%1").arg(++made);
   CsvImportPlan plan;
-  {
-    QSqlDatabase diary = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    diary.setDatabaseName(diaryPath);
-    diary.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!diary.open())
-      plan.fileError = diary.lastError().text();
-    else
-      plan = checkDiaryCsv(file, file.size(), diary, today, progress);
-    diary.close();
-  }
-  QSqlDatabase::removeDatabase(name);
+  const QString error = readDiaryOnThisThread(diaryPath, [&](const QSqlDatabase& diary) {
+    plan = checkDiaryCsv(file, file.size(), diary, today, progress);
+  });
+  if (!error.isEmpty())
+    plan.fileError = error;
   return plan;
 }
 

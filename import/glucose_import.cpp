@@ -410,64 +410,55 @@ QString outOfMemoryMessage(qint64 bytes) {
       .arg(std::max<qint64>(1, (bytes + 1024 * 1024 - 1) / (1024 * 1024)));
 }
 
-// Reads the file at `path` with `format` (recognised when null) and plans it; a file that
-// cannot be held in memory is refused with a message.
-GlucoseImportPlan planFile(const QString& path, const GlucoseFormat* format,
-                           const GlucoseImportOptions& options, const QSqlDatabase& diary,
-                           const QDate& today) {
-  GlucoseImportPlan plan;
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    plan.rows.fileError = QStringLiteral("To jest folder, a nie plik: %1").arg(path);
-    return plan;
-  }
-  if (info.exists() && !info.isFile()) {
-    plan.rows.fileError = QStringLiteral("To nie jest zwykły plik: %1").arg(path);
-    return plan;
-  }
-  if (!info.exists()) {
-    plan.rows.fileError = QStringLiteral("Nie ma takiego pliku: %1").arg(path);
-    return plan;
-  }
-  if (info.size() > kLargestGlucoseFile) {
-    plan.rows.fileError =
-        QStringLiteral("Plik jest za duży (%1 MB); Vermilo odczytuje pliki do %2 MB.")
-            .arg(info.size() / (1024 * 1024))
-            .arg(kLargestGlucoseFile / (1024 * 1024));
-    return plan;
-  }
+// The bytes of `content` read with `format` (recognised when null) and planned; the bytes are
+// let go of (as far as this copy holds them) before the plan is made. A stop while they are
+// read gives a `stopped` plan; memory that runs out, a message.
+GlucoseImportPlan planContent(QByteArray content, const GlucoseFormat* format,
+                              const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                              const QDate& today, const Progress& progress) {
+  const qint64 size = content.size();
   try {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
-      return plan;
-    }
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-      plan.rows.fileError = QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString());
-      return plan;
-    }
-    file.close();
     GlucoseReadout readout;
     GlucoseImportPlan read;
-    if (format) {
-      read.format = format;
-      readout = format->read(content, options.read);
-      noteReplacedLines(content, readout);
-    } else {
-      read = readGlucoseContent(content, options.read, &readout);
+    {
+      const ReadingWatch watch(progress);
+      if (format) {
+        read.format = format;
+        readout = format->read(content, options.read);
+        noteReplacedLines(content, readout);
+      } else {
+        read = readGlucoseContent(content, options.read, &readout);
+      }
+      if (watch.stopped()) {
+        GlucoseImportPlan stopped;
+        stopped.rows.stopped = true;
+        return stopped;
+      }
     }
-    // The file's bytes are let go of before the plan is made: a large file is never held twice.
+    // A large file is never held twice: its bytes go before its rows are made.
     content = QByteArray();
     if (!read.format)
       return read;
     return planGlucoseReadout(*read.format, std::move(readout), options, diary, today);
   } catch (const std::bad_alloc&) {
     // Whatever was read is let go of on the way here; the diary was not touched.
-    plan = GlucoseImportPlan();
-    plan.rows.fileError = outOfMemoryMessage(info.size());
+    GlucoseImportPlan plan;
+    plan.rows.fileError = outOfMemoryMessage(size);
     return plan;
   }
+}
+
+GlucoseImportPlan planFile(const QString& path, const GlucoseFormat* format,
+                           const GlucoseImportOptions& options, const QSqlDatabase& diary,
+                           const QDate& today) {
+  QByteArray content;
+  QString error;
+  if (!readGlucoseFile(path, &content, &error)) {
+    GlucoseImportPlan refused;
+    refused.rows.fileError = error;
+    return refused;
+  }
+  return planContent(std::move(content), format, options, diary, today, {});
 }
 
 } // namespace
@@ -481,6 +472,63 @@ GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat
                                         const GlucoseImportOptions& options,
                                         const QSqlDatabase& diary, const QDate& today) {
   return planFile(path, &format, options, diary, today);
+}
+
+bool readGlucoseFile(const QString& path, QByteArray* content, QString* error,
+                     const Progress& progress) {
+  *content = QByteArray();
+  const auto refuse = [&](const QString& why) {
+    *content = QByteArray();
+    *error = why;
+    return false;
+  };
+  const QFileInfo info(path);
+  if (info.isDir())
+    return refuse(QStringLiteral("To jest folder, a nie plik: %1").arg(path));
+  if (info.exists() && !info.isFile())
+    return refuse(QStringLiteral("To nie jest zwykły plik: %1").arg(path));
+  if (!info.exists())
+    return refuse(QStringLiteral("Nie ma takiego pliku: %1").arg(path));
+  const QString tooLarge = QStringLiteral("Plik jest za duży (%1 MB); Vermilo odczytuje pliki do "
+                                          "%2 MB.")
+                               .arg(info.size() / (1024 * 1024))
+                               .arg(kLargestGlucoseFile / (1024 * 1024));
+  if (info.size() > kLargestGlucoseFile)
+    return refuse(tooLarge);
+  try {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return refuse(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()));
+    content->reserve(info.size());
+    // Read in blocks, so that whoever waits sees it come and can stop it.
+    constexpr qint64 kBlock = 4 << 20;
+    for (;;) {
+      const QByteArray block = file.read(kBlock);
+      if (file.error() != QFileDevice::NoError)
+        return refuse(QStringLiteral("Nie można odczytać pliku: %1").arg(file.errorString()));
+      if (block.isEmpty())
+        break;
+      content->append(block);
+      // The file may have grown since it was measured.
+      if (content->size() > kLargestGlucoseFile)
+        return refuse(tooLarge);
+      if (progress && !progress(int(content->size()), int(std::max(info.size(), content->size())))) {
+        *content = QByteArray();
+        error->clear();
+        return false;
+      }
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return refuse(outOfMemoryMessage(info.size()));
+  }
+}
+
+GlucoseImportPlan planGlucoseContent(const QByteArray& content, const GlucoseFormat* format,
+                                     const GlucoseImportOptions& options,
+                                     const QSqlDatabase& diary, const QDate& today,
+                                     const Progress& progress) {
+  return planContent(content, format, options, diary, today, progress);
 }
 
 } // namespace vermilo

@@ -3,6 +3,7 @@
 // has, and stored in one go.
 #pragma once
 
+#include "data/progress.h"
 #include "import/diary_csv.h"
 #include "import/formats/glucose_formats.h"
 #include "import/meters/meter_driver.h"
@@ -117,6 +118,22 @@ qint64 meterClockMinutesAhead(const QDateTime& meterClock, const QDateTime& now)
 inline constexpr int kMeterClockWarningMinutes = 5;
 // "2026-12-17 08:15 (+3 min od zegara komputera)" or "nieustawiony".
 QString meterClockText(const std::optional<QDateTime>& meterClock, const QDateTime& now);
+
+// Reads the file at `path` whole into `content`. Refuses it with a message in `error` when it
+// is missing, a folder, unreadable, larger than kLargestGlucoseFile or more than the memory there
+// is. `progress` hears of every block read; when it says stop, `error` is left empty. Returns
+// whether the whole file was read.
+bool readGlucoseFile(const QString& path, QByteArray* content, QString* error,
+                     const Progress& progress = {});
+// Plans what readGlucoseFile() read, with the kind `format` (recognised when null), as
+// planGlucoseImportFile() does: a preview plans the same bytes again with other choices and never
+// opens the file again, which may have been moved, changed or removed meanwhile. `progress`
+// hears how far the reading of the bytes has come; when it says stop, the plan is
+// `rows.stopped` and holds nothing else.
+GlucoseImportPlan planGlucoseContent(const QByteArray& content, const GlucoseFormat* format,
+                                     const GlucoseImportOptions& options,
+                                     const QSqlDatabase& diary, const QDate& today,
+                                     const Progress& progress = {});
 
 // The same with the kind of file given rather than recognised.
 GlucoseImportPlan planGlucoseImportFile(const QString& path, const GlucoseFormat& format,

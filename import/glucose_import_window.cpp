@@ -7,10 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vermilo {
@@ -135,36 +138,121 @@ GlucoseImportWindow::GlucoseImportWindow(GlucoseImportPlan plan, Replan replan,
   noticeLabel->setWordWrap(true);
   column->addWidget(noticeLabel);
 
+  // Another choice is planned on a thread of its own; a large file takes a while, and may be
+  // stopped.
+  planningRow = new QWidget(this);
+  auto* planningLine = new QHBoxLayout(planningRow);
+  planningLine->setContentsMargins(0, 0, 0, 0);
+  planningLabel = label(QStringLiteral("Przeliczanie podglądu..."), this);
+  planningLabel->setObjectName(QStringLiteral("planningLabel"));
+  planningLine->addWidget(planningLabel);
+  planningBar = new QProgressBar(this);
+  planningBar->setObjectName(QStringLiteral("planningBar"));
+  planningBar->setTextVisible(false);
+  planningLine->addWidget(planningBar, 1);
+  planningStop = new QPushButton(QStringLiteral("Zatrzymaj"), this);
+  planningStop->setObjectName(QStringLiteral("planningStop"));
+  planningStop->setFont(style::tahoma(12, false));
+  planningStop->setAutoDefault(false);
+  planningLine->addWidget(planningStop);
+  column->addWidget(planningRow);
+
   preview = new ImportPreview(regional, this);
   if (plan_.meter)
     preview->setSourceCaption(QStringLiteral("Glukometr"));
   column->addWidget(preview, 1);
   importButton = addImportButtons(*this, *column);
 
-  connect(unitChoice, &QComboBox::currentIndexChanged, this, [this] {
-    unitChosen_ = true;
-    optionsChanged();
+  connect(unitChoice, &QComboBox::currentIndexChanged, this, [this] { optionsChanged(true); });
+  connect(dateOrderChoice, &QComboBox::currentIndexChanged, this, [this] { optionsChanged(); });
+  connect(sensorHistoryCheck, &QCheckBox::toggled, this, [this] { optionsChanged(); });
+  connect(planningStop, &QPushButton::clicked, &controller_, &ImportController::stop);
+  connect(&controller_, &ImportController::progressed, this, [this](qsizetype done, qsizetype total) {
+    planningBar->setRange(0, total > 0 ? 1000 : 0);
+    if (total > 0)
+      planningBar->setValue(int(std::min(done, total) * 1000 / total));
   });
-  connect(dateOrderChoice, &QComboBox::currentIndexChanged, this,
-          &GlucoseImportWindow::optionsChanged);
-  connect(sensorHistoryCheck, &QCheckBox::toggled, this, &GlucoseImportWindow::optionsChanged);
+  connect(&controller_, &ImportController::finished, this, &GlucoseImportWindow::replanEnded);
+  setPlanning(false);
   showPlan();
   resize(800, 600);
 }
 
-void GlucoseImportWindow::optionsChanged() {
-  if (unitChosen_ && unitChoice->currentIndex() >= 0)
-    options_.read.unit = unitChoice->currentIndex() == 0 ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
+void GlucoseImportWindow::optionsChanged(bool unitPicked) {
+  // The choices wait while one is planned; a change made in code meanwhile is not planned.
+  if (controller_.isRunning())
+    return;
+  planning_ = options_;
+  planningUnitChosen_ = unitChosen_ || unitPicked;
+  if (planningUnitChosen_ && unitChoice->currentIndex() >= 0)
+    planning_.read.unit =
+        unitChoice->currentIndex() == 0 ? GlucoseUnit::MgDl : GlucoseUnit::MmolL;
   if (plan_.dateOrder)
-    options_.read.dateOrder =
+    planning_.read.dateOrder =
         dateOrderChoice->currentIndex() == 0 ? DateOrder::DayMonth : DateOrder::MonthDay;
-  options_.sensorHistory = sensorHistoryCheck->isChecked();
-  const BusyCursor busy;
-  GlucoseImportPlan again = replan_(options_);
-  // A file that could be read once reads again; should it not, the last plan stays.
-  if (again.rows.fileError.isEmpty())
-    plan_ = std::move(again);
+  planning_.sensorHistory = sensorHistoryCheck->isChecked();
+  replanned_.reset();
+  replanError_.clear();
+  setPlanning(true);
+  controller_.start([this, options = planning_](const ImportTask& task) {
+    replanned_ = replan_(options, task.asProgress());
+  });
+}
+
+void GlucoseImportWindow::replanEnded() {
+  setPlanning(false);
+  if (closeRequested_) {
+    QDialog::reject();
+    return;
+  }
+  // A stop, or a plan that fails, leaves the last plan and the choices it was made with.
+  if (replanned_ && !replanned_->rows.stopped && replanned_->rows.fileError.isEmpty()) {
+    plan_ = std::move(*replanned_);
+    options_ = planning_;
+    unitChosen_ = planningUnitChosen_;
+  } else if (replanned_ && !replanned_->rows.fileError.isEmpty()) {
+    replanError_ = QStringLiteral("Nie udało się przeliczyć podglądu: ") +
+                   replanned_->rows.fileError;
+  }
+  replanned_.reset();
+  showChoices();
   showPlan();
+  emit planShown();
+}
+
+void GlucoseImportWindow::showChoices() {
+  const QSignalBlocker unitQuiet(unitChoice);
+  const QSignalBlocker orderQuiet(dateOrderChoice);
+  const QSignalBlocker historyQuiet(sensorHistoryCheck);
+  if (unitChosen_ && options_.read.unit)
+    unitChoice->setCurrentIndex(*options_.read.unit == GlucoseUnit::MgDl ? 0 : 1);
+  else
+    unitChoice->setCurrentIndex(plan_.unitUndecided ? -1
+                                : plan_.unit == GlucoseUnit::MgDl ? 0
+                                                                  : 1);
+  if (plan_.dateOrder)
+    dateOrderChoice->setCurrentIndex(plan_.dateOrder == DateOrder::MonthDay ? 1 : 0);
+  sensorHistoryCheck->setChecked(options_.sensorHistory);
+}
+
+void GlucoseImportWindow::setPlanning(bool planning) {
+  unitChoice->setEnabled(!planning && plan_.unitOpen);
+  dateOrderChoice->setEnabled(!planning && plan_.dateOrderOpen);
+  sensorHistoryCheck->setEnabled(!planning);
+  importButton->setEnabled(!planning && !plan_.rows.rows.isEmpty() && !plan_.unitUndecided);
+  planningRow->setVisible(planning);
+  if (planning)
+    planningBar->setRange(0, 0);
+}
+
+void GlucoseImportWindow::reject() {
+  // Closing while another choice is planned is a stop; the window goes once the planning has.
+  if (controller_.isRunning()) {
+    closeRequested_ = true;
+    controller_.stop();
+    return;
+  }
+  QDialog::reject();
 }
 
 void GlucoseImportWindow::showPlan() {
@@ -191,10 +279,13 @@ void GlucoseImportWindow::showPlan() {
     notices << QStringLiteral("Pominięte (to nie są wyniki glukozy): ") +
                    kinds.join(QStringLiteral(", ")) + QLatin1Char('.');
   }
+  if (!replanError_.isEmpty())
+    notices << replanError_;
   noticeLabel->setText(notices.join(QLatin1Char('\n')));
   noticeLabel->setVisible(!notices.isEmpty());
   preview->showPlan(plan_.rows, fileName_);
-  importButton->setEnabled(!plan_.rows.rows.isEmpty() && !plan_.unitUndecided);
+  importButton->setEnabled(!controller_.isRunning() && !plan_.rows.rows.isEmpty() &&
+                           !plan_.unitUndecided);
 }
 
 } // namespace vermilo

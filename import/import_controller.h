@@ -3,6 +3,8 @@
 // how far the work has come and can stop it.
 #pragma once
 
+#include "data/progress.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -17,6 +19,13 @@ namespace vermilo {
 struct ImportTask {
   std::function<void(qsizetype done, qsizetype total)> progress;
   std::function<bool()> stopRequested;
+  // Both as one callback, for work that takes a Progress.
+  Progress asProgress() const {
+    return [this](int done, int total) {
+      progress(done, total);
+      return !stopRequested();
+    };
+  }
 };
 
 class ImportController : public QObject {

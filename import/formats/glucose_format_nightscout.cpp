@@ -52,6 +52,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // each is handed to `visit`, which returns false to stop. Returns the offset of the first byte
 // that breaks the array's own syntax, or -1 when there is none; what an element holds is
 // checked by whoever reads it.
+constexpr qsizetype kWatchedElements = 2048;
+
 qsizetype forEachElement(QByteArrayView json, const std::function<bool(const Element&)>& visit) {
   const qsizetype n = json.size();
   qsizetype i = json.indexOf('[') + 1;
@@ -67,6 +69,7 @@ qsizetype forEachElement(QByteArrayView json, const std::function<bool(const Ele
     skipBlanks();
     return i == n ? -1 : i;
   }
+  qsizetype elements = 0;
   while (i < n) {
     Element element{i, i, line};
     int depth = 0;
@@ -105,6 +108,9 @@ qsizetype forEachElement(QByteArrayView json, const std::function<bool(const Ele
     if (element.end == element.start)
       return i; // an element missing between commas
     if (!visit(element))
+      return -1;
+    // Whoever waits hears of every few thousand entries, and may stop the walk there.
+    if (++elements % kWatchedElements == 0 && !ReadingWatch::goOn(i, n))
       return -1;
     if (json[i] == ']') {
       ++i;

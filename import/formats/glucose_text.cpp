@@ -8,6 +8,10 @@ namespace vermilo {
 
 namespace {
 
+thread_local ReadingWatch* currentWatch = nullptr;
+// How many records or elements a walk takes between two questions to its watch.
+constexpr qsizetype kWatchedRecords = 2048;
+
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
   return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
@@ -95,6 +99,22 @@ QString decodeImportText(const QByteArray& content, bool* wasUtf8) {
   return windows.decode(bytes);
 }
 
+ReadingWatch::ReadingWatch(Progress progress)
+    : progress_(std::move(progress)), outer_(currentWatch) {
+  currentWatch = this;
+}
+
+ReadingWatch::~ReadingWatch() { currentWatch = outer_; }
+
+bool ReadingWatch::goOn(qsizetype at, qsizetype size) {
+  ReadingWatch* watch = currentWatch;
+  if (watch == nullptr)
+    return true;
+  if (!watch->stopped_ && watch->progress_ && !watch->progress_(int(at), int(size)))
+    watch->stopped_ = true;
+  return !watch->stopped_;
+}
+
 std::vector<DelimitedRecord> splitDelimited(QStringView text, QChar separator,
                                             int* unclosedQuoteLine) {
   std::vector<DelimitedRecord> records;
@@ -144,6 +164,7 @@ bool forEachDelimited(const QByteArray& content, char separator,
     anyField = false;
     return go;
   };
+  qsizetype records = 0;
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n; ++i) {
     const char c = bytes[i];
@@ -174,6 +195,9 @@ bool forEachDelimited(const QByteArray& content, char separator,
       if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
         ++i;
       if (!endRecord(true))
+        return true;
+      // Whoever waits hears of every few thousand lines, and may stop the walk there.
+      if (++records % kWatchedRecords == 0 && !ReadingWatch::goOn(i, n))
         return true;
       ++line;
       record.line = line;

@@ -2,6 +2,7 @@
 // fields, its numbers and units.
 #pragma once
 
+#include "data/progress.h"
 #include "import/formats/glucose_formats.h"
 
 #include <QByteArray>
@@ -14,6 +15,28 @@
 #include <vector>
 
 namespace vermilo {
+
+// Someone on this thread waiting for a file to be read: while a watch lives, the readers'
+// walks through delimited records and JSON elements say now and then how far into the bytes they
+// are (as `progress`'s done of total), and end early, as if the bytes ended there, once it says
+// stop. A reader stopped so hands back a part of the file, which its caller throws away.
+class ReadingWatch {
+public:
+  explicit ReadingWatch(Progress progress);
+  ~ReadingWatch();
+  ReadingWatch(const ReadingWatch&) = delete;
+  ReadingWatch& operator=(const ReadingWatch&) = delete;
+
+  // Whether the watch said stop.
+  bool stopped() const { return stopped_; }
+  // For the walks: whether to go on at byte `at` of `size` (always, with no watch).
+  static bool goOn(qsizetype at, qsizetype size);
+
+private:
+  Progress progress_;
+  ReadingWatch* outer_;
+  bool stopped_ = false;
+};
 
 // How a file's bytes are read as text. UTF-8, unless more than a fifth of the sequences that
 // are not ASCII are no UTF-8 (or the only ones are): then windows-1250, as a Polish spreadsheet

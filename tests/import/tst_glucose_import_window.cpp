@@ -7,16 +7,22 @@
 #include "tests/support/tools_fixture.h"
 #include "backup/backup_window.h"
 #include "import/csv_import_window.h"
+#include "import/glucose_import_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
 
 using vermilo::BackupWindow;
 using vermilo::CsvImportProgress;
@@ -31,6 +37,7 @@ namespace {
 
 struct Preview {
   bool shown = false;
+  bool planned = true; // the last choice was planned in time
   QString format;
   bool unitOpen = false;
   QString summary;
@@ -40,6 +47,9 @@ struct Preview {
 
 Preview read(QDialog& window) {
   Preview p;
+  // A choice just made is planned on a thread of its own: what it plans is shown once it ends.
+  if (auto* preview = qobject_cast<vermilo::GlucoseImportWindow*>(&window))
+    p.planned = QTest::qWaitFor([preview] { return !preview->isPlanning(); }, 60000);
   p.shown = true;
   if (auto* label = window.findChild<QLabel*>(QStringLiteral("formatLabel")))
     p.format = label->text();
@@ -157,6 +167,101 @@ private slots:
              qPrintable(stored[0]));
   }
 
+  // Another choice in the preview plans the bytes read when the file was opened: the file may
+  // be gone by then, and what is stored follows the choices.
+  void choicesPlanTheBytesAlreadyRead() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString file = f.folder.filePath(QStringLiteral("libre.csv"));
+    writeAll(file, importFixture(QStringLiteral("libreview-undecided.csv")));
+    BackupWindow window(f.services, f.diary);
+    Preview first, swapped, withHistory;
+    f.prompts.answerOpenFileName(file);
+    f.prompts.answerDialog([&](QDialog& preview) {
+      first = read(preview);
+      QFile::remove(file);
+      // "03-05-2021" read the other way: 5 March rather than 3 May.
+      preview.findChild<QComboBox*>(QStringLiteral("dateOrderChoice"))->setCurrentIndex(1);
+      swapped = read(preview);
+      preview.findChild<QCheckBox*>(QStringLiteral("sensorHistoryCheck"))->setChecked(true);
+      withHistory = read(preview);
+      preview.findChild<QPushButton*>(QStringLiteral("importButton"))->click();
+      return preview.result();
+    });
+    window.importOtherClicked();
+    QVERIFY(first.shown);
+    QVERIFY(swapped.planned && withHistory.planned);
+    QCOMPARE(swapped.added, first.added);
+    QVERIFY(withHistory.added > swapped.added);
+    const QStringList stored = storedRows(f.folder.databasePath());
+    QCOMPARE(stored.size(), withHistory.added);
+    const QString all = stored.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("2021-03-05 | 08:00 | 112 |")), qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("2021-05-03")), qPrintable(all));
+  }
+
+  // A choice whose planning is stopped, or fails, leaves the last plan and the choices it was
+  // made with; closing the window while one is planned stops it and closes once it has.
+  void unfinishedChoiceKeepsThePlan_data() {
+    QTest::addColumn<bool>("fails"); // the planning fails; else it waits for the stop
+    QTest::newRow("stopped") << false;
+    QTest::newRow("failing") << true;
+  }
+  void unfinishedChoiceKeepsThePlan() {
+    QFETCH(bool, fails);
+    ToolsFixture f;
+    vermilo::GlucoseImportPlan plan;
+    plan.canHoldSensorHistory = true;
+    plan.rows.rows.append(QDate(2026, 12, 1), 8 * 60, 120, 6.7, 0, u"", 0);
+    plan.rows.rowLines.append(2);
+    std::atomic<int> planned{0};
+    const auto replan = [&](const vermilo::GlucoseImportOptions&, const vermilo::Progress& progress) {
+      ++planned;
+      vermilo::GlucoseImportPlan again;
+      if (fails) {
+        again.rows.fileError = QStringLiteral("dziennik zajęty");
+        return again;
+      }
+      while (progress(0, 1))
+        QThread::msleep(1);
+      again.rows.stopped = true;
+      return again;
+    };
+    vermilo::GlucoseImportWindow preview(plan, replan, QStringLiteral("plik.csv"),
+                                         f.services.regional, QDateTime(QDate(2026, 12, 16), {}));
+    auto* history = preview.findChild<QCheckBox*>(QStringLiteral("sensorHistoryCheck"));
+    auto* import = preview.findChild<QPushButton*>(QStringLiteral("importButton"));
+    auto* stop = preview.findChild<QPushButton*>(QStringLiteral("planningStop"));
+    QVERIFY(import->isEnabled());
+    history->setChecked(true);
+    QVERIFY(preview.isPlanning());
+    QVERIFY(!import->isEnabled() && !history->isEnabled());
+    if (const QString shots = qEnvironmentVariable("VERMILO_SCREENSHOTS");
+        !shots.isEmpty() && !fails) {
+      preview.show();
+      preview.grab().save(QDir(shots).filePath(QStringLiteral("glucose_import_planning.png")));
+    }
+    if (!fails)
+      stop->click();
+    QVERIFY(QTest::qWaitFor([&] { return !preview.isPlanning(); }, 60000));
+    QCOMPARE(planned.load(), 1);
+    QVERIFY(!history->isChecked());
+    QVERIFY(import->isEnabled() && history->isEnabled());
+    QCOMPARE(preview.plan().rows.rows.size(), 1);
+    const QString notice = preview.findChild<QLabel*>(QStringLiteral("noticeLabel"))->text();
+    QCOMPARE(notice.contains(QStringLiteral("Nie udało się przeliczyć podglądu: dziennik zajęty")),
+             fails);
+
+    if (fails)
+      return;
+    QSignalSpy closed(&preview, &QDialog::finished);
+    history->setChecked(true);
+    preview.reject();
+    QCOMPARE(closed.count(), 0); // not before the planning has stopped
+    QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 60000));
+    QCOMPARE(preview.result(), int(QDialog::Rejected));
+  }
+
   // A unit guessed from the values stays a guess when another option changes: a value too low
   // for mg/dL is still held back.
   void aGuessedUnitStaysAGuess() {
@@ -204,6 +309,34 @@ private slots:
       return preview.result();
     });
     window.importOtherClicked();
+    QCOMPARE(lastMessage(f.prompts), QStringLiteral("Import przerwano. Nie zapisano niczego."));
+    QCOMPARE(fileBytes(f.folder.databasePath()), before);
+  }
+
+  // "Zatrzymaj" while the file is read: no preview, nothing stored.
+  void stopWhileReadingShowsNothing() {
+    ToolsFixture f;
+    f.diary.Polacz.open();
+    const QString file = f.folder.filePath(QStringLiteral("nightscout.json"));
+    writeAll(file, importFixture(QStringLiteral("nightscout-entries.json")));
+    const QByteArray before = fileBytes(f.folder.databasePath());
+    BackupWindow window(f.services, f.diary);
+    f.prompts.answerOpenFileName(file);
+    bool pressed = false;
+    // Posted before the reading starts, so the window hears it while the file is read.
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+          auto* progress = window.findChild<CsvImportProgress*>();
+          if (progress && progress->isVisible()) {
+            progress->stopButton->click();
+            pressed = true;
+          }
+        },
+        Qt::QueuedConnection);
+    window.importOtherClicked();
+    QVERIFY(pressed);
+    QCOMPARE(f.prompts.callsOf(ScriptedPrompts::Kind::Dialog).size(), 0);
     QCOMPARE(lastMessage(f.prompts), QStringLiteral("Import przerwano. Nie zapisano niczego."));
     QCOMPARE(fileBytes(f.folder.databasePath()), before);
   }
