@@ -268,7 +268,8 @@ void writeKindFile(const QString& path, Kind kind) {
 // byte of the file. The file's own bytes, while they are held, count. The target is 2.0.
 void BM_ReaderMemory(benchmark::State& state) {
   const Kind kind = Kind(state.range(0));
-  state.SetLabel(kindName(kind));
+  const bool preview = state.range(1) != 0;
+  state.SetLabel(std::string(kindName(kind)) + (preview ? " (preview)" : ""));
   const vermilo::RegionalSettings regional;
   QTemporaryDir work;
   const QString path = work.filePath(QStringLiteral("file"));
@@ -285,8 +286,19 @@ void BM_ReaderMemory(benchmark::State& state) {
       state.SkipWithError("cannot reset the peak of resident memory");
     const qint64 before = resident().now;
     {
+      // The preview's way keeps the file's bytes while it plans them, to plan them again with
+      // other choices; the command's way lets go of them before the rows are made.
+      QByteArray kept;
+      QString readError;
+      if (preview && !vermilo::readGlucoseFile(path, &kept, &readError)) {
+        state.SkipWithError(qPrintable(readError));
+        break;
+      }
       const vermilo::GlucoseImportPlan plan =
-          vermilo::planGlucoseImportFile(path, options, target->database(), QDate(2026, 12, 17));
+          preview ? vermilo::planGlucoseContent(kept, nullptr, options, target->database(),
+                                                QDate(2026, 12, 17))
+                  : vermilo::planGlucoseImportFile(path, options, target->database(),
+                                                   QDate(2026, 12, 17));
       peakBytes += double(resident().peak - before);
       if (!plan.rows.fileError.isEmpty()) {
         state.SkipWithError(qPrintable(plan.rows.fileError));
@@ -303,6 +315,9 @@ void BM_ReaderMemory(benchmark::State& state) {
   state.counters["peak_mb"] = peakBytes / n / 1e6;
   state.counters["peak_per_file_byte"] = peakBytes / n / double(fileBytes);
 }
-BENCHMARK(BM_ReaderMemory)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReaderMemory)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
