@@ -19,6 +19,7 @@
 #include "results/results_page.h"
 #include "results/search_page.h"
 #include "backup/automatic_backup.h"
+#include "backup/backup_restore.h"
 #include "backup/backup_window.h"
 #include "tools/dose_and_calculators.h"
 #include "tools/tools_windows.h"
@@ -253,6 +254,20 @@ void TForm1::Timer1Timer() {
                                 QStringLiteral("\n\nDziennik nie został otwarty. Możesz "
                                                "przywrócić jego kopię przyciskiem „") +
                                 restoreFromBackup->text() + QStringLiteral("”."));
+    return;
+  }
+  // A diary written before the source of each reading was kept is brought up to date here,
+  // after a checked copy of it went aside; should either fail, it stays as it was, unopened.
+  if (QString why; !upgradeDiary(diary_.Polacz, backupFolder(services_.programFolder),
+                                 services_.clock.now(), nullptr, &why)) {
+    const QString reason =
+        QStringLiteral("Nie udało się zaktualizować dziennika do nowego formatu: ") + why;
+    diary_.closeReaders();
+    diary_.Polacz.close();
+    stopWithoutDiary(reason);
+    services_.prompts.error(kErrorTitle,
+                            reason + QStringLiteral("\n\nDziennik pozostał bez zmian i nie został "
+                                                    "otwarty."));
     return;
   }
   connectionProblem->hide();

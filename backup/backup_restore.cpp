@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/diary_check.h"
+#include "data/diary_upgrade.h"
 #include "data/private_files.h"
 #include "backup/automatic_backup.h"
 #include "backup/database_copy.h"
@@ -24,6 +25,7 @@ namespace vermilo {
 namespace {
 
 const QString kAsideSuffix = QStringLiteral("-przed-przywroceniem.mdb");
+const QString kUpgradeSuffix = QStringLiteral("-przed-aktualizacja.mdb");
 const QString kDamagedSuffix = QStringLiteral("-uszkodzony.mdb");
 const QString kWorkingSuffix = QStringLiteral(".part");
 const QString kJournalSuffix = QStringLiteral("-journal");
@@ -138,9 +140,15 @@ bool keepFile(const QString& from, const QString& to, QString* error) {
 
 } // namespace
 
-QString asideCopyFileName(const QDateTime& moment) {
+QString asideCopyFileName(const QDateTime& moment, AsideReason reason) {
   return QStringLiteral("Vermilo_db-") + moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
-         kAsideSuffix;
+         (reason == AsideReason::Upgrade ? kUpgradeSuffix : kAsideSuffix);
+}
+
+std::optional<AsideReason> asideCopyReason(const QString& fileName) {
+  if (!backupCopyTime(fileName) || backupFileDay(fileName))
+    return std::nullopt;
+  return fileName.endsWith(kUpgradeSuffix) ? AsideReason::Upgrade : AsideReason::Restore;
 }
 
 QString damagedDiaryFileName(const QDateTime& moment) {
@@ -152,7 +160,8 @@ std::optional<QDateTime> backupCopyTime(const QString& fileName) {
   if (const std::optional<QDate> day = backupFileDay(fileName))
     return QDateTime(*day, QTime(0, 0));
   static const QRegularExpression aside(QStringLiteral(
-      "^Vermilo_db-(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})-przed-przywroceniem\\.mdb$"));
+      "^Vermilo_db-(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})-przed-(przywroceniem|aktualizacja)"
+      "\\.mdb$"));
   const QRegularExpressionMatch match = aside.match(fileName);
   if (!match.hasMatch())
     return std::nullopt;
@@ -241,13 +250,13 @@ QList<BackupCopy> listBackupCopies(const QString& folder, const QString& diaryPa
 }
 
 QString takeAsideCopy(const Connection& connection, const QString& folder, const QDateTime& moment,
-                      QString* error) {
+                      QString* error, AsideReason reason) {
   // The folder is the daily copy's: made private, and refused when a link stands in its place.
   if (QString why; !makePrivateFolder(folder, &why)) {
     fail(error, why);
     return {};
   }
-  const QString target = QDir(folder).filePath(asideCopyFileName(moment));
+  const QString target = QDir(folder).filePath(asideCopyFileName(moment, reason));
   const QString working = target + kWorkingSuffix;
   QString why;
   if (!backupDatabase(connection, working, &why)) {
@@ -268,6 +277,21 @@ QString takeAsideCopy(const Connection& connection, const QString& folder, const
     return {};
   }
   return target;
+}
+
+bool upgradeDiary(const Connection& connection, const QString& folder, const QDateTime& moment,
+                  QString* keptCopy, QString* error) {
+  if (diaryKeepsReadingSources(connection.database()))
+    return true;
+  QString why;
+  const QString kept = takeAsideCopy(connection, folder, moment, &why, AsideReason::Upgrade);
+  if (kept.isEmpty())
+    return fail(error, QStringLiteral("nie udało się zapisać kopii dziennika: ") + why);
+  if (keptCopy != nullptr)
+    *keptCopy = kept;
+  if (why = addReadingSources(connection.database()); !why.isEmpty())
+    return fail(error, why);
+  return true;
 }
 
 bool restoreDatabase(const Connection& connection, const QString& copyPath, QString* error) {

@@ -26,9 +26,15 @@ struct BackupCopy {
   int newestResult = 0;
 };
 
-// "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb": the diary as it was just before a
-// restore, kept apart from the daily copies so their retention never removes it.
-QString asideCopyFileName(const QDateTime& moment);
+// Why the diary is copied aside: a restore about to replace it, or the program about to bring
+// an older diary up to date.
+enum class AsideReason { Restore, Upgrade };
+// "Vermilo_db-2026-12-16_10-30-05-przed-przywroceniem.mdb" (or "-przed-aktualizacja.mdb"): the
+// diary as it was just before, kept apart from the daily copies so their retention never
+// removes it.
+QString asideCopyFileName(const QDateTime& moment, AsideReason reason = AsideReason::Restore);
+// The reason in a copy's name; nothing for a daily copy or another file.
+std::optional<AsideReason> asideCopyReason(const QString& fileName);
 // "Vermilo_db-2026-12-16_10-30-05-uszkodzony.mdb": the bytes of a diary that failed its check,
 // kept as they were when a copy replaced it. Never listed, checked or removed by the program.
 QString damagedDiaryFileName(const QDateTime& moment);
@@ -51,7 +57,14 @@ QList<BackupCopy> listBackupCopies(const QString& folder, const QString& diaryPa
 // name, checked as a copy to restore is, then renamed. Returns the new file's path, or an empty
 // text with `error` (and no file) when the copy cannot be written or fails its check.
 QString takeAsideCopy(const Connection& connection, const QString& folder, const QDateTime& moment,
-                      QString* error);
+                      QString* error, AsideReason reason = AsideReason::Restore);
+
+// Brings the open diary up to date when it was written before the program kept where each
+// reading came from: first a checked copy goes aside (AsideReason::Upgrade), then the diary is
+// changed in one transaction, every row kept. `keptCopy` gets the copy's path. Returns false
+// with `error`, the diary left as it was, when either fails; true also when nothing was needed.
+bool upgradeDiary(const Connection& connection, const QString& folder, const QDateTime& moment,
+                  QString* keptCopy, QString* error);
 
 // Replaces the whole open diary with the copy at `copyPath` through the engine's backup, in
 // one step: the diary is either all the copy or unchanged. A copy that fails its check is

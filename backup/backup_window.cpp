@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/diary.h"
 #include "data/diary_check.h"
+#include "data/diary_upgrade.h"
 #include "data/private_files.h"
 #include "data/reading_connection.h"
 #include "data/regional_settings.h"
@@ -212,10 +213,12 @@ void BackupWindow::build() {
 
 QString BackupWindow::copyCaption(const BackupCopy& copy) const {
   const QString day = services_.regional.formatDate(copy.taken.date());
-  // A copy taken aside before a restore carries its moment; a daily copy only its day.
-  if (copy.fileName.endsWith(QStringLiteral("-przed-przywroceniem.mdb")))
+  // A copy taken aside before a restore or an upgrade carries its moment; a daily copy only
+  // its day.
+  if (const std::optional<AsideReason> reason = asideCopyReason(copy.fileName))
     return day + copy.taken.toString(QStringLiteral(" HH:mm")) +
-           QStringLiteral(" (przed przywróceniem)");
+           (*reason == AsideReason::Upgrade ? QStringLiteral(" (przed aktualizacją)")
+                                            : QStringLiteral(" (przed przywróceniem)"));
   return day;
 }
 
@@ -438,8 +441,16 @@ void BackupWindow::restoreClicked() {
     listCopies();
     return;
   }
+  // A copy from before sources were kept is brought up to date at once, so that nothing
+  // stores into the older form; the copy itself stays in the folder as it was.
+  QString upgradeError;
+  if (diary_.Polacz.isOpen())
+    upgradeError = addReadingSources(diary_.Polacz.database());
   diary_.announceReplaced();
   QString text = QStringLiteral("Przywrócono kopię z dnia %1.").arg(copyCaption(copy));
+  if (!upgradeError.isEmpty())
+    text += QStringLiteral("\nNie udało się zaktualizować przywróconego dziennika: ") +
+            upgradeError;
   if (!damaged)
     text += QStringLiteral("\nDziennik sprzed przywrócenia zapisano jako kopię %1.")
                 .arg(QFileInfo(kept).fileName());

@@ -1,5 +1,7 @@
 #include "data/bulk_rows.h"
 
+#include "data/diary_upgrade.h"
+
 #include "data/database.h"
 #include "data/regional_settings.h"
 
@@ -84,6 +86,7 @@ CsvMeasurement CsvRows::operator[](qsizetype i) const {
   row.result = p.result;
   row.mmol = p.mmol;
   row.code = p.code;
+  row.source = ReadingSource(p.source);
   row.description = p.descriptionLength == 0
                         ? QStringLiteral("")
                         : descriptions_.mid(p.descriptionStart, p.descriptionLength);
@@ -98,12 +101,13 @@ int CsvRows::result(qsizetype i) const { return rows_[std::size_t(i)].result; }
 int CsvRows::code(qsizetype i) const { return rows_[std::size_t(i)].code; }
 
 void CsvRows::append(QDate day, int minutes, int result, double mmol, int code,
-                     QStringView description, double insulin) {
+                     QStringView description, double insulin, ReadingSource source) {
   Packed p{};
   p.day = std::int32_t(day.toJulianDay());
   p.minutes = std::int16_t(minutes);
   p.result = std::int16_t(result);
   p.code = std::uint8_t(code);
+  p.source = std::uint8_t(source);
   p.hasInsulin = !std::isnan(insulin);
   p.insulin = p.hasInsulin ? insulin : 0;
   p.mmol = mmol;
@@ -209,8 +213,11 @@ bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error, const P
   }
   if (why.isEmpty()) {
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, "
-                                       "Opis, Insulina) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+    if (!diaryKeepsReadingSources(db)) {
+      why = olderDiaryFormatMessage();
+    } else if (!insert.prepare(QStringLiteral("INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, "
+                                              "Pora, Opis, Insulina, Zrodlo) VALUES (?, ?, ?, ?, "
+                                              "?, ?, ?, ?)"))) {
       why = insert.lastError().text();
     } else {
       const QVariant nullReal(QMetaType::fromType<double>());
@@ -232,6 +239,7 @@ bool storeDiaryCsv(QSqlDatabase db, const CsvRows& rows, QString* error, const P
         insert.bindValue(4, row.code);
         insert.bindValue(5, row.description);
         insert.bindValue(6, row.insulin.isNull() ? nullReal : row.insulin);
+        insert.bindValue(7, int(row.source));
         if (!insert.exec()) {
           why = insert.lastError().text();
           break;

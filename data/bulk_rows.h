@@ -32,6 +32,7 @@ struct CsvMeasurement {
   int code = 0;
   QString description;
   QVariant insulin;
+  ReadingSource source = ReadingSource::Typed;
 };
 
 // The rows a file adds, packed: a file of two million lines must fit in memory many times over.
@@ -47,7 +48,7 @@ public:
 
   // Hour as minutes after midnight; `insulin` NaN for an empty field.
   void append(QDate day, int minutes, int result, double mmol, int code, QStringView description,
-              double insulin);
+              double insulin, ReadingSource source = ReadingSource::Typed);
   // Keeps the rows whose `keep` is true, in their order.
   void keepOnly(const std::vector<bool>& keep);
   void clear();
@@ -64,8 +65,9 @@ private:
     std::int32_t day; // Julian day
     std::int16_t minutes;
     std::int16_t result;
-    std::uint8_t code;
-    bool hasInsulin;
+    std::uint8_t code : 4;
+    std::uint8_t source : 2; // a ReadingSource
+    bool hasInsulin : 1;
     std::uint16_t descriptionLength;
     std::uint32_t descriptionStart;
     double mmol;

@@ -1,6 +1,7 @@
 #include "data/diary_check.h"
 
 #include "data/diary_terms.h"
+#include "data/diary_upgrade.h"
 #include "data/polish_plural.h"
 #include "data/private_files.h"
 #include "data/schema.h"
@@ -47,6 +48,18 @@ constexpr int kLongestSideValue = 1024; // bytes
 // Tables and indexes that earlier builds of this program wrote, as they wrote them. Their rows
 // obey the same checks, so their diaries are read as any other.
 const char* const kEarlierStatements[] = {
+    // The last measurements table without the source of each reading; such a diary is brought
+    // up to date when it is opened (see below for the forms that then takes).
+    R"(CREATE TABLE Dane (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data, '+0 days') IS Data),
+  Godz TEXT CHECK (Godz IS NULL OR length(Godz) <= 5),
+  Wynik INTEGER CHECK (Wynik IS NULL OR Wynik BETWEEN 0 AND 5499),
+  Wynik_mol REAL,
+  Pora INTEGER CHECK (Pora IS NULL OR Pora BETWEEN 0 AND 7),
+  Opis TEXT CHECK (Opis IS NULL OR length(Opis) <= 255),
+  Insulina REAL
+) STRICT)",
     R"(CREATE TABLE Dane (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   Data TEXT NOT NULL CHECK (Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(Data) IS Data),
@@ -139,13 +152,40 @@ struct KnownObjects {
                      // on every run
 };
 
+// The text the engine keeps for the measurements table `statement` once the source column is
+// added to it; empty for any other statement.
+QString upgradedStatement(const char* statement) {
+  if (!QByteArray(statement).startsWith("CREATE TABLE Dane"))
+    return {};
+  sqlite3* db = nullptr;
+  QString made;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, kAddReadingSourceColumn, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'Dane'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+      made = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return made;
+}
+
 const KnownObjects& knownObjects() {
   static const KnownObjects known = [] {
     KnownObjects objects;
     static const QRegularExpression head(QStringLiteral("^CREATE (TABLE|INDEX) (\\w+)"));
     QStringList statements = diarySchemaStatements();
-    for (const char* earlier : kEarlierStatements)
+    for (const char* earlier : kEarlierStatements) {
       statements << QString::fromUtf8(earlier);
+      // An earlier measurements table brought up to date keeps its own text, with the source
+      // column as the engine writes it in: each such form is known as the engine makes it.
+      if (const QString upgraded = upgradedStatement(earlier); !upgraded.isEmpty())
+        statements << upgraded;
+    }
     for (const QString& statement : statements) {
       const QRegularExpressionMatch match = head.match(statement);
       if (!match.hasMatch())
@@ -439,7 +479,8 @@ int characters(const char* text, int size) {
 QString bytesText(sqlite3_stmt* s, int column) { return quoted(columnText(s, column)); }
 
 // Why one stored measurement is none the program could have written; empty when it is one.
-// Columns: id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina.
+// Columns: id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina and, in a diary that keeps
+// them, Zrodlo.
 QString measurementProblem(sqlite3_stmt* s) {
   const auto text = [s](int column) {
     return reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -486,11 +527,23 @@ QString measurementProblem(sqlite3_stmt* s) {
       (descriptionType != SQLITE_TEXT ||
        characters(text(6), sqlite3_column_bytes(s, 6)) > kLongestDescription))
     return QStringLiteral("opis dłuższy niż %1 znaków").arg(kLongestDescription);
+  if (sqlite3_column_count(s) > 8 &&
+      (sqlite3_column_type(s, 8) != SQLITE_INTEGER ||
+       !readingSourceOf(sqlite3_column_int64(s, 8))))
+    return QStringLiteral("nieznane źródło wyniku ") + bytesText(s, 8);
   return {};
 }
 
 QString measurementsProblem(sqlite3* db) {
-  return eachRow(db, "SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina FROM Dane",
+  // Only the schema's forms come this far: the source is there exactly when the table has it.
+  sqlite3_stmt* probe = nullptr;
+  const bool sources =
+      sqlite3_prepare_v2(db, "SELECT Zrodlo FROM Dane LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+  sqlite3_finalize(probe);
+  return eachRow(db,
+                 sources ? "SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina, Zrodlo "
+                           "FROM Dane"
+                         : "SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina FROM Dane",
                  [](sqlite3_stmt* s) {
                    const QString problem = measurementProblem(s);
                    if (problem.isEmpty())

@@ -17,6 +17,26 @@ constexpr std::array<const char*, 7> kWeekdays = {"Poniedziałek", "Wtorek", "Ś
 
 } // namespace
 
+std::optional<ReadingSource> readingSourceOf(qint64 stored) {
+  if (stored < 0 || stored >= kReadingSources)
+    return std::nullopt;
+  return ReadingSource(stored);
+}
+
+QString readingSourceCaption(ReadingSource source) {
+  switch (source) {
+  case ReadingSource::Typed:
+    return QStringLiteral("wpisany");
+  case ReadingSource::Meter:
+    return QStringLiteral("glukometr");
+  case ReadingSource::SensorScan:
+    return QStringLiteral("skan czujnika");
+  case ReadingSource::SensorHistory:
+    return QStringLiteral("historia czujnika");
+  }
+  return {};
+}
+
 QString timeOfDayCaption(int code, CaptionStyle style) {
   if (code < 0 || code >= kTimeOfDayCodes)
     return {};

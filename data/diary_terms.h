@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vermilo {
 
 class RegionalSettings;
@@ -29,6 +31,16 @@ constexpr bool isDoseInRange(double units) { return units >= 0 && units <= kMaxI
 constexpr int kNightCode = 6;
 constexpr int kNoTimeOfDayCode = 7;
 constexpr int kTimeOfDayCodes = 8;
+
+// Where a stored reading came from: typed in the editor, a meter's strip (from its file or
+// read from the meter itself), a scan of a sensor, or a sensor's own history, written every few
+// minutes. Stored as these numbers in Dane.Zrodlo; a row from before sources were kept is typed.
+enum class ReadingSource : quint8 { Typed = 0, Meter = 1, SensorScan = 2, SensorHistory = 3 };
+constexpr int kReadingSources = 4;
+// The source of a stored number; nothing outside 0..3.
+std::optional<ReadingSource> readingSourceOf(qint64 stored);
+// "wpisany", "glukometr", "skan czujnika", "historia czujnika".
+QString readingSourceCaption(ReadingSource source);
 
 enum class CaptionStyle {
   Upper,     // the editor's list: "NA CZCZO"

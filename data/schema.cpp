@@ -9,6 +9,7 @@ namespace vermilo {
 
 namespace {
 
+// Zrodlo is where a reading came from (ReadingSource); 0, typed, for whatever gives none.
 // Dates are ISO text (yyyy-MM-dd), so =, BETWEEN and MAX compare them as dates. date() alone
 // lets days up to 31 through in every month; the '+0 days' modifier normalises 02-30 away, so
 // only real days are stored.
@@ -21,7 +22,8 @@ const char* const kStatements[] = {
   Wynik_mol REAL,
   Pora INTEGER CHECK (Pora IS NULL OR Pora BETWEEN 0 AND 7),
   Opis TEXT CHECK (Opis IS NULL OR length(Opis) <= 255),
-  Insulina REAL
+  Insulina REAL,
+  Zrodlo INTEGER NOT NULL DEFAULT 0 CHECK (Zrodlo BETWEEN 0 AND 3)
 ) STRICT)",
     "CREATE INDEX Dane_Data_Pora ON Dane (Data, Pora)",
     // Flags are 0 or 1 and colours 24-bit 0x00BBGGRR, as the settings dialog writes them.

@@ -64,8 +64,8 @@ QString diaryCsvHeader() {
 bool writeDiaryCsv(const Connection& connection, QIODevice& device, QString* error) {
   QSqlQuery query(connection.database());
   query.setForwardOnly(true);
-  if (!query.exec(QStringLiteral("SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina "
-                                 "FROM Dane ORDER BY id")))
+  if (!query.exec(QStringLiteral("SELECT id, Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina, "
+                                 "Zrodlo FROM Dane ORDER BY id")))
     return fail(error, query.lastError().text());
   const QString crlf = QStringLiteral("\r\n");
   QString chunk = diaryCsvHeader() + crlf;
@@ -84,7 +84,8 @@ bool writeDiaryCsv(const Connection& connection, QIODevice& device, QString* err
             realText(query.value(WynikMol)) + QLatin1Char(',') + integerText(query.value(Pora)) +
             QLatin1Char(',');
     appendField(line, query.value(Opis).toString());
-    line += QLatin1Char(',') + realText(query.value(Insulina)) + crlf;
+    line += QLatin1Char(',') + realText(query.value(Insulina)) + QLatin1Char(',') +
+            integerText(query.value(Zrodlo)) + crlf;
     chunk += line;
     if (chunk.size() > 64 * 1024 && !flush())
       return fail(error, device.errorString());

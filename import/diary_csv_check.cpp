@@ -394,7 +394,7 @@ void CsvChecker::takeHeader() {
     header_ << name;
   }
   for (int f = Data; f < FieldCount; ++f)
-    if (column_[f] < 0) {
+    if (column_[f] < 0 && f != Zrodlo) {
       refuse(QStringLiteral("Brak kolumny %1 w nagłówku pliku. Oczekiwany nagłówek: ")
                  .arg(fieldName(f)) +
              diaryCsvHeader());
@@ -545,11 +545,25 @@ void CsvChecker::takeLine() {
       break;
     }
 
+  // A file without the column, or a row without the field, holds typed readings.
+  ReadingSource source = ReadingSource::Typed;
+  if (column_[Zrodlo] >= 0) {
+    const QStringView sourceText = text(Zrodlo);
+    const std::optional<qint64> sourceValue = readWhole(sourceText);
+    const std::optional<ReadingSource> read =
+        sourceValue ? readingSourceOf(*sourceValue) : std::nullopt;
+    if (!sourceText.isEmpty() && !read)
+      reasons << QStringLiteral("nieznane źródło wyniku ") + quotedText(sourceText) +
+                     QStringLiteral(" (0–3)");
+    else if (read)
+      source = *read;
+  }
+
   if (!reasons.isEmpty()) {
     badLine(line, reasons.join(QStringLiteral("; ")));
     return;
   }
-  plan_.rows.append(date, minutes, *result, mmol, code, description, insulin);
+  plan_.rows.append(date, minutes, *result, mmol, code, description, insulin, source);
   plan_.rowLines.append(line);
 }
 

@@ -389,8 +389,12 @@ GlucoseImportPlan planReadings(GlucoseReadout readout, const GlucoseImportOption
       if (!options.sensorHistory)
         continue;
     }
+    // Whatever another program or a meter gives is a meter's strip unless it says otherwise.
+    const ReadingSource source = r.sensorHistory ? ReadingSource::SensorHistory
+                                 : r.sensorScan  ? ReadingSource::SensorScan
+                                                 : ReadingSource::Meter;
     out.rows.append(r.date, minutes, mgdl, editorMmolOf(mgdl), code, descriptionOf(r.note),
-                    r.insulin.value_or(std::numeric_limits<double>::quiet_NaN()));
+                    r.insulin.value_or(std::numeric_limits<double>::quiet_NaN()), source);
     out.rowLines.append(r.line);
   }
   bad.moveTo(out.badLines, out.badLineCount);

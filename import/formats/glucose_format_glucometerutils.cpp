@@ -281,6 +281,7 @@ public:
       // A sensor reader marks its scans "CGM" too; only its own history is not a reading the
       // person took.
       reading.sensorHistory = method == u"CGM" && !comment.startsWith(u"(Scan)");
+      reading.sensorScan = method == u"CGM" && !reading.sensorHistory;
       reading.note = comment;
       reading.insulin = insulinInComment(comment);
       reading.line = line.line;

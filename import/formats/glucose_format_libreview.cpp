@@ -336,6 +336,7 @@ public:
       reading.time = time;
       reading.value = *value;
       reading.sensorHistory = column == kHistoric;
+      reading.sensorScan = column == kScan;
       reading.line = line;
       if (fields.size() > kNotes) {
         reading.note = fields[kNotes].trimmed();

@@ -71,7 +71,8 @@ Packed pack(const GlucoseReading& reading, std::uint32_t note, std::uint16_t not
                                    ? std::uint16_t(reading.time.hour() * 60 + reading.time.minute())
                                    : kNoMinute;
   packed.bits = std::uint16_t(minute | (reading.unit == GlucoseUnit::MmolL ? 1 << 11 : 0) |
-                              int(reading.marker) << 12 | (reading.sensorHistory ? 1 << 14 : 0));
+                              int(reading.marker) << 12 | (reading.sensorHistory ? 1 << 14 : 0) |
+                              (reading.sensorScan ? 1 << 15 : 0));
   return packed;
 }
 
@@ -105,6 +106,7 @@ GlucoseReading GlucoseReadings::operator[](std::size_t index) const {
   reading.unit = packed.bits & (1 << 11) ? GlucoseUnit::MmolL : GlucoseUnit::MgDl;
   reading.marker = MealMarker((packed.bits >> 12) & 3);
   reading.sensorHistory = sensorOf(packed);
+  reading.sensorScan = (packed.bits & (1 << 15)) != 0;
   return reading;
 }
 

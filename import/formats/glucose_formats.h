@@ -49,6 +49,8 @@ struct GlucoseReading {
   MealMarker marker = MealMarker::None;
   // A reading of a sensor's own history (every few minutes), stored only when asked for.
   bool sensorHistory = false;
+  // A scan of a sensor, which the person took; a reading neither of these is a meter's strip.
+  bool sensorScan = false;
 };
 
 // The readings of a file, packed to 32 bytes each with the notes kept side by side, in blocks
@@ -116,7 +118,7 @@ struct GlucoseReadings::Packed {
   std::uint32_t note = 0;        // where the note starts among all notes
   std::uint32_t lineAndCode = 0; // the line in the low 28 bits; the code + 1 above (0: none)
   std::uint16_t noteLength = 0;
-  std::uint16_t bits = 0; // minute (11 bits; 2047: none), unit, marker (2 bits), sensor
+  std::uint16_t bits = 0; // minute (11 bits; 2047: none), unit, marker (2 bits), history, scan
 };
 
 // A line (or record) of the file that gives no reading, and why, in Polish for the person.

@@ -104,7 +104,7 @@ QByteArray csvOfDays(int days) {
   QByteArray csv = vermilo::diaryCsvHeader().toUtf8() + "\r\n";
   for (int i = 0; i < days; ++i)
     for (int code = 0; code < 3; ++code)
-      csv += QStringLiteral("%1,%2,08:00,%3,,%4,\"import, dzień %1\",2\r\n")
+      csv += QStringLiteral("%1,%2,08:00,%3,,%4,\"import, dzień %1\",2,1\r\n")
                  .arg(i + 1)
                  .arg(QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate))
                  .arg(90 + code)

@@ -3,6 +3,7 @@
 // damaged pages, a missing settings row and rows no start can read do not, each with its reason.
 #include "data/database.h"
 #include "data/diary_check.h"
+#include "data/diary_upgrade.h"
 #include "data/regional_settings.h"
 #include "data/schema.h"
 #include "tests/support/crafted_diary.h"
@@ -189,8 +190,39 @@ private slots:
     QTest::addColumn<bool>("passes");
     const QString dane = currentStatement(QStringLiteral("Dane"));
     const QString settings = currentStatement(QStringLiteral("Ustawienia"));
-    const QString earlierDay = QString(dane).replace(QStringLiteral("date(Data, '+0 days')"),
-                                                     QStringLiteral("date(Data)"));
+    // The measurements table before it kept the source of each reading, and that table brought
+    // up to date as the engine writes it.
+    const QString sourceColumn =
+        QStringLiteral(",\n  Zrodlo INTEGER NOT NULL DEFAULT 0 CHECK (Zrodlo BETWEEN 0 AND 3)");
+    QVERIFY(dane.contains(sourceColumn));
+    const QString beforeSources = QString(dane).remove(sourceColumn);
+    const auto upgraded = [](const QString& statement) {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("up"));
+      db.setDatabaseName(QStringLiteral(":memory:"));
+      db.open();
+      QSqlQuery(db).exec(statement);
+      QSqlQuery(db).exec(QString::fromLatin1(vermilo::kAddReadingSourceColumn));
+      QSqlQuery read(db);
+      read.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Dane'"));
+      const QString made = read.next() ? read.value(0).toString() : QString();
+      read.finish();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("up"));
+      return made;
+    };
+    const QString earlierDay = QString(beforeSources).replace(
+        QStringLiteral("date(Data, '+0 days')"), QStringLiteral("date(Data)"));
+    QTest::newRow("Dane before the sources") << "Dane" << beforeSources << true;
+    QTest::newRow("Dane before the sources, brought up to date")
+        << "Dane" << upgraded(beforeSources) << true;
+    QTest::newRow("Dane of the first day check, brought up to date")
+        << "Dane" << upgraded(earlierDay) << true;
+    QTest::newRow("a source column no build wrote")
+        << "Dane"
+        << QString(dane).replace(QStringLiteral("Zrodlo BETWEEN 0 AND 3"),
+                                 QStringLiteral("Zrodlo BETWEEN 0 AND 9"))
+        << false;
     QTest::newRow("Dane of the first day check") << "Dane" << earlierDay << true;
     QTest::newRow("Dane without the check of the result")
         << "Dane"

@@ -26,6 +26,8 @@ using vermilo::storeDiaryCsv;
 using vermilo::test::DiaryRow;
 using vermilo::test::ScriptedPrompts;
 using vermilo::test::storedRows;
+using vermilo::test::storedSources;
+using vermilo::test::withFile;
 using vermilo::test::ToolsFixture;
 using vermilo::test::writeRows;
 
@@ -33,7 +35,10 @@ namespace {
 
 using vermilo::test::fileBytes;
 
+// The header of a file from before the source of each reading was written: still read, its
+// rows as typed.
 const QByteArray kHeader = "id,Data,Godz,Wynik,Wynik_mol,Pora,Opis,Insulina\r\n";
+const QByteArray kHeaderWithSource = "id,Data,Godz,Wynik,Wynik_mol,Pora,Opis,Insulina,Zrodlo\r\n";
 
 // Descriptions that a file format can most easily spoil.
 const QStringList kNotes = {
@@ -173,10 +178,11 @@ private slots:
                 QStringLiteral("źle się czuję"), QVariant()}});
     f.diary.Polacz.open();
     QCOMPARE(exported(f.diary.Polacz),
-             kHeader + QStringLiteral("1,2026-12-14,07:30,120,6.6,0,\"kawa, \"\"mocna\"\"\",3.5\r\n"
-                                      "2,2026-12-14,12:00,95,5.25,2,\"obiad\nu mamy\",0\r\n"
-                                      "3,2026-12-15,,40,,7,źle się czuję,\r\n")
-                           .toUtf8());
+             kHeaderWithSource +
+                 QStringLiteral("1,2026-12-14,07:30,120,6.6,0,\"kawa, \"\"mocna\"\"\",3.5,0\r\n"
+                                "2,2026-12-14,12:00,95,5.25,2,\"obiad\nu mamy\",0,0\r\n"
+                                "3,2026-12-15,,40,,7,źle się czuję,,0\r\n")
+                     .toUtf8());
   }
 
   // Exported and read into an empty diary, every row comes back the same, value and type.
@@ -184,6 +190,10 @@ private slots:
     ToolsFixture source;
     const QList<DiaryRow> rows = generatedDiary();
     writeRows(source.folder.databasePath(), rows);
+    // Every source, the sensor's too, goes out with its reading and comes back with it.
+    withFile(source.folder.databasePath(), [](QSqlDatabase& db) {
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE Dane SET Zrodlo = id % 4")));
+    });
     source.diary.Polacz.open();
     const QString file = source.folder.filePath(QStringLiteral("dziennik.csv"));
     QString error;
@@ -200,6 +210,10 @@ private slots:
     QVERIFY2(storeDiaryCsv(target.diary.Polacz, plan.rows, &error), qPrintable(error));
     const QStringList original = storedRows(source.folder.databasePath());
     QCOMPARE(storedRows(target.folder.databasePath()), original);
+    const QStringList sources = storedSources(source.folder.databasePath());
+    QCOMPARE(storedSources(target.folder.databasePath()), sources);
+    for (const char* each : {"|0", "|1", "|2", "|3"})
+      QVERIFY(sources.join(QLatin1Char(' ')).contains(QLatin1String(each)));
     // What makes the round trip worth testing is in the diary.
     for (const QString& note : kNotes.mid(1))
       QVERIFY2(original.join(QLatin1Char('\n')).contains(note), qPrintable(note));
@@ -218,6 +232,9 @@ private slots:
     QString error;
     QVERIFY2(storeDiaryCsv(f.diary.Polacz, first.rows, &error), qPrintable(error));
     const QStringList after = storedRows(f.folder.databasePath());
+    // A file without the source holds typed readings.
+    QCOMPARE(storedSources(f.folder.databasePath()),
+             (QStringList{"1|0", "2|0", "3|0", "4|0"}));
 
     const CsvImportPlan second = checkDiaryCsv(file, f.diary.Polacz, f.clock.today());
     QCOMPARE(second.rows.size(), 0);
@@ -276,6 +293,15 @@ private slots:
     QTest::newRow("decimal comma splits the line")
         << bad("2,2026-12-14,08:00,100,5,5,1,,0") << QString()
         << QStringList{"3|za dużo pól (9 zamiast 8)"} << 1;
+    const auto badSource = [&](const char* line) {
+      return kHeaderWithSource + "1,2026-12-14,07:30,120,6.6,0,dobry,0,3\r\n" + QByteArray(line) +
+             "\r\n";
+    };
+    QTest::newRow("unknown source") << badSource("2,2026-12-14,08:00,100,5.5,1,,0,4") << QString()
+                                    << QStringList{"3|nieznane źródło wyniku „4”"} << 1;
+    QTest::newRow("source not a number")
+        << badSource("2,2026-12-14,08:00,100,5.5,1,,0,czujnik") << QString()
+        << QStringList{"3|nieznane źródło wyniku „czujnik”"} << 1;
     QTest::newRow("hour") << bad("2,2026-12-14,8.00,100,5.5,1,,0") << QString()
                           << QStringList{"3|„8.00” nie jest godziną"} << 1;
     QTest::newRow("description too long")

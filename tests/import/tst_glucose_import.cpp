@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 using namespace vermilo;
 using vermilo::test::DiaryRow;
@@ -312,9 +313,12 @@ private slots:
 
   // Every kind of file is told by its beginning, never taken for another; what it adds is
   // found again, so a second import of the same file adds nothing.
+  // Every file reads, stores with the source of each reading (1 a meter's strip, 2 a sensor's
+  // scan, 3 its history), and a second time adds nothing.
   void everyFixtureTwice_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("sources"); // the sources among the stored rows
     const QString libre = QStringLiteral("LibreView CSV (FreeStyle Libre)");
     const QString mysugr = QStringLiteral("mySugr CSV");
     const QString diaguard = QStringLiteral("Diaguard (kopia zapasowa CSV)");
@@ -322,35 +326,40 @@ private slots:
     const QString accuchek = QStringLiteral("Accu-Chek Mobile CSV");
     const QString dump = QStringLiteral("glucometerutils CSV");
     const QString own = QStringLiteral("Dziennik Vermilo (CSV z arkusza)");
-    const QList<std::pair<const char*, QString>> files = {
-        {"accuchek-mobile-mgdl.csv", accuchek},
-        {"accuchek-mobile-mmol-cut.csv", accuchek},
-        {"diaguard-backup.csv", diaguard},
-        {"diaguard-first-kind-cut.csv", diaguard},
-        {"glucometerutils-meter-mmol.csv", dump},
-        {"glucometerutils-sensor-mgdl.csv", dump},
-        {"libreview-de-mmol.csv", libre},
-        {"libreview-iso.csv", libre},
-        {"libreview-patient-report.csv", libre},
-        {"libreview-undecided.csv", libre},
-        {"libreview-us-mgdl.csv", libre},
-        {"mysugr-da-mmol.csv", mysugr},
-        {"mysugr-de-mgdl.csv", mysugr},
-        {"mysugr-en-mgdl.csv", mysugr},
-        {"mysugr-timezone-cut.csv", mysugr},
-        {"nightscout-entries.json", nightscout},
-        {"nightscout-october-hour.json", nightscout},
-        {"nightscout-offsets.json", nightscout},
-        {"nightscout-one-line.json", nightscout},
-        {"spreadsheet-diary-1250.csv", own},
-        {"spreadsheet-diary-export.csv", own},
-        {"spreadsheet-diary-utf8-bom.csv", own}};
-    for (const auto& [file, format] : files)
-      QTest::newRow(file) << QString::fromLatin1(file) << format;
+    const QString meter = QStringLiteral("1");
+    const QString allThree = QStringLiteral("1,2,3");
+    const QString sensor = QStringLiteral("2,3");
+    const QString meterAndHistory = QStringLiteral("1,3");
+    const QList<std::tuple<const char*, QString, QString>> files = {
+        {"accuchek-mobile-mgdl.csv", accuchek, meter},
+        {"accuchek-mobile-mmol-cut.csv", accuchek, meter},
+        {"diaguard-backup.csv", diaguard, meter},
+        {"diaguard-first-kind-cut.csv", diaguard, meter},
+        {"glucometerutils-meter-mmol.csv", dump, meter},
+        {"glucometerutils-sensor-mgdl.csv", dump, allThree},
+        {"libreview-de-mmol.csv", libre, allThree},
+        {"libreview-iso.csv", libre, allThree},
+        {"libreview-patient-report.csv", libre, sensor},
+        {"libreview-undecided.csv", libre, sensor},
+        {"libreview-us-mgdl.csv", libre, allThree},
+        {"mysugr-da-mmol.csv", mysugr, meter},
+        {"mysugr-de-mgdl.csv", mysugr, meter},
+        {"mysugr-en-mgdl.csv", mysugr, meter},
+        {"mysugr-timezone-cut.csv", mysugr, meter},
+        {"nightscout-entries.json", nightscout, meterAndHistory},
+        {"nightscout-october-hour.json", nightscout, QStringLiteral("3")},
+        {"nightscout-offsets.json", nightscout, meterAndHistory},
+        {"nightscout-one-line.json", nightscout, meterAndHistory},
+        {"spreadsheet-diary-1250.csv", own, meter},
+        {"spreadsheet-diary-export.csv", own, meter},
+        {"spreadsheet-diary-utf8-bom.csv", own, meter}};
+    for (const auto& [file, format, sources] : files)
+      QTest::newRow(file) << QString::fromLatin1(file) << format << sources;
   }
   void everyFixtureTwice() {
     QFETCH(QString, file);
     QFETCH(QString, format);
+    QFETCH(QString, sources);
     const QByteArray content = vermilo::test::importFixture(file);
     const GlucoseFormat* found = recogniseGlucoseFormat(content.left(kGlucoseFileHead));
     QVERIFY(found != nullptr);
@@ -371,6 +380,12 @@ private slots:
     store(folder.databasePath(), first);
     const QStringList stored = storedRows(folder.databasePath());
     QCOMPARE(stored.size(), first.rows.rows.size());
+    QStringList storedKinds;
+    for (const QString& each : vermilo::test::storedSources(folder.databasePath()))
+      if (const QString source = each.section(QLatin1Char('|'), 1); !storedKinds.contains(source))
+        storedKinds << source;
+    storedKinds.sort();
+    QCOMPARE(storedKinds.join(QLatin1Char(',')), sources);
 
     const GlucoseImportPlan second = planOf();
     QCOMPARE(second.rows.rows.size(), 0);

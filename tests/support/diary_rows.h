@@ -65,4 +65,16 @@ inline QStringList storedRows(const QString& path) {
   return rows;
 }
 
+// Every row's source in id order, as "id|Zrodlo".
+inline QStringList storedSources(const QString& path) {
+  QStringList sources;
+  withFile(path, [&](QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT id, Zrodlo FROM Dane ORDER BY id"));
+    while (query.next())
+      sources << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
+  });
+  return sources;
+}
+
 } // namespace vermilo::test
