@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev libbenchmark-dev qt6-serialport-dev libhidapi-dev
   libreoffice-writer libreoffice-calc python3-uno poppler-utils
   xdg-utils desktop-file-utils xvfb xauth x11-utils x11vnc iproute2 procps python3 imagemagick
-  fonts-dejavu-core fonts-liberation2 locales
+  fonts-dejavu-core fonts-liberation2 locales tzdata
 )
 
 missing=()
