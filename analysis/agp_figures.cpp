@@ -380,8 +380,10 @@ AgpFigures agpFigures(const std::vector<SensorReading>& readings, const AgpOptio
     qint64 span = 0;
     if (i + 1 < n) {
       span = merged[std::size_t(i) + 1].real - m.real;
+      // Before a gap a reading stands for one cadence, as the last one does; the gap itself
+      // counts for nothing.
       if (span > 2 * cadence)
-        span = 0;
+        span = cadence;
     } else {
       span = std::min(cadence, clock.end() - m.real);
     }

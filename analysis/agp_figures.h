@@ -18,8 +18,10 @@
 //   real length) that hold at least one reading, out of all its slots. Below 70 % the data are
 //   not enough, and the figures say so.
 // - Time in bands: each reading counts for the real time until the next one when that is at most
-//   twice the cadence; a longer gap counts for nothing. The last reading counts for one cadence
-//   at most, and never past the period's end. The shares are of the time counted.
+//   twice the cadence. Before a longer gap it counts for one cadence, and the rest of the gap for
+//   nothing, so that a reading between two gaps weighs as much as any other. The last reading
+//   counts for one cadence at most, and never past the period's end. The shares are of the time
+//   counted.
 // - Mean, SD (of a sample) and CV are over the readings, not weighted by time.
 // - The repeated hour of an autumn night: the diary keeps the wall clock only, so a reading of
 //   that hour could belong to either pass. Readings are taken in wall-clock order; one that

@@ -196,12 +196,12 @@ private slots:
     // A day of readings every 15 minutes at 100 mg/dl, one of them at 300.
     QTest::newRow("the next reading twice the cadence later")
         << 1425 << QList<int>{735} << QList<int>{} << 720 << qint64(30 * 60) << qint64(86400);
-    QTest::newRow("a minute longer counts nothing")
-        << 1425 << QList<int>{735, 750} << QList<int>{751} << 720 << qint64(0)
-        << qint64(86400 - 31 * 60);
+    QTest::newRow("a minute longer: one cadence, the rest of the gap nothing")
+        << 1425 << QList<int>{735, 750} << QList<int>{751} << 720 << qint64(15 * 60)
+        << qint64(86400 - 16 * 60);
     QTest::newRow("an hour without readings")
-        << 1425 << QList<int>{735, 750, 765, 780} << QList<int>{} << 720 << qint64(0)
-        << qint64(86400 - 75 * 60);
+        << 1425 << QList<int>{735, 750, 765, 780} << QList<int>{} << 720 << qint64(15 * 60)
+        << qint64(86400 - 60 * 60);
     QTest::newRow("the last reading counts one cadence")
         << 1200 << QList<int>{} << QList<int>{} << 1200 << qint64(15 * 60)
         << qint64((1200 + 15) * 60);
