@@ -65,7 +65,33 @@ QString tooFewReadings(int needed) {
 
 } // namespace
 
-PeriodStatistics periodStatistics(const ResultsSnapshot& snapshot, const SettingsRecord& ust) {
+bool isSensorReading(const ResultRow& row) {
+  return row.source == ReadingSource::SensorScan || row.source == ReadingSource::SensorHistory;
+}
+
+bool hasSensorReadings(const ResultsSnapshot& snapshot) {
+  return std::any_of(snapshot.rows.begin(), snapshot.rows.end(), isSensorReading);
+}
+
+ResultsSnapshot fingerstickReadings(const ResultsSnapshot& snapshot) {
+  ResultsSnapshot kept = snapshot;
+  kept.rows.clear();
+  kept.rowGroup.clear();
+  for (qsizetype i = 0; i < snapshot.rows.size(); ++i)
+    if (!isSensorReading(snapshot.rows[i])) {
+      kept.rows.append(snapshot.rows[i]);
+      if (std::size_t(i) < snapshot.rowGroup.size())
+        kept.rowGroup.push_back(snapshot.rowGroup[std::size_t(i)]);
+    }
+  return kept;
+}
+
+PeriodStatistics periodStatistics(const ResultsSnapshot& all, const SettingsRecord& ust) {
+  // A sensor's readings are counted as time on a page of their own, never among these.
+  std::optional<ResultsSnapshot> fingersticks;
+  if (hasSensorReadings(all))
+    fingersticks = fingerstickReadings(all);
+  const ResultsSnapshot& snapshot = fingersticks ? *fingersticks : all;
   PeriodStatistics stats;
   stats.levels = countLevels(snapshot, ust);
 
@@ -161,7 +187,7 @@ PeriodStatistics periodStatistics(const ResultsSnapshot& snapshot, const Setting
 std::vector<ProfileHour> dailyProfile(const ResultsSnapshot& snapshot) {
   std::array<std::vector<int>, 24> byHour;
   for (const ResultRow& row : snapshot.rows) {
-    if (!row.result)
+    if (!row.result || isSensorReading(row))
       continue;
     if (!row.hour.isNull())
       byHour[std::size_t(row.hour.hour())].push_back(*row.result);

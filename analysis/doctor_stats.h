@@ -19,6 +19,7 @@
 
 namespace vermilo {
 
+struct ResultRow;
 struct ResultsSnapshot;
 
 // A figure that may be missing; then `why` says, in the user's words, what it lacks.
@@ -74,7 +75,15 @@ struct PeriodStatistics {
   QList<QDate> daysBelow70;
 };
 
-// The statistics of the readings of a search: the rows that hold a result.
+// Whether a row is a sensor's reading (its history or a scan) rather than a fingerstick or a
+// typed result.
+bool isSensorReading(const ResultRow& row);
+bool hasSensorReadings(const ResultsSnapshot& snapshot);
+// The snapshot without a sensor's readings.
+ResultsSnapshot fingerstickReadings(const ResultsSnapshot& snapshot);
+
+// The statistics of the readings of a search: the rows that hold a result, a sensor's readings
+// left out (they are counted as time, by the sensor's own figures).
 PeriodStatistics periodStatistics(const ResultsSnapshot& snapshot, const SettingsRecord& ust);
 
 // The p-th quantile (0..1) of sorted values by linear interpolation between closest ranks
@@ -95,7 +104,7 @@ struct ProfileHour {
 // An hour with fewer readings than this has no band worth drawing and is left out.
 constexpr int kMinReadingsPerProfileHour = 5;
 
-// The hours of the day that have enough readings, in hour order.
+// The hours of the day that have enough readings, in hour order; a sensor's readings left out.
 std::vector<ProfileHour> dailyProfile(const ResultsSnapshot& snapshot);
 
 // mg/dl to mmol/l as the editor converts (divided by 18.1).

@@ -34,7 +34,8 @@ public:
         timeOfDay_(data.fieldIndex(QStringLiteral("Pora"))),
         result_(data.fieldIndex(QStringLiteral("Wynik"))),
         insulin_(data.fieldIndex(QStringLiteral("Insulina"))),
-        description_(data.fieldIndex(QStringLiteral("Opis"))) {}
+        description_(data.fieldIndex(QStringLiteral("Opis"))),
+        source_(optionalField(data, QStringLiteral("Zrodlo"))) {}
 
   // The current row. Files written by other programs may leave any field but the id and the
   // date empty: an empty result or time of day shows an empty cell, no insulin reads 0,0, and
@@ -52,6 +53,8 @@ public:
       row.timeOfDay = qint8(std::clamp(pora.toInt(), -128, 127));
     row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
     row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
+    if (source_ >= 0)
+      row.source = readingSourceOf(data_.field(source_).toInt()).value_or(ReadingSource::Typed);
     const QString description = data_.field(description_).toString();
     if (!description.isEmpty()) {
       auto known = descriptions_.constFind(description);
@@ -81,8 +84,17 @@ private:
     lastDateText_ = value.toString();
   }
 
+  // The index of a field a diary may lack, or -1.
+  static int optionalField(const DataSet& data, const QString& name) {
+    try {
+      return data.fieldIndex(name);
+    } catch (const DatabaseError&) {
+      return -1;
+    }
+  }
+
   const DataSet& data_;
-  const int id_, date_, hour_, timeOfDay_, result_, insulin_, description_;
+  const int id_, date_, hour_, timeOfDay_, result_, insulin_, description_, source_;
   bool dateRead_ = false;
   QString lastStored_;
   bool lastNull_ = false;

@@ -3,6 +3,7 @@
 // and the chart's points are made from them when they are needed.
 #pragma once
 
+#include "data/diary_terms.h"
 #include "data/list_table.h"
 
 #include <QDate>
@@ -69,6 +70,7 @@ struct ResultRow {
   std::optional<int> result;
   DayTime hour;
   std::optional<qint8> timeOfDay;
+  ReadingSource source = ReadingSource::Typed;
 };
 
 struct DayGroup {

@@ -18,6 +18,7 @@ struct Reading {
   QString hour;
   int code = 0;
   std::optional<int> result;
+  vermilo::ReadingSource source = vermilo::ReadingSource::Typed;
 };
 Q_DECLARE_METATYPE(Reading)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -32,6 +33,7 @@ ResultsSnapshot snapshotOf(const QList<Reading>& readings) {
     row.hour = reading.hour;
     row.timeOfDay = reading.code;
     row.result = reading.result;
+    row.source = reading.source;
     rows.append(row);
   }
   return vermilo::test::snapshotOfRows(rows);
@@ -73,6 +75,7 @@ private slots:
   void quantiles_data();
   void quantiles();
   void profileLeavesOutThinHours();
+  void sensorReadingsAreLeftOut();
 };
 
 void TestDoctorStats::figures_data() {
@@ -332,6 +335,33 @@ void TestDoctorStats::profileLeavesOutThinHours() {
   QCOMPARE(hour.p95, 190.0);
 
   QVERIFY(dailyProfile(ResultsSnapshot{}).empty());
+}
+
+// A sensor's history and scans are counted as time by its own figures: the fingerstick figures
+// and their profile are those of the meter's and typed readings alone, however many a sensor
+// adds.
+void TestDoctorStats::sensorReadingsAreLeftOut() {
+  QList<Reading> fingersticks = daily(kStart, {100, 120, 140, 160, 180});
+  QList<Reading> mixed = fingersticks;
+  mixed[1].source = vermilo::ReadingSource::Meter;
+  fingersticks[1].source = vermilo::ReadingSource::Meter;
+  for (int day = 0; day < 5; ++day)
+    for (int minute = 0; minute < 1440; minute += 15)
+      mixed.append({kStart.addDays(day),
+                    QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm")), 7, 40,
+                    minute % 60 == 7 ? vermilo::ReadingSource::SensorScan
+                                     : vermilo::ReadingSource::SensorHistory});
+  const PeriodStatistics alone = periodStatistics(snapshotOf(fingersticks), settings());
+  const PeriodStatistics withSensor = periodStatistics(snapshotOf(mixed), settings());
+  QCOMPARE(withSensor.readings, 5);
+  QCOMPARE(withSensor.mean.value, alone.mean.value);
+  QCOMPARE(withSensor.below54, 0);
+  QCOMPARE(withSensor.levels.total(), alone.levels.total());
+  const std::vector<ProfileHour> profile = dailyProfile(snapshotOf(mixed));
+  QCOMPARE(profile.size(), std::size_t(1));
+  QCOMPARE(profile.front().count, 5);
+  QVERIFY(vermilo::hasSensorReadings(snapshotOf(mixed)));
+  QVERIFY(!vermilo::hasSensorReadings(snapshotOf(fingersticks)));
 }
 
 QTEST_GUILESS_MAIN(TestDoctorStats)
