@@ -1,5 +1,7 @@
 #include "analysis/doctor_view_window.h"
 
+#include "analysis/agp_view.h"
+
 #include "analysis/doctor_stats_texts.h"
 #include "analysis/level_distribution_window.h"
 #include "data/regional_settings.h"
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -132,7 +135,15 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   figuresArea_->setWidgetResizable(true);
   figuresArea_->setWidget(content);
   figuresArea_->setMinimumHeight(160);
-  column->addWidget(figuresArea_, 0);
+  // The fingerstick figures on a page of their own; a sensor's readings, when the results have
+  // any, on the page beside it, counted as time.
+  auto* fingersticks = new QWidget;
+  fingersticks->setObjectName(QStringLiteral("fingerstickPage"));
+  style::whiteBackground(fingersticks);
+  auto* fingerstickColumn = new QVBoxLayout(fingersticks);
+  fingerstickColumn->setContentsMargins(0, 0, 0, 0);
+  fingerstickColumn->setSpacing(0);
+  fingerstickColumn->addWidget(figuresArea_, 0);
 
   // The times of day go beside the profile: beside the figures and their targets they would
   // make the window wider than a small screen.
@@ -142,12 +153,28 @@ DoctorViewWindow::DoctorViewWindow(Services& services, const SettingsRecord& ust
   below->setSpacing(12);
   below->addWidget(profileChart_, 1);
   below->addWidget(buildTimesOfDay(), 0, Qt::AlignTop);
-  column->addLayout(below, 1);
+  fingerstickColumn->addLayout(below, 1);
   if (profile_.empty()) {
     QLabel* none = hintLabel(noProfileNote());
     none->setObjectName(QStringLiteral("noProfileLabel"));
     none->setContentsMargins(10, 2, 10, 6);
-    column->addWidget(none);
+    fingerstickColumn->addWidget(none);
+  }
+  if (std::vector<SensorReading> sensor = sensorReadingsOf(snapshot); !sensor.empty()) {
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->addTab(fingersticks, QStringLiteral("Glukometr (pomiary z palca)"));
+    agpView_ = new AgpView(std::move(sensor), QTimeZone::systemTimeZone(),
+                           services_.regional.decimalSeparator());
+    auto* agpArea = new QScrollArea;
+    agpArea->setObjectName(QStringLiteral("agpArea"));
+    agpArea->setFrameShape(QFrame::NoFrame);
+    agpArea->setWidgetResizable(true);
+    agpArea->setWidget(agpView_);
+    pages->addTab(agpArea, QStringLiteral("Czujnik (AGP)"));
+    column->addWidget(pages, 1);
+  } else {
+    column->addWidget(fingersticks, 1);
   }
 
   connect(zapisz, &QToolButton::clicked, this,

@@ -20,6 +20,7 @@ class Chart;
 
 namespace vermilo {
 
+class AgpView;
 struct ResultsSnapshot;
 
 class DoctorViewWindow : public QDialog {
@@ -37,6 +38,8 @@ public:
   const PeriodStatistics& statistics() const { return stats_; }
   const std::vector<ProfileHour>& profile() const { return profile_; }
   chart::Chart* profileChart() const { return profileChart_; }
+  // The sensor's page; null when the results hold no sensor reading.
+  AgpView* agpView() const { return agpView_; }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +58,7 @@ private:
   QToolBar* toolBar_ = nullptr;
   QScrollArea* figuresArea_ = nullptr;
   chart::Chart* profileChart_ = nullptr;
+  AgpView* agpView_ = nullptr;
 };
 
 // The daily profile drawn on `chart`: the norm band, the 5–95 % and 25–75 % bands and the

@@ -1,6 +1,7 @@
 // The doctor's statistics window driven offscreen: the figures it shows in both units, the
 // missing ones with their reason, the daily profile's series, Esc and the empty list.
 #include "analysis/doctor_stats_texts.h"
+#include "analysis/agp_view.h"
 #include "analysis/doctor_view_window.h"
 #include "data/clock.h"
 #include "data/diary.h"
@@ -16,7 +17,9 @@
 
 #include "tests/support/snapshots.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 #include <tuple>
@@ -195,6 +198,51 @@ private slots:
       QTest::qWait(100);
       QVERIFY(window.grab().save(folder + "/doctor_" + name + ".png"));
     }
+  }
+
+  // Results with a sensor's readings get a page of their own beside the fingerstick figures,
+  // which count the fingersticks alone; results without them keep the one page.
+  void sensorReadingsHaveTheirOwnPage() {
+    Fixture f;
+    ResultsSnapshot snapshot = snapshotOf(kTen);
+    // Fourteen days of a sensor's history every 15 minutes, 100 mg/dl, 300 from 20:00.
+    for (int day = 0; day < 14; ++day)
+      for (int minute = 0; minute < 1440; minute += 15) {
+        ResultRow row;
+        row.date = QDate(2026, 11, 1).addDays(day);
+        row.hour = DayTime::fromMinutes(minute);
+        row.result = minute >= 20 * 60 ? 300 : 100;
+        row.source = ReadingSource::SensorHistory;
+        snapshot.rows.append(row);
+        snapshot.rowGroup.push_back(-1);
+      }
+    DoctorViewWindow window(f.services, f.diary.Ust, snapshot);
+    QCOMPARE(window.statistics().readings, 10);
+    QVERIFY(window.agpView() != nullptr);
+    const AgpFigures& agp = window.agpView()->figures();
+    QCOMPARE(agp.readings, 14 * 96);
+    QCOMPARE(agp.first, QDate(2026, 11, 1));
+    QCOMPARE(agp.bands[std::size_t(ConsensusBand::VeryHigh)].tenths, 167);
+    const QStringList texts = shownTexts(*window.agpView());
+    QVERIFY2(texts.contains(QStringLiteral("16,7 %")) || texts.contains(QStringLiteral("16.7 %")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    // The group's targets: for pregnancy the range is 63–140.
+    auto* group = window.agpView()->findChild<QComboBox*>(QStringLiteral("groupChoice"));
+    group->setCurrentIndex(2);
+    QCOMPARE(window.agpView()->figures().group, AgpGroup::Pregnancy);
+    QVERIFY(shownTexts(*window.agpView()).contains(QStringLiteral("63–140 mg/dl")));
+    if (const QString folder = qEnvironmentVariable("VERMILO_WINDOW_PICTURES"); !folder.isEmpty()) {
+      group->setCurrentIndex(0);
+      window.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTest::qWait(100);
+      QVERIFY(window.grab().save(folder + "/doctor_agp.png"));
+    }
+
+    DoctorViewWindow fingersticksOnly(f.services, f.diary.Ust, snapshotOf(kTen));
+    QVERIFY(fingersticksOnly.agpView() == nullptr);
+    QVERIFY(fingersticksOnly.findChild<QTabWidget*>() == nullptr);
   }
 
   void emptyListOpensNoWindow() {

@@ -1,0 +1,54 @@
+// The sensor's page of the doctor's view: its figures counted as time, each beside its target,
+// the time in the five bands, the profile by time of day and the days one by one, for a period
+// and a group of targets the doctor chooses.
+#pragma once
+
+#include "analysis/agp_figures.h"
+
+#include <QTimeZone>
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+
+namespace vermilo {
+
+struct ResultsSnapshot;
+
+// The sensor's readings among a search's rows (its history and scans).
+std::vector<SensorReading> sensorReadingsOf(const ResultsSnapshot& snapshot);
+
+class AgpView : public QWidget {
+  Q_OBJECT
+public:
+  // The periods offered, in days; the first is the default.
+  static constexpr int kPeriods[] = {14, 30, 90};
+
+  AgpView(std::vector<SensorReading> readings, const QTimeZone& zone, QChar decimalSeparator,
+          QWidget* parent = nullptr);
+
+  const AgpFigures& figures() const { return figures_; }
+
+private:
+  void recompute();
+  void showFigures();
+
+  std::vector<SensorReading> readings_;
+  QTimeZone zone_;
+  QChar decimal_;
+  AgpFigures figures_;
+  QComboBox* periodChoice_ = nullptr;
+  QComboBox* groupChoice_ = nullptr;
+  QLabel* periodLabel_ = nullptr;
+  QLabel* dataNote_ = nullptr;
+  QGridLayout* figuresGrid_ = nullptr;
+  QWidget* figuresPanel_ = nullptr;
+  QLabel* rangeBar_ = nullptr;
+  QLabel* profile_ = nullptr;
+  QLabel* days_ = nullptr;
+};
+
+} // namespace vermilo
