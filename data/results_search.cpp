@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <memory>
 
@@ -20,6 +21,12 @@ namespace {
 
 QString dateLiteral(const QDate& date, const RegionalSettings& regional) {
   return QLatin1Char('#') + regional.formatDate(date) + QLatin1Char('#');
+}
+
+// A result as a row keeps it: the diary's check holds results to 0..5499, far inside.
+std::optional<qint16> resultOf(int value) {
+  return qint16(std::clamp(value, int(std::numeric_limits<qint16>::min()),
+                           int(std::numeric_limits<qint16>::max())));
 }
 
 // Reads the rows of a search's data set as typed rows. The fields are found once; the date is
@@ -51,7 +58,7 @@ public:
     row.hour = DayTime(data_.field(hour_).toString());
     if (!pora.isNull())
       row.timeOfDay = qint8(std::clamp(pora.toInt(), -128, 127));
-    row.result = wynik.isNull() ? std::nullopt : std::optional<int>(wynik.toInt());
+    row.result = wynik.isNull() ? std::nullopt : resultOf(wynik.toInt());
     row.insulin = insulina.isNull() ? 0.0 : insulina.toDouble();
     if (source_ >= 0)
       row.source = readingSourceOf(data_.field(source_).toInt()).value_or(ReadingSource::Typed);
@@ -432,7 +439,7 @@ void rewriteResultRow(ResultRow& row, const QStringList& subItems,
       row.timeOfDay = qint8(code);
   bool ok = false;
   const int result = item(kResultColumn).trimmed().toInt(&ok);
-  row.result = ok ? std::optional<int>(result) : std::nullopt;
+  row.result = ok ? resultOf(result) : std::nullopt;
   row.insulin = regional.parseNumber(item(5)).value_or(0.0);
   row.description = item(6);
 }

@@ -67,7 +67,7 @@ struct ResultRow {
   double insulin = 0;
   QString description;
   int id = 0;
-  std::optional<int> result;
+  std::optional<qint16> result; // mg/dl, 0..5499 as the diary keeps it
   DayTime hour;
   std::optional<qint8> timeOfDay;
   ReadingSource source = ReadingSource::Typed;

@@ -13,8 +13,8 @@ ResultsSnapshot snapshotOfRows(QList<ResultRow> rows, const QString& description
     if (row.result) {
       snapshot.sum += *row.result;
       ++snapshot.count;
-      snapshot.lowest = std::min(snapshot.lowest, *row.result);
-      snapshot.highest = std::max(snapshot.highest, *row.result);
+      snapshot.lowest = std::min(snapshot.lowest, int(*row.result));
+      snapshot.highest = std::max(snapshot.highest, int(*row.result));
     }
     snapshot.rowGroup.push_back(-1);
   }
