@@ -372,7 +372,9 @@ void paintAgpProfile(QPainter& painter, const QRectF& area, const AgpFigures& fi
   if (runs.empty()) {
     painter.setFont(axis);
     painter.setPen(kMuted);
-    painter.drawText(plot, Qt::AlignCenter,
+    // Above 250, where no line runs through it.
+    painter.drawText(QRectF(plot.left(), plot.top(), plot.width(), yOf(250) - plot.top()),
+                     Qt::AlignCenter,
                      QStringLiteral("Za mało odczytów, by wyznaczyć profil dobowy."));
   }
 

@@ -182,10 +182,9 @@ QString agpPageBody(const AgpFigures& figures, const AgpPageFacts& facts,
   if (!facts.person.trimmed().isEmpty())
     body += gap + QStringLiteral("<b>Osoba:</b> ") + facts.person.trimmed().toHtmlEscaped();
   body += QStringLiteral("<br><b>Grupa celów:</b> ") + agpGroupName(figures.group).toHtmlEscaped() +
-          gap +
-          QStringLiteral("<b>Odczyty sensora:</b> %1 (co %2 min)")
-              .arg(figures.readings)
-              .arg(figures.cadenceMinutes) +
+          gap + QStringLiteral("<b>Odczyty sensora:</b> %1").arg(figures.readings) +
+          (figures.readings > 0 ? QStringLiteral(" (co %1 min)").arg(figures.cadenceMinutes)
+                                : QString()) +
           QStringLiteral("</p>");
   if (!figures.enoughData && !figures.dataNote.isEmpty())
     body += QStringLiteral("<p><font color=\"#c00000\"><b>%1</b></font></p>")
@@ -193,8 +192,11 @@ QString agpPageBody(const AgpFigures& figures, const AgpPageFacts& facts,
   body += table.html(ranges);
   body += QStringLiteral("<p align=center>") + profile + QStringLiteral("</p>");
   if (!daily.isEmpty()) {
-    body += QStringLiteral("<div><b>Profile dzienne</b> (od północy do północy, zakres %1–%2 "
+    // Beyond two weeks the panels do not fit under the profile: they start a page of their own
+    // rather than leave their heading behind.
+    body += QStringLiteral("<div%1><b>Profile dzienne</b> (od północy do północy, zakres %2–%3 "
                            "mg/dl zacieniony)</div>")
+                .arg(days > 14 ? QStringLiteral(" style=\"page-break-before: always\"") : QString())
                 .arg(agpRangeLow(figures.group))
                 .arg(agpRangeHigh(figures.group));
     for (const QString& picture : daily)

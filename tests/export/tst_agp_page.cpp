@@ -91,9 +91,9 @@ void keepScreenshots(const QString& pdf, const AgpFigures& figures, QChar separa
     return;
   QDir().mkpath(folder);
   const QString base = QDir(folder).filePath(name);
-  run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                   QStringLiteral("90"), QStringLiteral("-singlefile"), pdf, base});
-  agpTimeInRangesPicture(figures, {230, 290}, separator, 2)
+  run(QStringLiteral("pdftoppm"),
+      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"), pdf, base});
+  agpTimeInRangesPicture(figures, {200, 290}, separator, 2)
       .save(base + QStringLiteral("_zakresy.png"));
   agpProfilePicture(figures, {672, 270}, 2).save(base + QStringLiteral("_profil.png"));
   agpDailyProfilesPicture(figures, {672, 176}, 0, -1, 2).save(base + QStringLiteral("_dni.png"));
@@ -156,21 +156,58 @@ private slots:
     QVERIFY(!text.contains(QStringLiteral("Za mało danych")));
   }
 
-  // Nine days of fourteen: the sensor ran 64 % of the time.
-  void tooLittleDataShowsTheNote() {
-    const AgpFigures figures =
-        figuresOf(readings(kLastDay, 14, dayShape, [](int day, int) { return day >= 5; }));
+  void notEnoughDataShowsTheNote_data() {
+    QTest::addColumn<int>("firstDayWithReadings");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("nine days of fourteen")
+        << 5 << "Za mało danych: sensor działał przez mniej niż 70 %"
+        << "64,2 %";
+    QTest::newRow("no readings") << 14 << "Brak odczytów sensora w wybranym okresie."
+                                 << "0,0 %";
+  }
+  void notEnoughDataShowsTheNote() {
+    QFETCH(int, firstDayWithReadings);
+    QFETCH(QString, note);
+    QFETCH(QString, active);
+    const AgpFigures figures = figuresOf(readings(
+        kLastDay, 14, dayShape, [&](int day, int) { return day >= firstDayWithReadings; }));
     QVERIFY(!figures.enoughData);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("AGP.pdf"));
     QString error;
     QVERIFY2(writeAgpPdf(pdf, figures, {}, QLatin1Char(','), &error), qPrintable(error));
-    keepScreenshots(pdf, figures, QLatin1Char(','), QStringLiteral("agp_za_malo"));
+    keepScreenshots(pdf, figures, QLatin1Char(','),
+                    QStringLiteral("agp_dni_z_odczytami_od_%1").arg(firstDayWithReadings));
     const QString text = pdfText(pdf);
-    QVERIFY2(text.contains(QStringLiteral("Za mało danych: sensor działał przez mniej niż 70 %")),
-             qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("64,2 %")));
+    QVERIFY2(text.contains(note), qPrintable(text));
+    QVERIFY2(text.contains(active), qPrintable(text));
     QCOMPARE(pdfPages(pdf), 1);
+  }
+
+  // Five weeks for the pregnancy group: the group's range, and the daily panels in two pictures
+  // of four weeks and one, none cut off.
+  void longPeriodKeepsEveryDay() {
+    const QDate last(2026, 7, 5);
+    const AgpFigures figures = agpFigures(readings(last, 35, dayShape),
+                                          AgpOptions{last, 35, AgpGroup::Pregnancy}, warsaw());
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(!agpPageHtml(figures, {QString(), AgpGroup::Pregnancy}, dir.path(), QLatin1Char(','),
+                          &error)
+                  .isEmpty(),
+             qPrintable(error));
+    QCOMPARE(QImage(dir.filePath(kAgpDailyPictureFile)).height(),
+             4 * QImage(dir.filePath(QStringLiteral("AGP_dni_2.png"))).height());
+    const QString pdf = dir.filePath(QStringLiteral("AGP.pdf"));
+    QVERIFY2(writeAgpPdf(pdf, figures, {QString(), AgpGroup::Pregnancy}, QLatin1Char(','), &error),
+             qPrintable(error));
+    keepScreenshots(pdf, figures, QLatin1Char(','), QStringLiteral("agp_ciaza_5_tygodni"));
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("ciąża")));
+    QVERIFY2(text.contains(QStringLiteral("63–140 mg/dl")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("(35 dni)")));
+    QCOMPARE(pdfPages(pdf), 2);
   }
 
   void unwritableOutputFailsAndLeavesNoFile_data() {
