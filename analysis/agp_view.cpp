@@ -1,5 +1,7 @@
 #include "analysis/agp_view.h"
 
+#include "analysis/agp_pictures.h"
+
 #include "data/results_snapshot.h"
 #include "ui/window_style.h"
 
@@ -7,6 +9,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,27 +26,6 @@ QLabel* cell(const QString& text, QWidget* parent, bool bold = false) {
   font.setBold(bold);
   label->setFont(font);
   return label;
-}
-
-const char* const kBandNames[kConsensusBandCount] = {"Bardzo niski", "Niski", "W zakresie",
-                                                     "Wysoki", "Bardzo wysoki"};
-
-// The bands' limits in mg/dl as the group has them.
-QString bandRange(ConsensusBand band, AgpGroup group) {
-  const bool pregnancy = group == AgpGroup::Pregnancy;
-  switch (band) {
-  case ConsensusBand::VeryLow:
-    return QStringLiteral("< 54 mg/dl");
-  case ConsensusBand::Low:
-    return pregnancy ? QStringLiteral("54–62 mg/dl") : QStringLiteral("54–69 mg/dl");
-  case ConsensusBand::InRange:
-    return pregnancy ? QStringLiteral("63–140 mg/dl") : QStringLiteral("70–180 mg/dl");
-  case ConsensusBand::High:
-    return pregnancy ? QStringLiteral("141–250 mg/dl") : QStringLiteral("181–250 mg/dl");
-  case ConsensusBand::VeryHigh:
-    return QStringLiteral("> 250 mg/dl");
-  }
-  return {};
 }
 
 } // namespace
@@ -135,7 +118,7 @@ void AgpView::recompute() {
 void AgpView::showFigures() {
   const AgpFigures& f = figures_;
   const auto number = [this](double value, int decimals) {
-    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimal_);
+    return agpNumber(value, decimals, decimal_);
   };
   periodLabel_->setText(QStringLiteral("%1 – %2 (%3 dni): czujnik aktywny %4 % czasu, odczyty co "
                                        "%5 min")
@@ -157,8 +140,9 @@ void AgpView::showFigures() {
   };
   title(QStringLiteral("Czas w zakresach"));
   for (int band = kConsensusBandCount - 1; band >= 0; --band) {
-    figuresGrid_->addWidget(cell(QString::fromUtf8(kBandNames[band]), figuresPanel_), row, 0);
-    figuresGrid_->addWidget(cell(bandRange(ConsensusBand(band), f.group), figuresPanel_), row, 1);
+    figuresGrid_->addWidget(cell(agpBandName(ConsensusBand(band)), figuresPanel_), row, 0);
+    figuresGrid_->addWidget(cell(agpBandLimits(ConsensusBand(band), f.group), figuresPanel_), row,
+                            1);
     QLabel* share = cell(number(f.bands[std::size_t(band)].shown(), 1) + QStringLiteral(" %"),
                          figuresPanel_, true);
     share->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -198,6 +182,44 @@ void AgpView::showFigures() {
   figureRow(QStringLiteral("GRI (ryzyko glikemiczne)"), f.gri,
             number(f.gri.value.value_or(0), 0) + QStringLiteral(" (strefa ") +
                 agpGriZoneText(f.griZone) + QLatin1Char(')'));
+
+  paintPictures();
+}
+
+void AgpView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width())
+    paintPictures();
+}
+
+bool AgpView::event(QEvent* event) {
+  // The width shown is the viewport's when the page is scrolled: it is followed too.
+  if (event->type() == QEvent::ParentChange && parentWidget() != nullptr)
+    parentWidget()->installEventFilter(this);
+  return QWidget::event(event);
+}
+
+bool AgpView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    paintPictures();
+  return QWidget::eventFilter(watched, event);
+}
+
+void AgpView::paintPictures() {
+  const AgpFigures& f = figures_;
+  // The profile and the days take the width shown (the scrolled page's viewport), however
+  // wide the window.
+  const QWidget* shown = parentWidget() != nullptr ? parentWidget() : this;
+  const int wide = std::max(kNarrowestPicture, shown->width() - 24);
+  const qreal ratio = devicePixelRatioF();
+  const auto pixmap = [ratio](QImage image) {
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(image);
+  };
+  rangeBar_->setPixmap(pixmap(agpTimeInRangesPicture(f, QSize(300, 260), decimal_, ratio)));
+  profile_->setPixmap(pixmap(agpProfilePicture(f, QSize(wide, wide / 3), ratio)));
+  const int rows = agpDailyRows(int(f.dailyProfiles.size()));
+  days_->setPixmap(pixmap(agpDailyProfilesPicture(f, QSize(wide, rows * wide / 8), 0, -1, ratio)));
 }
 
 } // namespace vermilo

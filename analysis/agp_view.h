@@ -32,7 +32,15 @@ public:
 
   const AgpFigures& figures() const { return figures_; }
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // Below this width the pictures stop shrinking and the page scrolls.
+  static constexpr int kNarrowestPicture = 560;
+  void paintPictures();
   void recompute();
   void showFigures();
 

@@ -236,6 +236,7 @@ private slots:
       window.findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(1);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.resize(1000, 760);
       QTest::qWait(100);
       QVERIFY(window.grab().save(folder + "/doctor_agp.png"));
     }
