@@ -1,4 +1,5 @@
 // The layout of the main window: header, navigation panel and the six pages.
+#include "analysis/agp_view.h"
 #include "analysis/deletion_page.h"
 #include "analysis/doctor_stats.h"
 #include "app/main_window.h"
@@ -58,6 +59,8 @@ ReportWizardSource reportWizardSource(const CurrentResults& current, const Resul
   content.doctorStatistics = periodStatistics(results, ust);
   source.profile = dailyProfile(results);
   content.dailyProfile = !source.profile.empty();
+  if (const std::vector<SensorReading> sensor = sensorReadingsOf(results); !sensor.empty())
+    source.agp = agpFigures(sensor, AgpOptions{}, QTimeZone::systemTimeZone());
   source.resultsChart = resultsPage.resultsChart();
   // The column view repeats the list's average line.
   source.columnAverage = results.average.caption;

@@ -277,6 +277,10 @@ bool ReportLines::addSettings(const ReportContent& content, const RegionalSettin
   return true;
 }
 
+void ReportLines::addAgpPage(const QString& body) {
+  lines_ << QStringLiteral("<div style=\"page-break-before: always\"></div>") << body;
+}
+
 void ReportLines::endPage(const QString& credit) {
   lines_ << QStringLiteral("<p><footer>")
          << QStringLiteral("<font size=1><div align=center><br><hr>") + credit
@@ -389,6 +393,15 @@ ReportRun generateReport(const ReportContent& content, const ReportSections& sec
         return failed(error);
     }
     page.addDoctorStatistics(content, regional, picture);
+    // A sensor's readings counted as time, on the page the consensus lays out.
+    if (hooks.agpPage) {
+      QString error;
+      const QString body = hooks.agpPage(folder.path(), &error);
+      if (!error.isEmpty())
+        return failed(error);
+      if (!body.isEmpty())
+        page.addAgpPage(body);
+    }
   }
 
   QString error;

@@ -126,6 +126,8 @@ public:
   // when empty).
   void addDoctorStatistics(const ReportContent& content, const RegionalSettings& regional,
                            const QString& profilePicture);
+  // The sensor's page, on a page of its own.
+  void addAgpPage(const QString& body);
   void endPage(const QString& credit);
   void endDocument();
 
@@ -151,6 +153,10 @@ struct ReportHooks {
   std::function<QString(const QString& path)> saveProfileChart = {};
   // Writes the page as a PDF document; empty when it did, else why not.
   std::function<QString(const QString& page, const QString& path)> writePdf = {};
+  // With the doctor's figures: the sensor's page (its body, its pictures written into the
+  // folder given), or an empty text when the results hold no sensor reading. `error` gets why
+  // it could not be made.
+  std::function<QString(const QString& folder, QString* error)> agpPage = {};
 };
 
 struct ReportRun {

@@ -1,5 +1,7 @@
 #include "export/report_wizard.h"
 
+#include "export/agp_page.h"
+
 #include "analysis/doctor_view_window.h"
 #include "data/diary_terms.h"
 #include "data/regional_settings.h"
@@ -323,6 +325,13 @@ void TF_kreator_exp::GenerujClick() {
   hooks.saveProfileChart = [this](const QString& path) { return saveProfileChart(path); };
   hooks.writePdf = [this](const QString& page, const QString& path) {
     return writePdf(page, path);
+  };
+  hooks.agpPage = [this](const QString& folder, QString* error) {
+    if (!source_.agp)
+      return QString();
+    AgpPageFacts facts;
+    facts.group = source_.agp->group;
+    return agpPageBody(*source_.agp, facts, folder, services_.regional.decimalSeparator(), error);
   };
   const ReportOutput output = cmb->currentIndex() == kWordEntry  ? ReportOutput::Word
                               : cmb->currentIndex() == kPdfEntry ? ReportOutput::Pdf

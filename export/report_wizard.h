@@ -2,6 +2,8 @@
 // distribution, the settings and the doctor's figures, as a web page, a Word document or a PDF.
 #pragma once
 
+#include "analysis/agp_figures.h"
+
 #include "export/report_document.h"
 #include "ui/services.h"
 
@@ -29,6 +31,9 @@ struct ReportWizardSource {
   chart::Chart* resultsChart = nullptr;  // pictured at the report's size
   QString columnAverage;                 // the column view's average, for the title
   std::vector<ProfileHour> profile = {}; // the daily profile of the results, for the doctor
+  // The sensor's figures of the results' last 14 days with sensor readings, for the doctor;
+  // none when the results hold none.
+  std::optional<AgpFigures> agp = {};
 };
 
 class TF_kreator_exp : public QDialog {

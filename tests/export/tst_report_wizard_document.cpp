@@ -89,6 +89,8 @@ private slots:
   void previousRunIsDeleted();
   void averageThatIsNoNumberStopsTheRun();
   void doctorSectionAndPdfEnding();
+  void sensorPageFollowsTheDoctorsFigures_data();
+  void sensorPageFollowsTheDoctorsFigures();
 };
 
 void TestReportDocument::expectedPage_data() {
@@ -459,6 +461,51 @@ void TestReportDocument::doctorSectionAndPdfEnding() {
                           hooks, nullptr);
   QVERIFY(!result.ok);
   QCOMPARE(result.error, QStringLiteral("Dysk pełny."));
+}
+
+// With the doctor's figures, results that hold a sensor's readings get the sensor's page on a
+// page of its own; results without them get none; a page that cannot be made stops the run.
+void TestReportDocument::sensorPageFollowsTheDoctorsFigures_data() {
+  QTest::addColumn<QString>("body");  // what the hook makes
+  QTest::addColumn<QString>("error"); // and why it could not
+  QTest::addColumn<bool>("doctor");   // the doctor's section chosen
+  QTest::newRow("sensor readings") << "<h1>AGP</h1>" << QString() << true;
+  QTest::newRow("none") << QString() << QString() << true;
+  QTest::newRow("not chosen") << "<h1>AGP</h1>" << QString() << false;
+  QTest::newRow("the pictures cannot be written") << QString() << "dysk pełny" << true;
+}
+
+void TestReportDocument::sensorPageFollowsTheDoctorsFigures() {
+  QFETCH(QString, body);
+  QFETCH(QString, error);
+  QFETCH(bool, doctor);
+  ReportContent content = test::reportContent(0);
+  Run run;
+  QString page;
+  QString folderGiven;
+  ReportHooks hooks = run.hooks();
+  hooks.writePdf = [&page](const QString& text, const QString& path) {
+    page = text;
+    return writePicture(path);
+  };
+  hooks.agpPage = [&](const QString& folder, QString* why) {
+    folderGiven = folder;
+    *why = error;
+    return body;
+  };
+  ReportSections sections = only(5);
+  sections.doctor = doctor;
+  const ReportRun result = generateReport(content, sections, ReportOutput::Pdf, run.dir.path(),
+                                          RegionalSettings(), hooks, nullptr);
+  QCOMPARE(result.ok, error.isEmpty());
+  if (!error.isEmpty()) {
+    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    return;
+  }
+  QCOMPARE(folderGiven, doctor ? run.dir.path() : QString());
+  const bool shown = doctor && !body.isEmpty();
+  QCOMPARE(page.contains(QStringLiteral("<h1>AGP</h1>")), shown);
+  QCOMPARE(page.contains(QStringLiteral("page-break-before: always")), shown);
 }
 
 QTEST_GUILESS_MAIN(TestReportDocument)
