@@ -6,7 +6,6 @@
 #include "backup/backup_window.h"
 #include "data/diary_check.h"
 #include "data/diary_upgrade.h"
-#include "data/schema.h"
 #include "tests/support/crafted_diary.h"
 #include "tests/support/diary_rows.h"
 #include "tests/support/files.h"
@@ -34,33 +33,17 @@ using vermilo::test::withFile;
 
 namespace {
 
-const QString kSourceColumn =
-    QStringLiteral(",\n  Zrodlo INTEGER NOT NULL DEFAULT 0 CHECK (Zrodlo BETWEEN 0 AND 3)");
-
-// The measurements table as builds before the sources wrote it: `oldest` the very first form.
-QString earlierMeasurements(bool oldest) {
-  QString statement;
-  for (const QString& each : vermilo::diarySchemaStatements())
-    if (each.startsWith(QStringLiteral("CREATE TABLE Dane")))
-      statement = each;
-  statement.remove(kSourceColumn);
-  if (oldest)
-    statement.replace(QStringLiteral("date(Data, '+0 days')"), QStringLiteral("date(Data)"))
-        .remove(QStringLiteral(" CHECK (Wynik IS NULL OR Wynik BETWEEN 0 AND 5499)"));
-  return statement;
-}
-
-// Makes the diary at `path` one of that age, holding rows of every kind a start reads.
+// Makes the diary at `path` one from before the sources, holding rows of every kind a start
+// reads.
 void makeEarlierDiary(const QString& path, bool oldest) {
+  vermilo::test::makeDiaryBeforeSources(path, oldest);
   vermilo::test::craftDiary(
-      path, QStringLiteral("DROP TABLE Dane; ") + earlierMeasurements(oldest) +
-                QStringLiteral(
-                    "; CREATE INDEX Dane_Data_Pora ON Dane (Data, Pora); "
-                    "INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) VALUES "
-                    "('2026-12-14', '07:15', 111, 6.1, 0, 'na czczo', 4.5), "
-                    "('2026-12-14', '14:00', 150, 8.3, 3, '', NULL), "
-                    "('2026-12-15', NULL, 90, NULL, 7, NULL, NULL), "
-                    "('2026-12-15', '22:10', NULL, NULL, NULL, 'bez wyniku', 2)"));
+      path, QStringLiteral(
+                "INSERT INTO Dane (Data, Godz, Wynik, Wynik_mol, Pora, Opis, Insulina) VALUES "
+                "('2026-12-14', '07:15', 111, 6.1, 0, 'na czczo', 4.5), "
+                "('2026-12-14', '14:00', 150, 8.3, 3, '', NULL), "
+                "('2026-12-15', NULL, 90, NULL, 7, NULL, NULL), "
+                "('2026-12-15', '22:10', NULL, NULL, NULL, 'bez wyniku', 2)"));
 }
 
 bool keepsSources(const QString& path) {

@@ -1,7 +1,6 @@
 // vermilo-agp: the figures of a sensor's readings as lines for scripts, numbers with a decimal
 // point under any regional settings; a bad argument, a diary that cannot be read and a period
 // without sensor readings each with their own exit status; the PDF handed to its writer.
-#include "data/schema.h"
 #include "export/agp_command.h"
 #include "tests/support/crafted_diary.h"
 #include "tests/support/diary_rows.h"
@@ -136,16 +135,7 @@ private slots:
         QSqlQuery(db).exec(QStringLiteral("UPDATE Dane SET Zrodlo = id % 2"));
       });
     } else if (diary == u"older") {
-      // The measurements table as builds before the sources wrote it.
-      QString earlier;
-      for (const QString& statement : vermilo::diarySchemaStatements())
-        if (statement.startsWith(QStringLiteral("CREATE TABLE Dane")))
-          earlier = statement;
-      earlier.remove(QStringLiteral(
-          ",\n  Zrodlo INTEGER NOT NULL DEFAULT 0 CHECK (Zrodlo BETWEEN 0 AND 3)"));
-      vermilo::test::craftDiary(path, QStringLiteral("DROP TABLE Dane; ") + earlier +
-                                          QStringLiteral("; CREATE INDEX Dane_Data_Pora ON "
-                                                         "Dane (Data, Pora)"));
+      vermilo::test::makeDiaryBeforeSources(path);
     } else if (diary == u"garbage") {
       vermilo::test::craftDiary(path, QStringLiteral("garbage"));
     } else {

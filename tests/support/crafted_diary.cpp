@@ -114,4 +114,22 @@ void craftDiary(const QString& path, const QString& recipe) {
   }
 }
 
+QString measurementsBeforeSources(bool oldest) {
+  QString statement;
+  for (const QString& each : diarySchemaStatements())
+    if (each.startsWith(QStringLiteral("CREATE TABLE Dane")))
+      statement = each;
+  statement.remove(
+      QStringLiteral(",\n  Zrodlo INTEGER NOT NULL DEFAULT 0 CHECK (Zrodlo BETWEEN 0 AND 3)"));
+  if (oldest)
+    statement.replace(QStringLiteral("date(Data, '+0 days')"), QStringLiteral("date(Data)"))
+        .remove(QStringLiteral(" CHECK (Wynik IS NULL OR Wynik BETWEEN 0 AND 5499)"));
+  return statement;
+}
+
+void makeDiaryBeforeSources(const QString& path, bool oldest) {
+  craftDiary(path, QStringLiteral("DROP TABLE Dane; ") + measurementsBeforeSources(oldest) +
+                       QStringLiteral("; CREATE INDEX Dane_Data_Pora ON Dane (Data, Pora)"));
+}
+
 } // namespace vermilo::test

@@ -16,4 +16,10 @@ namespace vermilo::test {
 //                tool could write them.
 void craftDiary(const QString& path, const QString& recipe);
 
+// The measurements table as builds wrote it before each reading kept its source; `oldest` the
+// very first form, without the check of the result and with the first check of the date.
+QString measurementsBeforeSources(bool oldest = false);
+// Makes the diary at `path` one of that age (its rows are lost; the other tables stay).
+void makeDiaryBeforeSources(const QString& path, bool oldest = false);
+
 } // namespace vermilo::test
