@@ -1,6 +1,7 @@
 #include "analysis/agp_diary.h"
 
 #include "data/diary_terms.h"
+#include "data/results_snapshot.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,19 @@ constexpr int kScan = int(ReadingSource::SensorScan);
 constexpr int kHistory = int(ReadingSource::SensorHistory);
 
 } // namespace
+
+std::vector<SensorReading> sensorReadingsOf(const ResultsSnapshot& snapshot) {
+  std::vector<SensorReading> readings;
+  for (const ResultRow& row : snapshot.rows) {
+    const bool scan = row.source == ReadingSource::SensorScan;
+    if ((!scan && row.source != ReadingSource::SensorHistory) || !row.result ||
+        row.hour.isNull() || !row.date.isValid())
+      continue;
+    readings.push_back({row.date, row.hour.minutes(), *row.result,
+                        scan ? SensorReadingKind::Scan : SensorReadingKind::History});
+  }
+  return readings;
+}
 
 std::vector<SensorReading> diarySensorReadings(const QSqlDatabase& diary, const QDate& from,
                                                const QDate& to, QString* error) {
@@ -33,16 +47,11 @@ std::vector<SensorReading> diarySensorReadings(const QSqlDatabase& diary, const 
   }
   while (query.next()) {
     const QDate date = QDate::fromString(query.value(0).toString(), Qt::ISODate);
-    const QString hour = query.value(1).toString();
     // "HH:mm" as the diary stores it; anything else is no moment of the day.
-    if (!date.isValid() || hour.size() != 5 || hour[2] != u':')
+    const DayTime hour(query.value(1).toString());
+    if (!date.isValid() || hour.isNull())
       continue;
-    bool hoursRead = false, minutesRead = false;
-    const int hours = hour.left(2).toInt(&hoursRead);
-    const int minutes = hour.mid(3).toInt(&minutesRead);
-    if (!hoursRead || !minutesRead || hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-      continue;
-    readings.push_back({date, hours * 60 + minutes, query.value(2).toInt(),
+    readings.push_back({date, hour.minutes(), query.value(2).toInt(),
                         query.value(3).toInt() == kScan ? SensorReadingKind::Scan
                                                         : SensorReadingKind::History});
   }

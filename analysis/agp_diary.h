@@ -12,6 +12,11 @@
 
 namespace vermilo {
 
+struct ResultsSnapshot;
+
+// The sensor's readings among a search's rows (its history and scans).
+std::vector<SensorReading> sensorReadingsOf(const ResultsSnapshot& snapshot);
+
 // The sensor's readings from `from` to `to`, both days included; rows without a result or an
 // hour are left out. `error` gets why the diary could not be read.
 std::vector<SensorReading> diarySensorReadings(const QSqlDatabase& diary, const QDate& from,

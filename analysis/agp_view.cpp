@@ -2,7 +2,6 @@
 
 #include "analysis/agp_pictures.h"
 
-#include "data/results_snapshot.h"
 #include "ui/window_style.h"
 
 #include <QComboBox>
@@ -29,19 +28,6 @@ QLabel* cell(const QString& text, QWidget* parent, bool bold = false) {
 }
 
 } // namespace
-
-std::vector<SensorReading> sensorReadingsOf(const ResultsSnapshot& snapshot) {
-  std::vector<SensorReading> readings;
-  for (const ResultRow& row : snapshot.rows) {
-    const bool scan = row.source == ReadingSource::SensorScan;
-    if ((!scan && row.source != ReadingSource::SensorHistory) || !row.result ||
-        row.hour.isNull() || !row.date.isValid())
-      continue;
-    readings.push_back({row.date, row.hour.minutes(), *row.result,
-                        scan ? SensorReadingKind::Scan : SensorReadingKind::History});
-  }
-  return readings;
-}
 
 AgpView::AgpView(std::vector<SensorReading> readings, const QTimeZone& zone,
                  QChar decimalSeparator, QWidget* parent)

@@ -16,11 +16,6 @@ class QLabel;
 
 namespace vermilo {
 
-struct ResultsSnapshot;
-
-// The sensor's readings among a search's rows (its history and scans).
-std::vector<SensorReading> sensorReadingsOf(const ResultsSnapshot& snapshot);
-
 class AgpView : public QWidget {
   Q_OBJECT
 public:

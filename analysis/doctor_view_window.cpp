@@ -1,5 +1,6 @@
 #include "analysis/doctor_view_window.h"
 
+#include "analysis/agp_diary.h"
 #include "analysis/agp_view.h"
 
 #include "analysis/doctor_stats_texts.h"

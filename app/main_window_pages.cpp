@@ -1,5 +1,5 @@
 // The layout of the main window: header, navigation panel and the six pages.
-#include "analysis/agp_view.h"
+#include "analysis/agp_diary.h"
 #include "analysis/deletion_page.h"
 #include "analysis/doctor_stats.h"
 #include "app/main_window.h"
